@@ -1,0 +1,28 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+#include <string>
+
+class BLooper;
+class BMessage;
+
+class BHandler {
+public:
+	explicit BHandler(const char* name = nullptr);
+	virtual ~BHandler();
+
+	virtual void MessageReceived(BMessage* message);
+
+	BLooper* Looper() const { return looper; }
+	void SetName(const char* name);
+	const char* Name() const { return name.c_str(); }
+	void SetNextHandler(BHandler* handler) { nextHandler = handler; }
+	BHandler* NextHandler() const { return nextHandler; }
+
+private:
+	friend class BLooper;
+	std::string name;
+	BLooper* looper = nullptr;
+	BHandler* nextHandler = nullptr;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+// Resizing modes: four 4-bit rules, left/top/right/bottom, each naming the parent edge it follows.
+enum : uint32 {
+	B_FOLLOW_NONE = 0,
+	B_FOLLOW_LEFT = 0x1010,
+	B_FOLLOW_RIGHT = 0x3030,
+	B_FOLLOW_LEFT_RIGHT = 0x1030,
+	B_FOLLOW_H_CENTER = 0x5050,
+	B_FOLLOW_TOP = 0x0202,
+	B_FOLLOW_BOTTOM = 0x0404,
+	B_FOLLOW_TOP_BOTTOM = 0x0204,
+	B_FOLLOW_V_CENTER = 0x0606,
+	B_FOLLOW_ALL_SIDES = 0x1234,
+	B_FOLLOW_ALL = B_FOLLOW_ALL_SIDES,
+};
+
+// View flags.
+enum : uint32 {
+	B_FULL_UPDATE_ON_RESIZE = 0x80000000,
+	B_WILL_DRAW = 0x20000000,
+	B_PULSE_NEEDED = 0x10000000,
+	B_NAVIGABLE_JUMP = 0x08000000,
+	B_FRAME_EVENTS = 0x04000000,
+	B_NAVIGABLE = 0x02000000,
+	B_SUBPIXEL_PRECISE = 0x01000000,
+};
+
+enum window_look {
+	B_BORDERED_WINDOW_LOOK = 20,
+	B_NO_BORDER_WINDOW_LOOK = 19,
+	B_TITLED_WINDOW_LOOK = 1,
+	B_DOCUMENT_WINDOW_LOOK = 11,
+	B_MODAL_WINDOW_LOOK = 3,
+	B_FLOATING_WINDOW_LOOK = 7,
+};
+
+enum window_feel {
+	B_NORMAL_WINDOW_FEEL = 0,
+	B_MODAL_APP_WINDOW_FEEL = 1,
+};
+
+// Window flags.
+enum : uint32 {
+	B_NOT_MOVABLE = 0x00000001,
+	B_NOT_CLOSABLE = 0x00000020,
+	B_NOT_ZOOMABLE = 0x00000040,
+	B_NOT_MINIMIZABLE = 0x00004000,
+	B_NOT_RESIZABLE = 0x00000002,
+	B_NOT_H_RESIZABLE = 0x00000004,
+	B_NOT_V_RESIZABLE = 0x00000008,
+	B_AVOID_FOCUS = 0x00002000,
+	B_ASYNCHRONOUS_CONTROLS = 0x00080000,
+};
+
+enum : uint32 { B_CURRENT_WORKSPACE = 0, B_ALL_WORKSPACES = 0xffffffff };
+
+// Key bytes delivered to KeyDown.
+enum : uint8 {
+	B_BACKSPACE = 0x08,
+	B_RETURN = 0x0a,
+	B_ENTER = 0x0a,
+	B_SPACE = 0x20,
+	B_TAB = 0x09,
+	B_ESCAPE = 0x1b,
+	B_LEFT_ARROW = 0x1c,
+	B_RIGHT_ARROW = 0x1d,
+	B_UP_ARROW = 0x1e,
+	B_DOWN_ARROW = 0x1f,
+	B_INSERT = 0x05,
+	B_DELETE = 0x7f,
+	B_HOME = 0x01,
+	B_END = 0x04,
+	B_PAGE_UP = 0x0b,
+	B_PAGE_DOWN = 0x0c,
+	B_FUNCTION_KEY = 0x10,
+};
+
+// Modifier bits of "modifiers" in input messages.
+enum : uint32 {
+	B_SHIFT_KEY = 0x00000001,
+	B_COMMAND_KEY = 0x00000002,
+	B_CONTROL_KEY = 0x00000004,
+	B_OPTION_KEY = 0x00000040,
+};
+
+enum : uint32 {
+	B_PRIMARY_MOUSE_BUTTON = 0x01,
+	B_SECONDARY_MOUSE_BUTTON = 0x02,
+	B_TERTIARY_MOUSE_BUTTON = 0x04,
+};
+
+// Transit codes passed to MouseMoved.
+enum : uint32 {
+	B_ENTERED_VIEW = 0,
+	B_INSIDE_VIEW = 1,
+	B_EXITED_VIEW = 2,
+	B_OUTSIDE_VIEW = 3,
+};
+
+enum alignment { B_ALIGN_LEFT, B_ALIGN_RIGHT, B_ALIGN_CENTER };
+enum orientation { B_HORIZONTAL, B_VERTICAL };
+enum border_style { B_PLAIN_BORDER, B_FANCY_BORDER, B_NO_BORDER };

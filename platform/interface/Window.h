@@ -1,0 +1,73 @@
+#pragma once
+
+#include <app/Looper.h>
+#include <interface/InterfaceDefs.h>
+#include <interface/Rect.h>
+
+#include <string>
+#include <vector>
+
+class BButton;
+class BView;
+class Canvas;
+
+// A looper with its own thread that holds a view tree and the canvas it is drawn on. Its thread
+// draws invalidated views with the window locked and hands finished frames to the main thread.
+class BWindow : public BLooper {
+public:
+	BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+		uint32 workspace = B_CURRENT_WORKSPACE);
+	~BWindow() override;
+
+	virtual void Show();
+	virtual void Hide();
+	bool IsHidden() const;
+	void Quit() override;
+	bool QuitRequested() override;
+	void DispatchMessage(BMessage* message, BHandler* handler) override;
+	void MessageReceived(BMessage* message) override;
+	virtual void FrameResized(float newWidth, float newHeight);
+	virtual void WindowActivated(bool active);
+
+	void AddChild(BView* child, BView* before = nullptr);
+	bool RemoveChild(BView* child);
+	int32 CountChildren() const;
+	BView* ChildAt(int32 index) const;
+	BView* FindView(const char* name) const;
+	BView* FindView(BPoint windowPoint) const;  // the deepest visible view there
+	BView* CurrentFocus() const;
+	void SetDefaultButton(BButton* button);
+	BButton* DefaultButton() const;
+
+	// The frame is in screen coordinates; the bounds start at (0, 0).
+	BRect Frame() const;
+	BRect Bounds() const;
+	void MoveTo(float x, float y);
+	void ResizeTo(float width, float height);
+	BPoint ConvertToScreen(BPoint windowPoint) const;
+	BPoint ConvertFromScreen(BPoint screenPoint) const;
+	const char* Title() const;
+	void SetTitle(const char* title);
+	window_look Look() const;
+	window_feel Feel() const;
+	uint32 Flags() const;
+	bool IsActive() const;
+	void Activate(bool active = true);
+
+	// Draws what is invalid now, with the window locked, and presents it.
+	void UpdateIfNeeded();
+	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	void Flush();
+
+	// Our extensions, for the saver host.
+	// The canvas the views draw on; use it with the window locked.
+	Canvas* GetCanvas();
+	// Before Show: the window covers the whole screen and hides the pointer.
+	void SetFullScreen(bool fullScreen);
+	bool IsFullScreen() const;
+
+private:
+	struct State;
+	State* state;
+	friend class BView;
+};
