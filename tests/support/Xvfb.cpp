@@ -1,0 +1,74 @@
+#include "Xvfb.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Xvfb::Xvfb(int width, int height)
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		return;
+	std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+	pid_t child = fork();
+	if (child == 0) {
+		close(fds[0]);
+		int devNull = open("/dev/null", O_RDWR);
+		dup2(devNull, 1);
+		dup2(devNull, 2);
+		std::string fd = std::to_string(fds[1]);
+		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+			"-nolisten", "tcp", "+extension", "MIT-SHM", (char*)nullptr);
+		_exit(127);
+	}
+	close(fds[1]);
+	if (child < 0) {
+		close(fds[0]);
+		return;
+	}
+	// Xvfb writes the display number it chose once it accepts connections.
+	std::string number;
+	pollfd wait = {fds[0], POLLIN, 0};
+	while (poll(&wait, 1, 10000) > 0) {
+		char c;
+		if (read(fds[0], &c, 1) != 1 || c == '\n')
+			break;
+		number += c;
+	}
+	close(fds[0]);
+	if (number.empty()) {
+		kill(child, SIGTERM);
+		waitpid(child, nullptr, 0);
+		return;
+	}
+	pid = child;
+	display = ":" + number;
+	if (const char* old = getenv("DISPLAY")) {
+		hadDisplay = true;
+		previousDisplay = old;
+	}
+	setenv("DISPLAY", display.c_str(), 1);
+}
+
+Xvfb::~Xvfb()
+{
+	if (pid <= 0)
+		return;
+	kill(pid, SIGTERM);
+	waitpid(pid, nullptr, 0);
+	if (hadDisplay)
+		setenv("DISPLAY", previousDisplay.c_str(), 1);
+	else
+		unsetenv("DISPLAY");
+}
+
+int Xvfb::Run(const std::string& command) const
+{
+	std::string line = "DISPLAY=" + display + " " + command;
+	int status = std::system(line.c_str());
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

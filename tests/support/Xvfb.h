@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// A private X server for one test process: starts Xvfb on a free display, points DISPLAY at it,
+// and stops it when destroyed. Available() is false when Xvfb is not installed.
+class Xvfb {
+public:
+	explicit Xvfb(int width = 1280, int height = 1024);
+	~Xvfb();
+	Xvfb(const Xvfb&) = delete;
+	Xvfb& operator=(const Xvfb&) = delete;
+
+	bool Available() const { return pid > 0; }
+	const std::string& Display() const { return display; }
+	// Runs `command` through the shell with DISPLAY set; returns its exit status.
+	int Run(const std::string& command) const;
+
+private:
+	pid_t pid = -1;
+	std::string display;
+	std::string previousDisplay;
+	bool hadDisplay = false;
+};
