@@ -1,0 +1,531 @@
+#include "config/ConfigView.h"
+
+#include "config/CSlider.h"
+#include "settings/Settings.h"
+
+#include <app/Message.h>
+#include <interface/Alert.h>
+#include <interface/Box.h>
+#include <interface/Button.h>
+#include <interface/CheckBox.h>
+#include <interface/ColorControl.h>
+#include <interface/MenuField.h>
+#include <interface/MenuItem.h>
+#include <interface/PopUpMenu.h>
+#include <interface/StringView.h>
+#include <interface/TextControl.h>
+#include <interface/Window.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32 kColorSelect = four_cc("fwcl");
+constexpr uint32 kUseRandom = four_cc("fwrn");
+constexpr uint32 kNumFireWorksChanged = four_cc("fchg");
+constexpr uint32 kColorModeChanged = four_cc("comd");
+constexpr uint32 kShowOptions = four_cc("ochg");
+constexpr uint32 kColorPicked = four_cc("coch");
+constexpr uint32 kColorOk = four_cc("cook");
+constexpr uint32 kColorCancel = four_cc("coca");
+constexpr uint32 kOptionsOk = four_cc("opok");
+constexpr uint32 kOptionsCancel = four_cc("opca");
+constexpr uint32 kOptionsDefaults = four_cc("opdf");
+
+constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+constexpr uint32 kDialogFlags = B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE;
+constexpr rgb_color kPanelGrey = make_color(216, 216, 216, 255);
+constexpr rgb_color kRandomColor = make_color(0, 0, 0, 255);
+
+// Indexed by slot - 1: the swatch (also the drop and drag area) and the colour a slot takes when
+// its "Random" box is unchecked.
+constexpr BRect kSwatches[3] = {
+	BRect(105, 30, 145, 55), BRect(105, 60, 145, 85), BRect(105, 90, 145, 115)};
+constexpr rgb_color kFixedColors[3] = {
+	make_color(203, 0, 51, 255), make_color(255, 255, 255, 255), make_color(0, 51, 203, 255)};
+
+BMessage* MakeMessage(uint32 what, const char* field, int8 value)
+{
+	BMessage* message = new BMessage(what);
+	message->AddInt8(field, value);
+	return message;
+}
+
+// A missing field reads as 0.
+int8 FindInt8OrZero(const BMessage* message, const char* field)
+{
+	int8 value = 0;
+	message->FindInt8(field, &value);
+	return value;
+}
+
+bool IsRandom(rgb_color color)
+{
+	return color.red == 0 && color.green == 0 && color.blue == 0;
+}
+
+// The colour a drag or drop carries; a field shorter than a colour carries none.
+bool FindDraggedColor(const BMessage* message, rgb_color* color)
+{
+	const void* data = nullptr;
+	ssize_t size = 0;
+	if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK
+		|| size < ssize_t(sizeof(rgb_color)))
+		return false;
+	std::memcpy(color, data, sizeof(rgb_color));
+	return true;
+}
+
+// The slot whose swatch holds the point, edges included; 0 for none.
+uint8 SwatchAt(BPoint where)
+{
+	for (uint8 slot = 1; slot <= 3; slot++) {
+		if (kSwatches[slot - 1].Contains(where))
+			return slot;
+	}
+	return 0;
+}
+
+// Reads a number the way a 32-bit strtoul does: white space, a sign, digits up to the first
+// non-digit; no digits give 0, a minus negates in unsigned arithmetic, too large a number gives
+// the largest value.
+uint32 ParseUnsigned(const char* text)
+{
+	while (std::isspace(static_cast<unsigned char>(*text)))
+		text++;
+	const bool negative = *text == '-';
+	if (*text == '-' || *text == '+')
+		text++;
+	uint64 value = 0;
+	for (; std::isdigit(static_cast<unsigned char>(*text)); text++) {
+		value = value * 10 + uint64(*text - '0');
+		if (value > UINT32_MAX)
+			return UINT32_MAX;
+	}
+	return negative ? uint32(0 - value) : uint32(value);
+}
+
+} // namespace
+
+ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+	: BView(frame, name, resizingMode, flags)
+{
+	SetViewColor(kPanelGrey);
+
+	AddChild(new BStringView(BRect(5, 5, 200, 25), "", "BeVELK v0.8 by the BeVELK team",
+		kFollowLeftTop, B_WILL_DRAW));
+
+	BButton** buttons[3] = {&color1Button, &color2Button, &color3Button};
+	for (int8 slot = 1; slot <= 3; slot++) {
+		const std::string index = std::to_string(slot);
+		*buttons[slot - 1] = new BButton(BRect(5, 30, 100, 55).OffsetByCopy(0, 30 * (slot - 1)),
+			("Color" + index + "Button").c_str(), ("Color " + index).c_str(),
+			MakeMessage(kColorSelect, "colornum", slot), kFollowLeftTop, kControlFlags);
+		AddChild(*buttons[slot - 1]);
+	}
+
+	BCheckBox** boxes[3] = {&randOne, &randTwo, &randThree};
+	const char* boxNames[3] = {"RandOne", "RandTwo", "RandThree"};
+	for (int8 slot = 1; slot <= 3; slot++) {
+		*boxes[slot - 1] = new BCheckBox(BRect(150, 30, 225, 55).OffsetByCopy(0, 30 * (slot - 1)),
+			boxNames[slot - 1], "Random", MakeMessage(kUseRandom, "colornum", slot),
+			kFollowLeftTop, kControlFlags);
+		AddChild(*boxes[slot - 1]);
+	}
+
+	numFireWorksSlider = new CSlider(BRect(5, 125, 200, 155), "numfireworks",
+		"Number of Fireworks:", new BMessage(kNumFireWorksChanged), 1, 30, B_TRIANGLE_THUMB);
+	numFireWorksSlider->SetHashMarkCount(30);
+	numFireWorksSlider->SetLimitLabels("1", "30");
+	numFireWorksSlider->SetValue(1);
+	AddChild(numFireWorksSlider);
+
+	colorModeMenu = new BPopUpMenu("ColorModePopUpMenu", true, true, B_ITEMS_IN_COLUMN);
+	BMenuItem** items[4] = {&multiColorItem, &groupColorItem, &singleColorItem, &mixedItem};
+	const char* labels[4] = {"Multi Color(Original)", "Group Color", "Single Color", "Mixed"};
+	for (int8 mode = 0; mode < 4; mode++) {
+		*items[mode] = new BMenuItem(labels[mode], MakeMessage(kColorModeChanged, "colormode", mode));
+		if (mode == 0)
+			multiColorItem->SetMarked(true);
+		colorModeMenu->AddItem(*items[mode]);
+	}
+	BMenuField* colorModeField = new BMenuField(BRect(10, 180, 200, 205), "ColorModeMenuField",
+		"Color Mode:", colorModeMenu, kFollowLeftTop, kControlFlags);
+	colorModeField->SetDivider(65);
+	AddChild(colorModeField);
+
+	miscOptionsButton = new BButton(BRect(70, 215, 160, 240), "MiscOptions", "Misc. Options",
+		new BMessage(kShowOptions), kFollowLeftTop, kControlFlags);
+	AddChild(miscOptionsButton);
+}
+
+void ConfigView::AttachedToWindow()
+{
+	BControl* controls[] = {color1Button, color2Button, color3Button, randOne, randTwo, randThree,
+		numFireWorksSlider, miscOptionsButton};
+	for (BControl* control : controls)
+		control->SetTarget(this);
+	colorModeMenu->SetTargetForItems(this);
+}
+
+void ConfigView::Draw(BRect updateRect)
+{
+	SetHighColor(dragColor);
+	if (highlight >= 1 && highlight <= 3)
+		FillRoundRect(kSwatches[highlight - 1].InsetByCopy(-3, -3), 3, 3, B_SOLID_HIGH);
+	for (int slot = 1; slot <= 3; slot++) {
+		SetHighColor(*FindSlot(slot)->color);
+		FillRoundRect(kSwatches[slot - 1], 3, 3, B_SOLID_HIGH);
+	}
+	BView::Draw(updateRect);
+}
+
+void ConfigView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+	if (dragMessage == nullptr) {
+		highlight = 0;
+		return;
+	}
+	if (!FindDraggedColor(dragMessage, &dragColor))
+		return;
+	const uint8 over = SwatchAt(where);
+	if (over != highlight) {
+		highlight = over;
+		Invalidate();
+	}
+}
+
+void ConfigView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kColorSelect:
+		ColorSelect(FindInt8OrZero(message, "colornum"));
+		break;
+	case kUseRandom:
+		SetUseRandom(FindInt8OrZero(message, "colornum"));
+		break;
+	case kNumFireWorksChanged:
+		numfireworks = uint32(numFireWorksSlider->Value());
+		WritePrefs();
+		break;
+	case kColorModeChanged:
+		color_mode = uint8(FindInt8OrZero(message, "colormode"));
+		WritePrefs();
+		break;
+	case kShowOptions:
+		ShowOptionsDialog();
+		break;
+	case kColorPicked:
+		// A picker that is already gone sends nothing worth showing.
+		if (colorControl == nullptr)
+			break;
+		if (std::optional<Slot> slot = FindSlot(FindInt8OrZero(message, "colornum")))
+			*slot->color = colorControl->ValueAsColor();
+		Invalidate();
+		break;
+	case kColorOk:
+		if (colorWindow == nullptr)
+			break;
+		colorWindow->Lock();
+		if (std::optional<Slot> slot = FindSlot(FindInt8OrZero(message, "colornum")))
+			*slot->color = colorControl->ValueAsColor();
+		QuitColorWindow();
+		Invalidate();
+		WritePrefs();
+		break;
+	case kColorCancel:
+		if (colorWindow == nullptr)
+			break;
+		if (std::optional<Slot> slot = FindSlot(FindInt8OrZero(message, "colornum")))
+			*slot->color = *slot->savedColor;
+		colorWindow->Lock();
+		QuitColorWindow();
+		Invalidate();
+		break;
+	case kOptionsOk:
+		if (optionsWindow == nullptr)
+			break;
+		optionsWindow->Lock();
+		if (standardBox->Value() == 0 && swirlieBox->Value() == 0 && massiveBox->Value() == 0
+			&& multiBox->Value() == 0) {
+			optionsWindow->Unlock();
+			(new BAlert("Problem", "You must select at least one firework type!", "OK", nullptr,
+				 nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
+				->Go();
+			break;
+		}
+		standard = standardBox->Value() != 0;
+		swirlie = swirlieBox->Value() != 0;
+		massive = massiveBox->Value() != 0;
+		multi = multiBox->Value() != 0;
+		if (lowItem->IsMarked())
+			gravity = 0.5;
+		if (normalItem->IsMarked())
+			gravity = 1.0;
+		if (highItem->IsMarked())
+			gravity = 2.0;
+		updatespeed = uint32(updateSpeedSlider->Value()) * 1000;
+		clearscreen = ParseUnsigned(clearScreenText->Text());
+		QuitOptionsWindow();
+		Invalidate();
+		WritePrefs();
+		break;
+	case kOptionsCancel:
+		if (optionsWindow == nullptr)
+			break;
+		optionsWindow->Lock();
+		QuitOptionsWindow();
+		Invalidate();
+		break;
+	case kOptionsDefaults:
+		if (optionsWindow == nullptr)
+			break;
+		optionsWindow->Lock();
+		standardBox->SetValue(1);
+		swirlieBox->SetValue(1);
+		multiBox->SetValue(1);
+		massiveBox->SetValue(1);
+		updateSpeedSlider->SetValue(50);
+		normalItem->SetMarked(true);
+		clearScreenText->SetText("0");
+		optionsWindow->Unlock();
+		Invalidate();
+		break;
+	case B_PASTE:
+		HandleColorDrop(message);
+		break;
+	default:
+		BView::MessageReceived(message);
+		break;
+	}
+}
+
+std::optional<ConfigView::Slot> ConfigView::FindSlot(int slot)
+{
+	switch (slot) {
+	case 1:
+		return Slot{randOne, color1Button, &color_one, &savedColorOne};
+	case 2:
+		return Slot{randTwo, color2Button, &color_two, &savedColorTwo};
+	case 3:
+		return Slot{randThree, color3Button, &color_three, &savedColorThree};
+	default:
+		return std::nullopt;
+	}
+}
+
+void ConfigView::SetColor(int slot, rgb_color color)
+{
+	if (std::optional<Slot> parts = FindSlot(slot)) {
+		*parts->color = color;
+		const bool random = IsRandom(color);
+		parts->randomBox->SetValue(random ? 1 : 0);
+		parts->button->SetEnabled(!random);
+	}
+	highlight = 0;
+	Invalidate();
+}
+
+void ConfigView::SetUseRandom(int slot)
+{
+	if (std::optional<Slot> parts = FindSlot(slot)) {
+		const bool random = parts->randomBox->Value() > 0;
+		parts->button->SetEnabled(!random);
+		*parts->color = random ? kRandomColor : kFixedColors[slot - 1];
+	}
+	WritePrefs();
+	Invalidate();
+}
+
+void ConfigView::SetColorMode(int mode)
+{
+	BMenuItem* items[4] = {multiColorItem, groupColorItem, singleColorItem, mixedItem};
+	if (uint32(mode) <= 3)
+		items[mode]->SetMarked(true);
+	color_mode = uint8(mode);
+}
+
+void ConfigView::SetNumFireWorks(int count)
+{
+	numfireworks = uint32(count);
+	numFireWorksSlider->SetValue(count);
+	numFireWorksSlider->DrawSlider();
+}
+
+bool ConfigView::WritePrefs()
+{
+	Settings settings;
+	settings.numfireworks = numfireworks;
+	settings.color_one = color_one;
+	settings.color_two = color_two;
+	settings.color_three = color_three;
+	settings.gravity = gravity;
+	settings.updatespeed = updatespeed;
+	settings.clearscreen = clearscreen;
+	settings.standard = standard;
+	settings.swirlie = swirlie;
+	settings.massive = massive;
+	settings.multi = multi;
+	settings.color_mode = color_mode;
+	return WriteSettings(settings);
+}
+
+void ConfigView::ColorSelect(int slot)
+{
+	colorWindow = new BWindow(BRect(300, 300, 710, 450), "ColorSelector", B_DOCUMENT_WINDOW_LOOK,
+		B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
+	colorWindow->Lock();
+	colorView = new BView(colorWindow->Bounds(), "ColorView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	colorWindow->AddChild(colorView);
+	colorView->SetViewColor(kPanelGrey);
+
+	BButton* cancel = new BButton(BRect(100, 100, 160, 125), "Cancel", "Cancel",
+		MakeMessage(kColorCancel, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
+	cancel->SetTarget(this);
+	colorView->AddChild(cancel);
+	BButton* ok = new BButton(BRect(165, 100, 225, 125), "OK", "OK",
+		MakeMessage(kColorOk, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
+	ok->SetTarget(this);
+	colorView->AddChild(ok);
+
+	colorControl = new BColorControl(BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose",
+		MakeMessage(kColorPicked, "colornum", int8(slot)), true);
+	colorControl->SetTarget(this);
+	if (std::optional<Slot> parts = FindSlot(slot)) {
+		const rgb_color color = *parts->color;
+		colorControl->SetValue(int32((uint32(color.red) << 24) | (uint32(color.green) << 16)
+			| (uint32(color.blue) << 8)));
+	}
+	colorView->AddChild(colorControl);
+
+	savedColorOne = color_one;
+	savedColorTwo = color_two;
+	savedColorThree = color_three;
+	colorWindow->Unlock();
+	colorWindow->Show();
+}
+
+void ConfigView::HandleColorDrop(BMessage* message)
+{
+	rgb_color color;
+	if (!FindDraggedColor(message, &color))
+		return;
+	BPoint where(0, 0);
+	message->FindPoint("_drop_point_", &where);
+	int slot = SwatchAt(ConvertFromScreen(where));
+	if (slot == 0) {
+		slot = (new BAlert("Color Slot", "Which color are you trying to set?", "One", "Two",
+					"Three", B_WIDTH_AS_USUAL, B_INFO_ALERT))
+				   ->Go()
+			+ 1;
+	}
+	SetColor(slot, color);
+	WritePrefs();
+}
+
+void ConfigView::ShowOptionsDialog()
+{
+	optionsWindow = new BWindow(BRect(300, 300, 530, 560), "Misc. Options",
+		B_DOCUMENT_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
+	optionsWindow->Lock();
+	optionsView = new BView(optionsWindow->Bounds(), "OptionsView", B_FOLLOW_ALL_SIDES,
+		B_WILL_DRAW);
+	optionsWindow->AddChild(optionsView);
+	optionsView->SetViewColor(kPanelGrey);
+
+	BBox* box = new BBox(BRect(5, 5, 175, 80), "FireworkTypes", kFollowLeftTop,
+		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER);
+	box->SetLabel("Firework Types");
+	optionsView->AddChild(box);
+
+	struct KindBox {
+		BCheckBox** member;
+		const char* name;
+		const char* label;
+		BRect frame;
+		bool on;
+	};
+	const KindBox kinds[4] = {
+		{&standardBox, "Standard", "Standard", BRect(5, 15, 75, 35), standard},
+		{&swirlieBox, "Swirlie", "Swirlie", BRect(5, 45, 75, 65), swirlie},
+		{&massiveBox, "Massive", "Starburst", BRect(80, 15, 150, 35), massive},
+		{&multiBox, "Multi", "Two Stage", BRect(80, 45, 155, 65), multi},
+	};
+	for (const KindBox& kind : kinds) {
+		*kind.member = new BCheckBox(kind.frame, kind.name, kind.label, nullptr, kFollowLeftTop,
+			kControlFlags);
+		(*kind.member)->SetValue(kind.on ? 1 : 0);
+		box->AddChild(*kind.member);
+	}
+
+	updateSpeedSlider = new CSlider(BRect(5, 95, 200, 125), "updateSpeed",
+		"Update Delay(Speed):", nullptr, 1, 100, B_TRIANGLE_THUMB);
+	updateSpeedSlider->SetHashMarkCount(25);
+	updateSpeedSlider->SetLimitLabels("Faster", "Slower");
+	updateSpeedSlider->SetValue(int32(updatespeed / 1000));
+	optionsView->AddChild(updateSpeedSlider);
+
+	BPopUpMenu* gravityMenu = new BPopUpMenu("GravityPopUpMenu", true, true, B_ITEMS_IN_COLUMN);
+	struct GravityItem {
+		BMenuItem** member;
+		const char* label;
+		double value;
+	};
+	const GravityItem gravities[3] = {
+		{&lowItem, "Low", 0.5}, {&normalItem, "Normal", 1.0}, {&highItem, "High", 2.0}};
+	for (const GravityItem& item : gravities) {
+		*item.member = new BMenuItem(item.label, nullptr);
+		(*item.member)->SetMarked(gravity == item.value);
+		gravityMenu->AddItem(*item.member);
+	}
+	BMenuField* gravityField = new BMenuField(BRect(5, 155, 200, 180), "GravityMenuField",
+		"Gravity:", gravityMenu, kFollowLeftTop, kControlFlags);
+	gravityField->SetDivider(45);
+	optionsView->AddChild(gravityField);
+
+	clearScreenText = new BTextControl(BRect(5, 185, 220, 205), "clearScreen",
+		"Clear screen after how many frames:", std::to_string(clearscreen).c_str(), nullptr,
+		kFollowLeftTop, kControlFlags);
+	clearScreenText->SetDivider(180);
+	optionsView->AddChild(clearScreenText);
+
+	struct DialogButton {
+		const char* name;
+		BRect frame;
+		uint32 what;
+	};
+	const DialogButton buttons[3] = {{"Cancel", BRect(5, 225, 65, 250), kOptionsCancel},
+		{"OK", BRect(75, 225, 135, 250), kOptionsOk},
+		{"Defaults", BRect(145, 225, 205, 250), kOptionsDefaults}};
+	for (const DialogButton& entry : buttons) {
+		BButton* button = new BButton(entry.frame, entry.name, entry.name,
+			new BMessage(entry.what), kFollowLeftTop, kControlFlags);
+		button->SetTarget(this);
+		optionsView->AddChild(button);
+	}
+	optionsWindow->Unlock();
+	optionsWindow->Show();
+}
+
+// Both expect the window locked by this thread; quitting it releases the lock.
+void ConfigView::QuitColorWindow()
+{
+	colorWindow->Quit();
+	colorWindow = nullptr;
+	colorView = nullptr;
+	colorControl = nullptr;
+}
+
+void ConfigView::QuitOptionsWindow()
+{
+	optionsWindow->Quit();
+	optionsWindow = nullptr;
+	optionsView = nullptr;
+	standardBox = swirlieBox = massiveBox = multiBox = nullptr;
+	updateSpeedSlider = nullptr;
+	lowItem = normalItem = highItem = nullptr;
+	clearScreenText = nullptr;
+}
