@@ -1,0 +1,31 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+#include <optional>
+#include <string>
+
+// What the user asked for on the command line, checked: every value here is in range.
+struct CommandLine {
+	enum class Command { Run, Render, Settings, Config, Help, Version };
+	// Automatic: full screen with a display, else the terminal when there is one.
+	enum class Mode { Automatic, Window, Preview, Terminal, Root, WindowId };
+
+	// Returns nothing and sets `error` on a usage error (the caller exits with status 2).
+	static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
+	static const char* HelpText();
+	// Decimal or 0x hex, non-zero, 32 bits: the forms daemons pass a window id in.
+	static std::optional<uint32> ParseWindowId(const char* text);
+
+	Command command = Command::Run;
+	Mode mode = Mode::Automatic;
+	int32 width = 800;  // the window of --window, or the picture of render
+	int32 height = 600;
+	uint32 windowId = 0;
+	std::optional<uint32> seed;
+	std::string module;  // empty: the module beside the executable
+	int32 frames = 0;
+	int32 every = 0;  // 0: only the last frame
+	std::string output;
+	int configIndex = 0;  // for Config: argv index of the word "config"
+};

@@ -1,0 +1,82 @@
+#include "ModuleLoader.h"
+
+#include <screensaver/ScreenSaver.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dlfcn.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The host loads one image; its id is what the module's constructor is told.
+constexpr image_id kModuleImage = 1;
+
+std::string DefaultPath()
+{
+	char exe[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	if (length <= 0)
+		throw std::runtime_error("cannot find the executable's directory to load bevelk.so; "
+								 "use --module PATH");
+	std::string path(exe, size_t(length));
+	return path.substr(0, path.rfind('/') + 1) + "bevelk.so";
+}
+
+}  // namespace
+
+ModuleLoader::ModuleLoader(const std::string& modulePath)
+	: path(modulePath.empty() ? DefaultPath() : modulePath)
+{
+	// Without a slash dlopen would search the library path instead of opening this file.
+	if (path.find('/') == std::string::npos)
+		path = "./" + path;
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0)
+		throw std::runtime_error("cannot load module " + path + ": " + strerror(errno));
+	if (!S_ISREG(info.st_mode))
+		throw std::runtime_error("cannot load module " + path + ": not a file");
+	handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	if (handle == nullptr) {
+		std::string reason = dlerror();
+		if (reason.starts_with(path + ": "))
+			reason.erase(0, path.size() + 2);
+		throw std::runtime_error("cannot load module " + path + ": " + reason);
+	}
+	try {
+		Symbol(kVersionSymbol);
+		Symbol(kInstantiateSymbol);
+	} catch (...) {
+		dlclose(handle);
+		throw;
+	}
+}
+
+ModuleLoader::~ModuleLoader()
+{
+	dlclose(handle);
+}
+
+std::unique_ptr<BScreenSaver> ModuleLoader::Instantiate()
+{
+	auto instantiate = reinterpret_cast<instantiate_screen_saver_func>(Symbol(kInstantiateSymbol));
+	std::unique_ptr<BScreenSaver> saver(instantiate(&state, kModuleImage));
+	if (!saver)
+		throw std::runtime_error("module " + path + " made no saver object");
+	if (status_t status = saver->InitCheck(); status != B_OK)
+		throw std::runtime_error("the saver of module " + path + " failed to initialise (status "
+			+ std::to_string(status) + ")");
+	return saver;
+}
+
+void* ModuleLoader::Symbol(const char* name) const
+{
+	void* symbol = dlsym(handle, name);
+	if (symbol == nullptr)
+		throw std::runtime_error(path + " is not a screen-saver module: it does not export "
+			+ name);
+	return symbol;
+}

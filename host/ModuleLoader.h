@@ -1,0 +1,30 @@
+#pragma once
+
+#include <app/Message.h>
+
+#include <memory>
+#include <string>
+
+class BScreenSaver;
+
+// Loads a screen-saver module and makes saver objects from it. Errors throw std::runtime_error
+// with a message for the user. Saver objects must be deleted before the loader.
+class ModuleLoader {
+public:
+	// An empty path loads bevelk.so from the executable's directory.
+	explicit ModuleLoader(const std::string& path);
+	~ModuleLoader();
+	ModuleLoader(const ModuleLoader&) = delete;
+	ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+	// A new saver object whose InitCheck passed.
+	std::unique_ptr<BScreenSaver> Instantiate();
+	const std::string& Path() const { return path; }
+
+private:
+	void* Symbol(const char* name) const;
+
+	std::string path;
+	void* handle = nullptr;
+	BMessage state;
+};

@@ -1,0 +1,35 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+	std::string error;
+	auto line = CommandLine::Parse(argc, argv, &error);
+	if (!line) {
+		fprintf(stderr, "bevelk: %s\nTry 'bevelk --help' for more information.\n", error.c_str());
+		return 2;
+	}
+	try {
+		switch (line->command) {
+		case CommandLine::Command::Help:
+			fputs(CommandLine::HelpText(), stdout);
+			return 0;
+		case CommandLine::Command::Version:
+			printf("bevelk %s\n", BEVELK_VERSION);
+			return 0;
+		case CommandLine::Command::Config:
+			fputs("bevelk: config is not available in this build\n", stderr);
+			return 1;
+		case CommandLine::Command::Render:
+		case CommandLine::Command::Settings:
+		case CommandLine::Command::Run:
+			fputs("bevelk: not available in this build yet\n", stderr);
+			return 1;
+		}
+	} catch (const std::exception& exception) {
+		fprintf(stderr, "bevelk: %s\n", exception.what());
+	}
+	return 1;
+}
