@@ -43,6 +43,10 @@ public:
 	void ResetClip();
 	IntRect Clip() const { return clip; }
 
+	// The pixels FillRect(rect) covers before clipping: edges rounded to the nearest pixel and
+	// saturated far outside any buffer; empty when an edge is NaN.
+	static IntRect PixelsOf(BRect rect);
+
 	void FillRect(BRect rect, uint32 color);
 	void FillEllipse(BRect rect, uint32 color);
 	void FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color);
@@ -61,6 +65,12 @@ public:
 	void MarkDirty(const IntRect& area);
 
 private:
+	struct RoundShape;
+	void FillArea(IntRect area, uint32 color);
+	void FillSpan(int32 y, int64 first, int64 last, uint32 color, IntRect* touched);
+	void FillRoundShape(const RoundShape& shape, uint32 color);
+	void StrokeRoundShape(const RoundShape& shape, uint32 color);
+
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint32> pixels;

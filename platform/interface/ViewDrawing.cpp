@@ -1,0 +1,227 @@
+// The drawing half of BView: colours, shapes and text, mapped onto a canvas.
+#include <interface/View.h>
+
+#include <interface/Canvas.h>
+#include <interface/FontCache.h>
+#include <interface/Window.h>
+
+// Where one drawing operation lands: the canvas, the shift from the view's coordinates to the
+// canvas's, and the canvas clip to restore afterwards (the window may have narrowed it to the
+// area being updated).
+struct BView::DrawTarget {
+	Canvas* canvas = nullptr;
+	BPoint shift;
+	IntRect savedClip;
+
+	DrawTarget() = default;
+	DrawTarget(const DrawTarget&) = delete;
+	DrawTarget& operator=(const DrawTarget&) = delete;
+	~DrawTarget()
+	{
+		if (canvas != nullptr)
+			canvas->SetClip(savedClip);
+	}
+
+	BPoint Map(BPoint point) const { return point + shift; }
+	BRect Map(BRect rect) const { return rect.OffsetByCopy(shift.x, shift.y); }
+};
+
+bool BView::PrepareDrawing(DrawTarget* target) const
+{
+	// Climb to the view that draws offscreen, or to the top of the tree, narrowing the clip to
+	// every view on the way.
+	BRect clip = Bounds();
+	BPoint shift;
+	const BView* view = this;
+	while (view->offscreenCanvas == nullptr && view->Parent() != nullptr) {
+		const BPoint step = view->ConvertToParent(BPoint()) - BPoint();
+		clip.OffsetBy(step);
+		shift += step;
+		view = view->Parent();
+		clip = clip & view->Bounds();
+	}
+	Canvas* canvas = view->offscreenCanvas;
+	BPoint step;
+	if (canvas != nullptr)
+		step = BPoint() - view->Bounds().LeftTop();
+	else if (view->Window() != nullptr && (canvas = view->Window()->GetCanvas()) != nullptr)
+		step = view->ConvertToWindow(BPoint());
+	else
+		return false;
+	clip.OffsetBy(step);
+	target->canvas = canvas;
+	target->shift = shift + step;
+	target->savedClip = canvas->Clip();
+	canvas->SetClip(canvas->Clip().Intersect(Canvas::PixelsOf(clip)));
+	return true;
+}
+
+void BView::SetOffscreenCanvas(Canvas* canvas)
+{
+	offscreenCanvas = canvas;
+}
+
+void BView::SetHighColor(rgb_color color)
+{
+	highColor = color;
+}
+
+void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
+{
+	highColor = make_color(red, green, blue, alpha);
+}
+
+void BView::SetLowColor(rgb_color color)
+{
+	lowColor = color;
+}
+
+void BView::SetLowColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
+{
+	lowColor = make_color(red, green, blue, alpha);
+}
+
+void BView::SetViewColor(rgb_color color)
+{
+	viewColor = color;
+}
+
+void BView::SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
+{
+	viewColor = make_color(red, green, blue, alpha);
+}
+
+namespace {
+
+// Only the two solid patterns exist; anything but the low one draws in the high colour.
+uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
+{
+	return (p == B_SOLID_LOW ? low : high).Pixel();
+}
+
+} // namespace
+
+void BView::FillRect(BRect rect, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->FillRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+}
+
+void BView::FillEllipse(BRect rect, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->FillEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+}
+
+void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->FillTriangle(target.Map(a), target.Map(b), target.Map(c),
+			PatternColor(p, highColor, lowColor));
+}
+
+void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->FillRoundRect(target.Map(rect), xRadius, yRadius,
+			PatternColor(p, highColor, lowColor));
+}
+
+void BView::StrokeRect(BRect rect, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->StrokeRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+}
+
+void BView::StrokeEllipse(BRect rect, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->StrokeEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+}
+
+void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->StrokeRoundRect(target.Map(rect), xRadius, yRadius,
+			PatternColor(p, highColor, lowColor));
+}
+
+void BView::StrokeTriangle(BPoint a, BPoint b, BPoint c, pattern p)
+{
+	DrawTarget target;
+	if (!PrepareDrawing(&target))
+		return;
+	const uint32 color = PatternColor(p, highColor, lowColor);
+	target.canvas->StrokeLine(target.Map(a), target.Map(b), color);
+	target.canvas->StrokeLine(target.Map(b), target.Map(c), color);
+	target.canvas->StrokeLine(target.Map(c), target.Map(a), color);
+}
+
+void BView::StrokeLine(BPoint from, BPoint to, pattern p)
+{
+	penLocation = to;
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		target.canvas->StrokeLine(target.Map(from), target.Map(to),
+			PatternColor(p, highColor, lowColor));
+}
+
+void BView::StrokeLine(BPoint to, pattern p)
+{
+	StrokeLine(penLocation, to, p);
+}
+
+void BView::DrawString(const char* string, BPoint baseline)
+{
+	DrawString(string, FontCache::Length(string), baseline);
+}
+
+void BView::DrawString(const char* string, int32 length, BPoint baseline)
+{
+	// The pen ends past the text, so that strings drawn one after another follow on.
+	DrawTarget target;
+	float width = PrepareDrawing(&target)
+		? FontCache::Get().DrawString(target.canvas, font, string, length, target.Map(baseline),
+			  highColor.Pixel())
+		: font.StringWidth(string, length);
+	penLocation = BPoint(baseline.x + width, baseline.y);
+}
+
+void BView::DrawString(const char* string)
+{
+	DrawString(string, penLocation);
+}
+
+void BView::SetFont(const BFont* newFont)
+{
+	if (newFont != nullptr)
+		font = *newFont;
+}
+
+void BView::GetFont(BFont* result) const
+{
+	if (result != nullptr)
+		*result = font;
+}
+
+void BView::SetFontSize(float size)
+{
+	font.SetSize(size);
+}
+
+float BView::StringWidth(const char* string) const
+{
+	return font.StringWidth(string);
+}
+
+void BView::GetFontHeight(font_height* height) const
+{
+	font.GetHeight(height);
+}
