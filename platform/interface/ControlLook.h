@@ -1,0 +1,37 @@
+#pragma once
+
+#include <interface/GraphicsDefs.h>
+#include <interface/Rect.h>
+
+class BView;
+
+// The one look of all controls: flat, in the grey (216, 216, 216) world of the panels, with
+// dark grey text, subtle borders and a blue focus ring. Disabled controls are drawn lighter.
+class ControlLook {
+public:
+	static constexpr rgb_color panel = make_color(216, 216, 216);
+	static constexpr rgb_color text = make_color(40, 40, 40);
+	static constexpr rgb_color disabledText = make_color(150, 150, 150);
+	static constexpr rgb_color border = make_color(140, 140, 140);
+	static constexpr rgb_color disabledBorder = make_color(184, 184, 184);
+	static constexpr rgb_color face = make_color(236, 236, 236);
+	static constexpr rgb_color pressedFace = make_color(190, 190, 190);
+	static constexpr rgb_color field = make_color(255, 255, 255);
+	static constexpr rgb_color focus = make_color(40, 110, 220);
+	static constexpr rgb_color selection = make_color(176, 204, 244);
+	static constexpr rgb_color mark = make_color(40, 40, 40);
+	static constexpr rgb_color shadow = make_color(160, 160, 160);
+	static constexpr rgb_color light = make_color(248, 248, 248);
+
+	static rgb_color TextColor(bool enabled) { return enabled ? text : disabledText; }
+	static rgb_color BorderColor(bool enabled) { return enabled ? border : disabledBorder; }
+
+	// The baseline that centres one line of the view's font vertically in `rect`.
+	static float CenteredBaseline(const BView* view, BRect rect);
+	// A label in the view's font, left-aligned in `rect` and centred vertically.
+	static void DrawLabel(BView* view, const char* label, BRect rect, bool enabled);
+	// The ring drawn inside `rect` around a control that has the keyboard focus.
+	static void DrawFocusRing(BView* view, BRect rect, float radius);
+	// A rounded, bordered face, as on buttons and the menu field's button.
+	static void DrawButtonFace(BView* view, BRect rect, bool enabled, bool pressed);
+};

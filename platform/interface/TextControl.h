@@ -1,0 +1,57 @@
+#pragma once
+
+#include <interface/Control.h>
+
+#include <string>
+
+// A label and a one-line text field right of the divider. Typed text (UTF-8) is inserted at
+// the caret, replacing the selection; Backspace and Delete remove, Left/Right and Home/End
+// move the caret (with Shift they extend the selection); a click places the caret and a drag
+// selects; Ctrl+A selects all, Ctrl+C/X/V copy, cut and paste through the clipboard. Enter,
+// and losing the focus after an edit, invoke.
+class BTextControl : public BControl {
+public:
+	BTextControl(BRect frame, const char* name, const char* label, const char* text,
+		BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+	~BTextControl() override;
+
+	void Draw(BRect updateRect) override;
+	void MouseDown(BPoint where) override;
+	void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+	void MouseUp(BPoint where) override;
+	void KeyDown(const char* bytes, int32 numBytes) override;
+	void MakeFocus(bool focus = true) override;
+
+	// Puts the caret at the end; does not invoke. nullptr is an empty text.
+	virtual void SetText(const char* text);
+	const char* Text() const { return text.c_str(); }
+	// The x where the field starts; the label is drawn left of it.
+	virtual void SetDivider(float x);
+	float Divider() const { return divider; }
+
+	// Byte offsets into Text(), moved to the nearest character boundaries at or before them;
+	// start == end is a caret.
+	void Select(int32 start, int32 end);
+	void GetSelection(int32* start, int32* end) const;
+	// The field's rectangle in the control's coordinates.
+	BRect TextRect() const;
+
+private:
+	void Replace(const std::string& with);
+	void MoveCaret(size_t to, bool extend);
+	size_t OffsetAt(float x) const;
+	float XOfOffset(size_t offset) const;
+	void ScrollToCaret();
+	bool HasSelection() const { return anchor != caret; }
+	std::string SelectedText() const;
+	void Changed();
+
+	std::string text;
+	float divider = 0;
+	size_t caret = 0;
+	size_t anchor = 0;
+	float scroll = 0;
+	bool selecting = false;
+	bool edited = false;
+};
