@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "RenderCommand.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 			fputs("bevelk: config is not available in this build\n", stderr);
 			return 1;
 		case CommandLine::Command::Render:
+			return RunRenderCommand(*line);
 		case CommandLine::Command::Settings:
 		case CommandLine::Command::Run:
 			fputs("bevelk: not available in this build yet\n", stderr);

@@ -1,0 +1,107 @@
+#include "RenderCommand.h"
+
+#include "CommandLine.h"
+#include "ModuleLoader.h"
+#include "SaverRunner.h"
+#include "SignalWatcher.h"
+
+#include <interface/Canvas.h>
+#include <interface/PngFile.h>
+#include <interface/View.h>
+#include <kernel/VirtualClock.h>
+#include <screensaver/ScreenSaver.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// out.png gives out-0009.png: the frame number goes before the extension.
+std::string FramePath(const std::string& path, int32 frame)
+{
+	char number[16];
+	snprintf(number, sizeof(number), "-%04d", int(frame));
+	size_t dot = path.rfind('.');
+	size_t slash = path.rfind('/');
+	if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash + 2))
+		return path + number;
+	return path.substr(0, dot) + number + path.substr(dot);
+}
+
+// Fails before any frame is drawn rather than after the whole run.
+void CheckWritable(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+	if (access(directory.c_str(), W_OK | X_OK) != 0)
+		throw std::runtime_error("cannot write " + path + ": the directory " + directory
+			+ " does not exist or is not writable");
+}
+
+// StopSaver waits for the update thread, which sleeps on the virtual clock: keep the clock
+// moving until the thread has seen the stop.
+void StopOnVirtualClock(BScreenSaver& saver, bigtime_t tick)
+{
+	std::atomic<bool> stopped = false;
+	std::thread clock([&] {
+		while (!stopped) {
+			advance_virtual_clock(tick);
+			wait_for_virtual_clock_idle();
+		}
+	});
+	saver.StopSaver();
+	stopped = true;
+	clock.join();
+}
+
+}  // namespace
+
+int RunRenderCommand(const CommandLine& line)
+{
+	std::atomic<bool> interrupted = false;
+	SignalWatcher signals([&] { interrupted = true; });
+	CheckWritable(line.output);
+	ModuleLoader module(line.module);
+
+	// Before the saver exists: its constructor seeds the generator from the clock.
+	use_virtual_clock(0);
+	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
+	if (line.seed)
+		srandom(*line.seed);
+
+	Canvas canvas(line.width, line.height);
+	BView view(BRect(0, 0, line.width - 1, line.height - 1), "saver", B_FOLLOW_ALL_SIDES,
+		B_WILL_DRAW);
+	view.SetViewColor(B_TRANSPARENT_COLOR);
+	view.SetOffscreenCanvas(&canvas);
+	if (saver->StartSaver(&view, false) != B_OK)
+		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
+
+	std::string error;
+	int32 frame = 0;
+	for (; frame < line.frames && !interrupted && error.empty(); frame++) {
+		if (frame > 0)
+			advance_virtual_clock(SaverRunner::TickOf(*saver));
+		wait_for_virtual_clock_idle();
+		saver->Draw(&view, frame);
+		if (line.every > 0 && (frame + 1) % line.every == 0)
+			PngFile::Write(canvas, FramePath(line.output, frame).c_str(), &error);
+		else if (line.every == 0 && frame == line.frames - 1)
+			PngFile::Write(canvas, line.output.c_str(), &error);
+	}
+	StopOnVirtualClock(*saver, SaverRunner::TickOf(*saver));
+	saver.reset();
+
+	if (!error.empty())
+		throw std::runtime_error(error);
+	if (frame < line.frames) {
+		fprintf(stderr, "bevelk: render interrupted after %d of %d frames\n", int(frame),
+			int(line.frames));
+		return 1;
+	}
+	return 0;
+}

@@ -1,0 +1,86 @@
+#include "SaverRunner.h"
+
+#include <interface/View.h>
+#include <interface/Window.h>
+#include <kernel/OS.h>
+#include <screensaver/ScreenSaver.h>
+
+#include <stdexcept>
+
+SaverRunner::SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview,
+	std::function<void()> onEnd)
+	: saver(std::move(saver)), view(view), preview(preview), onEnd(std::move(onEnd))
+{
+	stopSem = create_sem(0, "saver runner stop");
+	if (stopSem < 0)
+		throw std::runtime_error("cannot create the saver runner's semaphore");
+}
+
+SaverRunner::~SaverRunner()
+{
+	Stop();
+	Wait();
+	delete_sem(stopSem);
+}
+
+void SaverRunner::Start()
+{
+	thread = spawn_thread(&SaverRunner::Run, "saver runner", B_DISPLAY_PRIORITY, this);
+	if (thread < 0 || resume_thread(thread) != B_OK)
+		throw std::runtime_error("cannot start the saver's thread");
+}
+
+void SaverRunner::Stop()
+{
+	release_sem(stopSem);
+}
+
+bool SaverRunner::Wait()
+{
+	if (thread >= 0) {
+		status_t result;
+		wait_for_thread(thread, &result);
+		thread = -1;
+	}
+	return started;
+}
+
+bigtime_t SaverRunner::TickOf(const BScreenSaver& saver)
+{
+	return std::max<bigtime_t>(saver.TickSize(), 1000);
+}
+
+int32 SaverRunner::Run(void* data)
+{
+	static_cast<SaverRunner*>(data)->Loop();
+	return 0;
+}
+
+void SaverRunner::Loop()
+{
+	BWindow* window = view->Window();
+	if (window->Lock()) {
+		started = saver->StartSaver(view, preview) == B_OK;
+		window->Unlock();
+	}
+	if (started) {
+		bigtime_t deadline = system_time();
+		for (int32 frame = 0;; frame = frame == INT32_MAX ? 1 : frame + 1) {
+			if (!window->Lock())
+				break;
+			saver->Draw(view, frame);
+			window->Flush();
+			window->Unlock();
+			bigtime_t tick = TickOf(*saver);
+			deadline += tick;
+			// After a stall (a suspended machine) the run goes on from now instead of racing.
+			deadline = std::max(deadline, system_time() - tick);
+			if (acquire_sem_etc(stopSem, 1, B_ABSOLUTE_TIMEOUT, deadline) != B_TIMED_OUT)
+				break;
+		}
+		saver->StopSaver();
+	}
+	saver.reset();
+	if (onEnd)
+		onEnd();
+}
