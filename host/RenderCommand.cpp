@@ -12,10 +12,13 @@
 #include <screensaver/ScreenSaver.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +38,14 @@ std::string FramePath(const std::string& path, int32 frame)
 // Fails before any frame is drawn rather than after the whole run.
 void CheckWritable(const std::string& path)
 {
+	struct stat info;
+	if (stat(path.c_str(), &info) == 0) {
+		if (S_ISDIR(info.st_mode))
+			throw std::runtime_error("cannot write " + path + ": it is a directory");
+		if (access(path.c_str(), W_OK) != 0)
+			throw std::runtime_error("cannot write " + path + ": " + strerror(errno));
+		return;
+	}
 	size_t slash = path.rfind('/');
 	std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
 	if (access(directory.c_str(), W_OK | X_OK) != 0)
@@ -64,7 +75,7 @@ int RunRenderCommand(const CommandLine& line)
 {
 	std::atomic<bool> interrupted = false;
 	SignalWatcher signals([&] { interrupted = true; });
-	CheckWritable(line.output);
+	CheckWritable(line.every > 0 ? FramePath(line.output, line.every - 1) : line.output);
 	ModuleLoader module(line.module);
 
 	// Before the saver exists: its constructor seeds the generator from the clock.

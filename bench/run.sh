@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds BeVELK in Release and runs every benchmark: the Google Benchmark programs (the executables
+# of the build that link libbenchmark), then the whole-process comparisons.
+#
+#   bench/run.sh [BUILD_DIR]     (default: build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build"
+
+for program in "$build"/*; do
+	[[ -f $program && -x $program ]] && ldd "$program" 2>/dev/null | grep -q libbenchmark || continue
+	echo "== $(basename "$program")"
+	"$program"
+done
+
+echo "== render"
+bench/render.sh "$build"
+echo "== cpu"
+bench/cpu.sh "$build"

@@ -1,0 +1,166 @@
+// bevelk render, through the real command and the real module.
+#include "HostProcess.h"
+#include "TemporaryDirectory.h"
+
+#include <interface/Canvas.h>
+#include <interface/PngFile.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class Render : public testing::Test {
+protected:
+	// Runs render with settings of this test's own (none: the defaults) and returns the status.
+	int Run(std::vector<std::string> arguments)
+	{
+		arguments.insert(arguments.begin(), "render");
+		HostProcess bevelk(arguments, {"XDG_CONFIG_HOME=" + directory.Path()});
+		int status = bevelk.Wait();
+		errors = bevelk.Errors();
+		return status;
+	}
+
+	static std::string Bytes(const std::string& path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		std::stringstream bytes;
+		bytes << file.rdbuf();
+		return bytes.str();
+	}
+
+	static int LitPixels(const Canvas& canvas)
+	{
+		int lit = 0;
+		for (int32 y = 0; y < canvas.Height(); y++)
+			for (int32 x = 0; x < canvas.Width(); x++)
+				lit += canvas.PixelAt(x, y) != 0;
+		return lit;
+	}
+
+	std::string Output(const std::string& name) const { return directory.File(name); }
+
+	TemporaryDirectory directory;
+	std::string errors;
+};
+
+TEST_F(Render, WritesTheLastFrameAtTheSizeAskedWithFireworksOnIt)
+{
+	ASSERT_EQ(Run({"--size", "320x240", "--frames", "60", "--seed", "1", "-o", Output("a.png")}), 0)
+		<< errors;
+	Canvas picture;
+	ASSERT_EQ(PngFile::Read(Output("a.png").c_str(), &picture), B_OK);
+	EXPECT_EQ(picture.Width(), 320);
+	EXPECT_EQ(picture.Height(), 240);
+	EXPECT_GT(LitPixels(picture), 20);
+}
+
+TEST_F(Render, TheSameSeedRepeatsAndAnotherSeedDiffers)
+{
+	for (const char* name : {"one.png", "again.png"})
+		ASSERT_EQ(Run({"--size", "200x150", "--frames", "40", "--seed", "5", "-o", Output(name)}),
+			0) << errors;
+	ASSERT_EQ(Run({"--size", "200x150", "--frames", "40", "--seed", "6", "-o", Output("other.png")}),
+		0) << errors;
+	std::string one = Bytes(Output("one.png"));
+	EXPECT_FALSE(one.empty());
+	EXPECT_EQ(one, Bytes(Output("again.png")));
+	EXPECT_NE(one, Bytes(Output("other.png")));
+}
+
+TEST_F(Render, EveryKWritesTheNumberedFramesThatAPlainRunEndsOn)
+{
+	ASSERT_EQ(Run({"--size", "64x48", "--frames", "25", "--every", "10", "--seed", "3", "-o",
+				  Output("out.png")}),
+		0) << errors;
+	EXPECT_TRUE(std::filesystem::exists(Output("out-0009.png")));
+	EXPECT_TRUE(std::filesystem::exists(Output("out-0019.png")));
+	EXPECT_FALSE(std::filesystem::exists(Output("out-0024.png")));
+	EXPECT_FALSE(std::filesystem::exists(Output("out.png")));
+
+	ASSERT_EQ(Run({"--size", "64x48", "--frames", "20", "--seed", "3", "-o", Output("plain.png")}),
+		0) << errors;
+	EXPECT_EQ(Bytes(Output("out-0019.png")), Bytes(Output("plain.png")));
+}
+
+TEST_F(Render, NumbersGoBeforeTheExtensionOnly)
+{
+	std::filesystem::create_directory(Output("v1.d"));
+	const std::pair<std::string, std::string> cases[] = {
+		{"frame", "frame-0000"},
+		{"v1.d/frame", "v1.d/frame-0000"},
+		{"v1.d/.png", "v1.d/.png-0000"},
+		{"v1.d/a.b.png", "v1.d/a.b-0000.png"},
+	};
+	for (const auto& [given, written] : cases) {
+		SCOPED_TRACE(given);
+		ASSERT_EQ(Run({"--size", "8x8", "--frames", "1", "--every", "1", "-o", Output(given)}), 0)
+			<< errors;
+		EXPECT_TRUE(std::filesystem::exists(Output(written)));
+	}
+}
+
+TEST_F(Render, OnePixelWorks)
+{
+	ASSERT_EQ(Run({"--size", "1x1", "--frames", "30", "-o", Output("dot.png")}), 0) << errors;
+	Canvas picture;
+	ASSERT_EQ(PngFile::Read(Output("dot.png").c_str(), &picture), B_OK);
+	EXPECT_EQ(picture.Width(), 1);
+	EXPECT_EQ(picture.Height(), 1);
+}
+
+TEST_F(Render, AnUnwritablePlaceIsReportedBeforeAnyWork)
+{
+	std::filesystem::create_directory(Output("taken.png"));
+	const std::pair<std::string, const char*> cases[] = {
+		{Output("missing/a.png"), "missing/"},
+		{Output("taken.png"), "it is a directory"},
+	};
+	for (const auto& [path, named] : cases) {
+		SCOPED_TRACE(path);
+		EXPECT_EQ(Run({"--size", "8x8", "--frames", "1", "-o", path}), 1);
+		EXPECT_NE(errors.find(named), std::string::npos) << errors;
+		EXPECT_NE(errors.find("bevelk: cannot write"), std::string::npos) << errors;
+	}
+}
+
+TEST_F(Render, AModuleThatCannotRunIsNamedWithTheReason)
+{
+	std::ofstream(Output("text.so")) << "not a library\n";
+	auto module = [](const char* fault) {
+		return std::string(TEST_MODULE_DIR) + "/test-module-" + fault + ".so";
+	};
+	const std::pair<std::string, const char*> cases[] = {
+		{Output("absent.so"), "No such file or directory"},
+		{Output("text.so"), "cannot load module"},
+		{directory.Path(), "not a file"},
+		{module("no-exports"), "does not export saverVersionID"},
+		{module("no-version"), "does not export saverVersionID"},
+		{module("null-saver"), "made no saver object"},
+		{module("init-fails"), "failed to initialise"},
+		{module("start-fails"), "could not start"},
+	};
+	for (const auto& [path, reason] : cases) {
+		SCOPED_TRACE(path);
+		EXPECT_EQ(Run({"--module", path, "--size", "8x8", "--frames", "2", "-o", Output("m.png")}),
+			1);
+		EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+		EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+		EXPECT_FALSE(std::filesystem::exists(Output("m.png")));
+	}
+}
+
+TEST_F(Render, AWorkingModuleIsLoadedFromAnyPath)
+{
+	std::string copy = Output("copy.so");
+	std::filesystem::copy_file(std::string(TEST_MODULE_DIR) + "/test-module-clears.so", copy);
+	EXPECT_EQ(Run({"--module", copy, "--size", "8x8", "--frames", "2", "-o", Output("c.png")}), 0)
+		<< errors;
+	EXPECT_TRUE(std::filesystem::exists(Output("c.png")));
+}
+
+}  // namespace
