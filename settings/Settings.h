@@ -1,0 +1,33 @@
+#pragma once
+
+#include <interface/GraphicsDefs.h>
+#include <support/SupportDefs.h>
+
+// The saver's twelve settings, named by their keys in the settings file. The starting values are
+// the defaults that a missing or unreadable key takes.
+struct Settings {
+	uint32 numfireworks = 8;
+	double gravity = 1.0;  // stored as the nearest float
+	uint32 updatespeed = 50000;
+	uint32 clearscreen = 0;
+	bool standard = true;
+	bool swirlie = true;
+	bool massive = true;
+	bool multi = true;
+	rgb_color color_one = {0, 0, 0, 0};
+	rgb_color color_two = {0, 0, 0, 0};
+	rgb_color color_three = {0, 0, 0, 0};
+	uint8 color_mode = 0;
+
+	bool operator==(const Settings& other) const = default;
+};
+
+// The settings file, in B_USER_SETTINGS_DIRECTORY.
+inline constexpr char kSettingsFileName[] = "BeVELK";
+
+// Reads the settings file, creating the directory and an empty file when they are missing. Every
+// key that is missing or unreadable takes its default, so this never fails.
+Settings ReadSettings();
+// Stores all twelve keys in one pass. False when the file cannot be opened or replaced; the file
+// is then left as it was.
+bool WriteSettings(const Settings& settings);
