@@ -3,6 +3,10 @@
 #include <png.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,9 +61,13 @@ status_t PngFile::Read(const char* path, Canvas* canvas, std::string* error)
 {
 	if (path == nullptr || *path == '\0' || canvas == nullptr)
 		return Fail(B_BAD_VALUE, "no file name or canvas given for the picture", error);
+	const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+	if (file == nullptr)
+		return Fail(errno == ENOENT ? B_ENTRY_NOT_FOUND : B_IO_ERROR,
+			std::string("cannot read ") + path + ": " + std::strerror(errno), error);
 	png_image image = {};
 	image.version = PNG_IMAGE_VERSION;
-	if (png_image_begin_read_from_file(&image, path) == 0)
+	if (png_image_begin_read_from_stdio(&image, file.get()) == 0)
 		return Fail(B_BAD_DATA, std::string("cannot read ") + path + ": " + image.message, error);
 	if (uint64(image.width) * image.height > kLargestPicture || image.width > INT32_MAX
 		|| image.height > INT32_MAX) {

@@ -1,0 +1,388 @@
+#include "PictureCheck.h"
+
+#include <interface/Canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr uint32 kWhite = 0xffffff;
+constexpr uint32 kRed = 0xe03020;
+constexpr uint32 kGreen = 0x20c040;
+constexpr uint32 kBlue = 0x3050f0;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Where a particle that drifted one pixel past the left or top edge ends up.
+constexpr float kWrapped = 4294967295.0f;
+
+struct PictureCase {
+	const char* name;
+	int32 width;
+	int32 height;
+	// Draws on a black canvas whose clip may already be narrowed; never draws black.
+	std::function<void(Canvas&)> draw;
+};
+
+const PictureCase kPictures[] = {
+	{"rect_one_pixel", 8, 8, [](Canvas& c) { c.FillRect(BRect(3, 4, 3, 4), kWhite); }},
+	{"rects", 16, 12,
+		[](Canvas& c) {
+			c.FillRect(BRect(1, 1, 6, 3), kRed);
+			c.FillRect(BRect(8.4f, 1.6f, 12.5f, 4.2f), kGreen);  // edges round to the nearest pixel
+			c.FillRect(BRect(5, 8, 2, 10), kBlue);                // right < left: nothing
+			c.FillRect(BRect(0, 6, 15, 6), kWhite);
+		}},
+	{"particle_size_0", 6, 6, [](Canvas& c) { c.FillEllipse(BRect(2, 3, 2, 3), kWhite); }},
+	{"particle_size_2", 7, 7, [](Canvas& c) { c.FillEllipse(BRect(2, 2, 4, 4), kWhite); }},
+	{"ellipses", 40, 16,
+		[](Canvas& c) {
+			c.FillEllipse(BRect(1, 1, 2, 2), kWhite);     // size 1
+			c.FillEllipse(BRect(5, 1, 8, 4), kRed);       // size 3
+			c.FillEllipse(BRect(11, 1, 15, 5), kGreen);   // size 4
+			c.FillEllipse(BRect(18, 1, 23, 6), kBlue);    // the Starburst head: (x-2, y-2, x+3, y+3)
+			c.FillEllipse(BRect(26, 1, 36, 7), kWhite);   // wide
+			c.FillEllipse(BRect(1, 8, 3, 14), kRed);      // tall
+			c.FillEllipse(BRect(6, 10, 6, 14), kGreen);   // one pixel wide
+			c.FillEllipse(BRect(9, 12, 20, 12), kBlue);   // one pixel high
+			c.FillEllipse(BRect(24, 9, 38, 15), kWhite);  // larger
+		}},
+	{"star", 16, 16,
+		[](Canvas& c) {
+			const float x = 8, y = 9;
+			c.FillTriangle(BPoint(x, y + 3), BPoint(x + 3, y - 3), BPoint(x - 3, y - 3), kGreen);
+			c.FillTriangle(BPoint(x, y - 6), BPoint(x + 3, y), BPoint(x - 3, y), kGreen);
+		}},
+	{"triangles", 32, 16,
+		[](Canvas& c) {
+			c.FillTriangle(BPoint(1, 1), BPoint(8, 1), BPoint(1, 8), kRed);      // flat top
+			c.FillTriangle(BPoint(14, 1), BPoint(10, 8), BPoint(18, 8), kGreen);  // flat bottom
+			c.FillTriangle(BPoint(20, 1), BPoint(30, 3), BPoint(22, 14), kBlue);  // no flat side
+			c.FillTriangle(BPoint(1, 10), BPoint(18, 12), BPoint(2, 11), kWhite); // a sliver
+			c.FillTriangle(BPoint(3, 14), BPoint(9, 14), BPoint(15, 14), kRed);   // collinear
+			c.FillTriangle(BPoint(25, 8), BPoint(25, 8), BPoint(25, 8), kGreen);  // one point
+		}},
+	{"round_rect_radius_3", 20, 14,
+		[](Canvas& c) { c.FillRoundRect(BRect(1, 1, 18, 12), 3, 3, kBlue); }},
+	{"round_rects", 40, 14,
+		[](Canvas& c) {
+			c.FillRoundRect(BRect(1, 1, 8, 12), 0, 0, kRed);       // radius 0 is a rectangle
+			c.FillRoundRect(BRect(10, 1, 20, 12), 6, 2, kGreen);   // unequal radii
+			c.FillRoundRect(BRect(22, 1, 30, 9), 20, 20, kWhite);  // radii beyond half: an ellipse
+			c.FillRoundRect(BRect(32, 1, 38, 12), 3, 3, kBlue);
+		}},
+	{"strokes", 40, 24,
+		[](Canvas& c) {
+			c.StrokeLine(BPoint(1, 1), BPoint(12, 5), kWhite);    // shallow
+			c.StrokeLine(BPoint(1, 22), BPoint(6, 7), kRed);      // steep, upwards
+			c.StrokeLine(BPoint(14, 1), BPoint(14, 1), kGreen);   // a point
+			c.StrokeLine(BPoint(8, 12), BPoint(14, 18), kBlue);   // diagonal
+			c.StrokeRect(BRect(16, 1, 24, 7), kGreen);
+			c.StrokeRect(BRect(26, 2, 26, 7), kRed);              // one pixel wide
+			c.StrokeEllipse(BRect(16, 10, 28, 22), kWhite);
+			c.StrokeRoundRect(BRect(30, 4, 38, 22), 3, 3, kBlue);
+			c.StrokeEllipse(BRect(9, 20, 11, 22), kGreen);        // 3x3
+		}},
+	{"clip_edges", 16, 16,
+		[](Canvas& c) {
+			c.FillEllipse(BRect(-4, 2, 3, 9), kRed);
+			c.FillEllipse(BRect(12, 6, 19, 13), kGreen);
+			c.FillTriangle(BPoint(8, -6), BPoint(12, 4), BPoint(4, 4), kBlue);
+			c.FillRoundRect(BRect(3, 12, 10, 20), 3, 3, kWhite);
+			c.StrokeLine(BPoint(-5, 15), BPoint(20, 9), kRed);
+		}},
+	{"clip_rect", 16, 16,
+		[](Canvas& c) {
+			c.SetClip(c.Clip().Intersect(IntRect{4, 3, 11, 12}));
+			c.FillRect(BRect(0, 0, 15, 15), kBlue);
+			c.FillEllipse(BRect(1, 1, 9, 9), kWhite);
+			c.StrokeLine(BPoint(0, 15), BPoint(15, 0), kRed);
+		}},
+	{"far_coordinates", 16, 12,
+		[](Canvas& c) {
+			c.FillEllipse(BRect(kWrapped, 3, kWrapped + 2, 5), kWhite);  // wrapped off the left
+			c.FillEllipse(BRect(3, kWrapped, 5, kWrapped + 2), kWhite);  // and off the top
+			c.FillRect(BRect(-1e30f, 2, 1e30f, 3), kRed);                // across the whole width
+			c.FillRect(BRect(kNaN, 5, 8, 6), kWhite);                    // NaN: nothing
+			c.FillEllipse(BRect(2, 5, 8, kNaN), kWhite);
+			c.FillTriangle(BPoint(2, 5), BPoint(kNaN, 5), BPoint(2, 9), kWhite);
+			c.StrokeLine(BPoint(-1e30f, 8), BPoint(1e30f, 8), kGreen);
+			c.FillRect(BRect(13, -kInfinity, 14, kInfinity), kBlue);     // the whole height
+			c.FillTriangle(BPoint(-1e30f, 10), BPoint(6, 10), BPoint(6, 11), kWhite);
+			c.FillRoundRect(BRect(-1e30f, -1e30f, 1, 1), kNaN, 3, kGreen);  // NaN radius: square
+		}},
+	{"blend_mask", 12, 8,
+		[](Canvas& c) {
+			c.FillRect(BRect(0, 4, 11, 7), kBlue);
+			static const uint8 mask[3][5] = {
+				{0, 64, 128, 192, 255}, {255, 192, 128, 64, 0}, {255, 255, 0, 255, 255}};
+			c.BlendMask(-2, 1, &mask[0][0], 5, 3, 5, kWhite);  // partly off the left edge
+			c.BlendMask(5, 3, &mask[0][0], 5, 3, 5, kRed);     // over blue and black
+			c.BlendMask(9, 6, &mask[0][0], 5, 3, 5, kGreen);   // off the right and bottom
+		}},
+};
+
+void PrintTo(const PictureCase& picture, std::ostream* out)
+{
+	*out << picture.name;
+}
+
+class CanvasPicture : public testing::TestWithParam<PictureCase> {};
+
+Canvas Draw(const PictureCase& picture, const IntRect* clip = nullptr)
+{
+	Canvas canvas(picture.width, picture.height);
+	if (clip != nullptr)
+		canvas.SetClip(*clip);
+	canvas.TakeDirty();
+	picture.draw(canvas);
+	return canvas;
+}
+
+TEST_P(CanvasPicture, MatchesExpectedPicture)
+{
+	EXPECT_TRUE(MatchesPicture(Draw(GetParam()), GetParam().name));
+}
+
+TEST_P(CanvasPicture, DirtyIsTheBoundsOfWhatChanged)
+{
+	Canvas canvas = Draw(GetParam());
+	IntRect changed;
+	for (int32 y = 0; y < canvas.Height(); y++)
+		for (int32 x = 0; x < canvas.Width(); x++)
+			if (canvas.PixelAt(x, y) != 0)
+				changed = changed.Union(IntRect{x, y, x, y});
+	EXPECT_EQ(canvas.TakeDirty(), changed);
+	EXPECT_TRUE(canvas.TakeDirty().IsEmpty());
+}
+
+TEST_P(CanvasPicture, ClipCutsWithoutMovingAnything)
+{
+	const Canvas whole = Draw(GetParam());
+	const int32 width = GetParam().width, height = GetParam().height;
+	const IntRect clip{width / 3, height / 4, width - 1 - width / 4, height - 1 - height / 3};
+	Canvas clipped = Draw(GetParam(), &clip);
+	EXPECT_TRUE(clip.Union(clipped.TakeDirty()) == clip);
+	for (int32 y = 0; y < whole.Height(); y++)
+		for (int32 x = 0; x < whole.Width(); x++) {
+			const bool inside = x >= clip.left && x <= clip.right && y >= clip.top
+				&& y <= clip.bottom;
+			ASSERT_EQ(clipped.PixelAt(x, y), inside ? whole.PixelAt(x, y) : 0u)
+				<< "at (" << x << ", " << y << ")";
+		}
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CanvasPicture, testing::ValuesIn(kPictures),
+	[](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// The rule for triangles, checked independently: a pixel is lit exactly when its centre lies in
+// the closed triangle of the rounded corners.
+bool InClosedTriangle(int64 px, int64 py, const BPoint (&corner)[3])
+{
+	int sign = 0;
+	for (int i = 0; i < 3; i++) {
+		const BPoint& a = corner[i];
+		const BPoint& b = corner[(i + 1) % 3];
+		const int64 cross = (int64(b.x) - int64(a.x)) * (py - int64(a.y))
+			- (int64(b.y) - int64(a.y)) * (px - int64(a.x));
+		if (cross == 0)
+			continue;
+		const int side = cross > 0 ? 1 : -1;
+		if (sign != 0 && side != sign)
+			return false;
+		sign = side;
+	}
+	return true;
+}
+
+TEST(CanvasTriangle, FillsExactlyThePixelCentresInsideItsClosedShape)
+{
+	const BPoint triangles[][3] = {
+		{{2, 2}, {17, 5}, {6, 17}},
+		{{17, 1}, {1, 9}, {12, 18}},  // the other winding
+		{{0, 0}, {19, 19}, {0, 19}},
+		{{10, 0}, {11, 19}, {9, 10}},
+		{{3, 15}, {18, 16}, {4, 17}},
+		{{5, 5}, {6, 5}, {5, 6}},
+	};
+	for (const auto& corner : triangles) {
+		Canvas canvas(20, 20);
+		canvas.FillTriangle(corner[0], corner[1], corner[2], kWhite);
+		for (int32 y = 0; y < 20; y++)
+			for (int32 x = 0; x < 20; x++)
+				ASSERT_EQ(canvas.PixelAt(x, y) != 0, InClosedTriangle(x, y, corner))
+					<< "at (" << x << ", " << y << ") of the triangle (" << corner[0].x << ", "
+					<< corner[0].y << ") (" << corner[1].x << ", " << corner[1].y << ") ("
+					<< corner[2].x << ", " << corner[2].y << ")";
+	}
+}
+
+TEST(CanvasTriangle, TwoHalvesOfAQuadrilateralLeaveNoGap)
+{
+	const BPoint quads[][4] = {
+		{{1, 1}, {18, 3}, {16, 18}, {2, 14}},
+		{{9, 0}, {19, 9}, {10, 19}, {0, 10}},
+		{{0, 5}, {19, 0}, {19, 19}, {3, 12}},
+	};
+	for (const auto& quad : quads) {
+		Canvas halves(20, 20);
+		halves.FillTriangle(quad[0], quad[1], quad[2], kRed);
+		halves.FillTriangle(quad[0], quad[2], quad[3], kGreen);
+		for (int32 y = 0; y < 20; y++)
+			for (int32 x = 0; x < 20; x++) {
+				const BPoint first[3] = {quad[0], quad[1], quad[2]};
+				const BPoint second[3] = {quad[0], quad[2], quad[3]};
+				if (InClosedTriangle(x, y, first) || InClosedTriangle(x, y, second)) {
+					ASSERT_NE(halves.PixelAt(x, y), 0u) << "gap at (" << x << ", " << y << ")";
+				}
+			}
+	}
+}
+
+// Every outline pixel belongs to the filled shape, and every filled pixel with a side
+// neighbour outside the shape is on the outline.
+TEST(CanvasStroke, OutlinesAreTheBorderOfTheFill)
+{
+	struct Shape {
+		BRect rect;
+		float radius;  // < 0: an ellipse
+	};
+	const Shape shapes[] = {{BRect(2, 2, 2, 2), -1}, {BRect(2, 2, 4, 4), -1},
+		{BRect(1, 3, 20, 9), -1}, {BRect(3, 1, 8, 20), -1}, {BRect(0, 0, 21, 21), -1},
+		{BRect(1, 1, 20, 14), 3}, {BRect(2, 2, 9, 19), 5}, {BRect(4, 4, 12, 6), 0}};
+	for (const Shape& shape : shapes) {
+		Canvas fill(24, 24), outline(24, 24);
+		if (shape.radius < 0) {
+			fill.FillEllipse(shape.rect, kWhite);
+			outline.StrokeEllipse(shape.rect, kWhite);
+		} else {
+			fill.FillRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
+			outline.StrokeRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
+		}
+		auto lit = [&fill](int32 x, int32 y) {
+			return x >= 0 && y >= 0 && x < 24 && y < 24 && fill.PixelAt(x, y) != 0;
+		};
+		for (int32 y = 0; y < 24; y++)
+			for (int32 x = 0; x < 24; x++) {
+				const bool border = lit(x, y)
+					&& !(lit(x - 1, y) && lit(x + 1, y) && lit(x, y - 1) && lit(x, y + 1));
+				ASSERT_EQ(outline.PixelAt(x, y) != 0, border)
+					<< "at (" << x << ", " << y << ") of (" << shape.rect.left << ", "
+					<< shape.rect.top << ", " << shape.rect.right << ", " << shape.rect.bottom
+					<< ") radius " << shape.radius;
+			}
+	}
+}
+
+TEST(CanvasStroke, LinesAreTheSameInBothDirections)
+{
+	const BPoint lines[][2] = {{{0, 0}, {15, 6}}, {{2, 15}, {7, 0}}, {{0, 3}, {15, 4}},
+		{{5, 5}, {10, 10}}, {{1, 14}, {14, 1}}, {{3, 0}, {4, 15}}};
+	for (const auto& line : lines) {
+		Canvas forward(16, 16), backward(16, 16);
+		forward.StrokeLine(line[0], line[1], kWhite);
+		backward.StrokeLine(line[1], line[0], kWhite);
+		ASSERT_TRUE(std::equal(forward.Pixels(), forward.Pixels() + 256, backward.Pixels()))
+			<< "(" << line[0].x << ", " << line[0].y << ") to (" << line[1].x << ", "
+			<< line[1].y << ")";
+		EXPECT_NE(forward.PixelAt(int32(line[0].x), int32(line[0].y)), 0u);
+		EXPECT_NE(forward.PixelAt(int32(line[1].x), int32(line[1].y)), 0u);
+	}
+}
+
+TEST(CanvasBlend, CoverageMixesTheColourOverWhatIsThere)
+{
+	struct Case {
+		uint8 coverage;
+		uint32 under;
+		uint32 over;
+		uint32 result;
+	};
+	const Case cases[] = {
+		{255, 0x123456, 0xabcdef, 0xabcdef},
+		{0, 0x123456, 0xabcdef, 0x123456},
+		{128, 0x000000, 0xffffff, 0x808080},
+		{64, 0xff0000, 0x0000ff, 0xbf0040},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas(1, 1);
+		canvas.Pixels()[0] = c.under;
+		canvas.BlendMask(0, 0, &c.coverage, 1, 1, 1, c.over);
+		EXPECT_EQ(canvas.PixelAt(0, 0), c.result) << "coverage " << int(c.coverage);
+	}
+}
+
+TEST(CanvasBlend, MasksFarOutsideOrMalformedWriteNothing)
+{
+	const uint8 mask[4] = {255, 255, 255, 255};
+	Canvas canvas(4, 4);
+	canvas.TakeDirty();
+	canvas.BlendMask(INT32_MAX - 1, 0, mask, 2, 2, 2, kWhite);
+	canvas.BlendMask(INT32_MIN, INT32_MIN, mask, 2, 2, 2, kWhite);
+	canvas.BlendMask(0, 0, nullptr, 2, 2, 2, kWhite);
+	canvas.BlendMask(0, 0, mask, -2, 2, 2, kWhite);
+	canvas.BlendMask(0, 0, mask, 2, 0, 2, kWhite);
+	EXPECT_TRUE(canvas.TakeDirty().IsEmpty());
+	EXPECT_TRUE(std::all_of(canvas.Pixels(), canvas.Pixels() + 16, [](uint32 p) { return p == 0; }));
+}
+
+TEST(CanvasBuffer, ResizeKeepsTheOverlapAndBlackensTheRest)
+{
+	Canvas canvas(4, 3);
+	for (int32 i = 0; i < 12; i++)
+		canvas.Pixels()[i] = uint32(i + 1);
+	canvas.Resize(3, 5);
+	const uint32 grown[5][3] = {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}, {0, 0, 0}, {0, 0, 0}};
+	for (int32 y = 0; y < 5; y++)
+		for (int32 x = 0; x < 3; x++)
+			EXPECT_EQ(canvas.PixelAt(x, y), grown[y][x]) << "at (" << x << ", " << y << ")";
+	EXPECT_EQ(canvas.Clip(), (IntRect{0, 0, 2, 4}));
+	EXPECT_EQ(canvas.TakeDirty(), (IntRect{0, 0, 2, 4}));
+
+	canvas.Resize(-3, 7);
+	EXPECT_EQ(canvas.Width(), 0);
+	EXPECT_TRUE(canvas.Clip().IsEmpty());
+	canvas.FillRect(BRect(0, 0, 10, 10), kWhite);
+	canvas.FillEllipse(BRect(0, 0, 10, 10), kWhite);
+	canvas.StrokeLine(BPoint(0, 0), BPoint(10, 10), kWhite);
+	EXPECT_TRUE(canvas.TakeDirty().IsEmpty());
+}
+
+TEST(CanvasBuffer, ClipAndDirtyStayInsideTheBuffer)
+{
+	Canvas canvas(8, 6);
+	canvas.SetClip(IntRect{-5, 2, 100, 4});
+	EXPECT_EQ(canvas.Clip(), (IntRect{0, 2, 7, 4}));
+	canvas.SetClip(IntRect{9, 0, 12, 5});
+	EXPECT_TRUE(canvas.Clip().IsEmpty());
+	canvas.FillRect(BRect(0, 0, 7, 5), kWhite);
+	EXPECT_EQ(canvas.PixelAt(0, 0), 0u);
+	canvas.ResetClip();
+	canvas.TakeDirty();
+	canvas.MarkDirty(IntRect{-10, -10, 3, 2});
+	canvas.MarkDirty(IntRect{6, 5, 50, 50});
+	EXPECT_EQ(canvas.TakeDirty(), (IntRect{0, 0, 7, 5}));
+}
+
+TEST(CanvasBuffer, PixelsOfRoundsAndSaturates)
+{
+	struct Case {
+		BRect rect;
+		IntRect pixels;
+	};
+	const Case cases[] = {
+		{BRect(0, 0, 0, 0), {0, 0, 0, 0}},
+		{BRect(1.49f, 2.5f, 3.51f, -0.5f), {1, 3, 4, 0}},
+		{BRect(-1e30f, -kInfinity, 1e30f, kWrapped), {-536870912, -536870912, 536870912, 536870912}},
+		{BRect(kNaN, 0, 1, 1), {}},
+		{BRect(0, 0, 1, kNaN), {}},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(Canvas::PixelsOf(c.rect), c.pixels)
+			<< c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", " << c.rect.bottom;
+}
+
+} // namespace
