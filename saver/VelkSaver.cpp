@@ -1,5 +1,6 @@
 #include "saver/VelkSaver.h"
 
+#include "config/ConfigView.h"
 #include "fireworks/FireWork.h"
 #include "fireworks/GetRandom.h"
 #include "fireworks/Massive.h"
@@ -98,7 +99,26 @@ void VelkSaver::Draw(BView* view, int32 frame)
 	release_sem(fireWorksLock);
 }
 
-void VelkSaver::StartConfig(BView* view) {}
+void VelkSaver::StartConfig(BView* view)
+{
+	if (view == nullptr)
+		return;
+	configView = new ConfigView(view->Bounds(), "ConfigView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	configView->SetColor(1, color_one);
+	configView->SetColor(2, color_two);
+	configView->SetColor(3, color_three);
+	configView->SetNumFireWorks(numfireworks);
+	configView->gravity = gravity;
+	configView->updatespeed = updatespeed;
+	configView->clearscreen = clearscreen;
+	configView->standard = standard;
+	configView->massive = massive;
+	configView->multi = multi;
+	configView->swirlie = swirlie;
+	configView->SetColorMode(color_mode);
+	// From here on the panel belongs to the host's view.
+	view->AddChild(configView);
+}
 
 void VelkSaver::StopConfig() {}
 
