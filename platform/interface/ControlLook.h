@@ -25,6 +25,10 @@ public:
 
 	static rgb_color TextColor(bool enabled) { return enabled ? text : disabledText; }
 	static rgb_color BorderColor(bool enabled) { return enabled ? border : disabledBorder; }
+	// `color` faded halfway towards the panel grey, for disabled parts drawn in their own colours.
+	static rgb_color Faded(rgb_color color);
+	// The size of small print: limit labels, and the like.
+	static constexpr float smallTextSize = 10;
 
 	// The baseline that centres one line of the view's font vertically in `rect`.
 	static float CenteredBaseline(const BView* view, BRect rect);

@@ -61,11 +61,14 @@ private:
 	static constexpr uint32 kMenuClosed = 0x5F4D4E43;  // '_MNC'
 	void Open(BPoint screenWhere, float minWidth, const BMessenger& reply);
 	void Close();
+	// A press that opened the menu ended at `screenWhere`: on an item that chooses it.
+	void Release(BPoint screenWhere);
 	// Marks the item in radio mode and invokes it.
 	void Choose(int32 index);
+	// In radio mode, unmarks every item but `item`.
 	void ItemMarked(BMenuItem* item);
-	void UpdateSuperitem();
-	float ItemHeight() const;
+	// After a change of marks or labels: the superitem's label follows, the owner redraws.
+	void Changed();
 	BRect ItemFrame(int32 index) const;
 
 	std::string name;

@@ -81,7 +81,7 @@ private:
 	float ValueToX(int32 value) const;
 	int32 XToValue(float x) const;
 	void SetValueFromUser(int32 newValue);
-	float LabelHeight() const;
+	float HashMarksBottom() const;
 
 	int32 minValue;
 	int32 maxValue;

@@ -2,6 +2,7 @@
 
 #include <interface/Control.h>
 
+#include <algorithm>
 #include <string>
 
 // A label and a one-line text field right of the divider. Typed text (UTF-8) is inserted at
@@ -38,14 +39,16 @@ public:
 	BRect TextRect() const;
 
 private:
+	// Ctrl+A, C, X or V; false for other keys.
+	bool CommandKey(int32 key);
 	void Replace(const std::string& with);
 	void MoveCaret(size_t to, bool extend);
 	size_t OffsetAt(float x) const;
 	float XOfOffset(size_t offset) const;
+	float TextLeft() const;
 	void ScrollToCaret();
-	bool HasSelection() const { return anchor != caret; }
-	std::string SelectedText() const;
-	void Changed();
+	size_t SelectionStart() const { return std::min(anchor, caret); }
+	size_t SelectionEnd() const { return std::max(anchor, caret); }
 
 	std::string text;
 	float divider = 0;

@@ -1,4 +1,7 @@
-# Sources of this kit: target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp)
+# Views and windows: the tree, geometry, input and updates.
+target_sources(platform PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/View.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Window.cpp)
 
 # Rasterizer, fonts, view drawing and PNG files.
 target_sources(platform PRIVATE
@@ -8,3 +11,21 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
 	${CMAKE_CURRENT_LIST_DIR}/ViewDrawing.cpp)
 target_link_libraries(platform PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::PNG)
+
+# Controls.
+target_sources(platform PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/Alert.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Box.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Button.cpp
+	${CMAKE_CURRENT_LIST_DIR}/CheckBox.cpp
+	${CMAKE_CURRENT_LIST_DIR}/ColorControl.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Control.cpp
+	${CMAKE_CURRENT_LIST_DIR}/ControlLook.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Invoker.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Menu.cpp
+	${CMAKE_CURRENT_LIST_DIR}/MenuField.cpp
+	${CMAKE_CURRENT_LIST_DIR}/MenuItem.cpp
+	${CMAKE_CURRENT_LIST_DIR}/PopUpMenu.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Slider.cpp
+	${CMAKE_CURRENT_LIST_DIR}/StringView.cpp
+	${CMAKE_CURRENT_LIST_DIR}/TextControl.cpp)
