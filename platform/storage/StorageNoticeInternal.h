@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Passes `message` to the notice handler, unless a notice about `path` was given before.
+void give_storage_notice(const std::string& path, const std::string& message);
