@@ -1,0 +1,60 @@
+#include "SaverTest.h"
+
+#include <kernel/VirtualClock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+SaverTest::SaverTest(Clock clock)
+{
+	const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+	directory = std::filesystem::temp_directory_path()
+		/ ("bevelk-" + std::string(test->name()) + "-" + std::to_string(getpid()));
+	std::filesystem::create_directories(directory);
+	setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
+	if (clock == Clock::Virtual)
+		use_virtual_clock(0);
+	view.SetOffscreenCanvas(&canvas);
+}
+
+SaverTest::~SaverTest()
+{
+	std::filesystem::remove_all(directory);
+}
+
+void SaverTest::Store(const Settings& settings)
+{
+	ASSERT_TRUE(WriteSettings(settings));
+}
+
+void SaverTest::Tick(bigtime_t step)
+{
+	ASSERT_EQ(advance_virtual_clock(step), B_OK);
+	wait_for_virtual_clock_idle();
+}
+
+sem_id SaverTest::FindSem(const char* name)
+{
+	sem_info info;
+	int32 cookie = 0;
+	while (get_next_sem_info(0, &cookie, &info) == B_OK) {
+		if (std::strcmp(info.name, name) == 0)
+			return info.sem;
+	}
+	return -1;
+}
+
+void SaverTest::Paint(uint32 pixel)
+{
+	std::fill_n(canvas.Pixels(), size_t(kWidth) * kHeight, pixel);
+}
+
+bool SaverTest::All(uint32 pixel) const
+{
+	const uint32* pixels = canvas.Pixels();
+	return std::all_of(pixels, pixels + size_t(kWidth) * kHeight,
+		[pixel](uint32 each) { return each == pixel; });
+}

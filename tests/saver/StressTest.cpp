@@ -1,0 +1,40 @@
+// Starting and stopping the saver many times on the real clock, with the stop landing at every
+// point of the update thread's pass: while it sleeps, while it updates, while a frame holds the
+// lock. Meant to run under the sanitizers.
+#include "SaverTest.h"
+
+#include "saver/VelkSaver.h"
+
+#include <kernel/BeepCount.h>
+
+namespace {
+
+class StressTest : public SaverTest {
+protected:
+	StressTest() : SaverTest(Clock::Real) {}
+};
+
+TEST_F(StressTest, StartAndStopAThousandTimes)
+{
+	Settings settings;
+	settings.numfireworks = 100;
+	settings.updatespeed = 1000;
+	// The two-stage kinds allocate a grid of 20,000 particles each when built; with them a
+	// thousand starts would measure the allocator, not the start and stop.
+	settings.multi = false;
+	settings.massive = false;
+	Store(settings);
+	VelkSaver saver(nullptr, 0);
+	const uint32 beeps = beep_count();
+	for (int32 cycle = 0; cycle < 1000; cycle++) {
+		ASSERT_EQ(saver.StartSaver(&view, false), B_OK) << "cycle " << cycle;
+		for (int32 frame = 0; frame < cycle % 3; frame++)
+			saver.Draw(&view, frame);
+		if (cycle % 5 == 0)
+			snooze(cycle % 2000);
+		saver.StopSaver();
+	}
+	EXPECT_EQ(beep_count(), beeps);
+}
+
+} // namespace
