@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -10,12 +10,26 @@ namespace {
 // small enough that the product of two coordinate differences still fits in 63 bits.
 constexpr double kLimit = 536870912.0;
 
+// Floor and ceiling of values already saturated; std::floor and std::ceil are library calls on
+// plain x86-64, and a particle costs only a few of these.
+int64 Floor(double value)
+{
+	const int64 truncated = int64(value);
+	return double(truncated) > value ? truncated - 1 : truncated;
+}
+
+int64 Ceil(double value)
+{
+	const int64 truncated = int64(value);
+	return double(truncated) < value ? truncated + 1 : truncated;
+}
+
 // The nearest pixel to `value`, saturated; false for NaN, which draws nothing.
 bool ToPixel(float value, int64* pixel)
 {
 	if (std::isnan(value))
 		return false;
-	*pixel = int64(std::floor(std::clamp(double(value), -kLimit, kLimit) + 0.5));
+	*pixel = Floor(std::clamp(double(value), -kLimit, kLimit) + 0.5);
 	return true;
 }
 
@@ -31,19 +45,165 @@ int64 CeilDiv(int64 numerator, int64 denominator)
 	return -FloorDiv(-numerator, denominator);
 }
 
+// wmemset is the word-sized memset, as fast for any colour as memset is for black; short runs
+// (the particles) are cheaper written in place than through a call.
+static_assert(sizeof(wchar_t) == sizeof(uint32));
+
 void FillRow(uint32* row, size_t count, uint32 color)
 {
-	// A colour whose four bytes are equal (black above all) is one memset.
-	if ((color & 0xff) * 0x01010101u == color)
-		std::memset(row, int(color & 0xff), count * sizeof(uint32));
-	else
+	if (count <= 8)
 		std::fill_n(row, count, color);
+	else
+		std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(color), count);
 }
 
-IntRect Grow(const IntRect& area, int64 row, int64 first, int64 last)
-{
-	return area.Union(IntRect{int32(first), int32(row), int32(last), int32(row)});
-}
+// Writes runs of pixels inside the clip and keeps the bounds of what it wrote. The hot paths
+// live here rather than in members, where the shared library's calls could not be inlined.
+class Writer {
+public:
+	Writer(uint32* pixels, int32 width, IntRect clip) : pixels(pixels), width(width), clip(clip) {}
+
+	void Fill(int64 y, int64 first, int64 last, uint32 color)
+	{
+		first = std::max<int64>(first, clip.left);
+		last = std::min<int64>(last, clip.right);
+		if (y < clip.top || y > clip.bottom || first > last)
+			return;
+		FillRow(pixels + size_t(y) * size_t(width) + size_t(first), size_t(last - first + 1),
+			color);
+		Touch(y, first, last);
+	}
+
+	void Fill(IntRect area, uint32 color)
+	{
+		area = area.Intersect(clip);
+		if (area.IsEmpty())
+			return;
+		uint32* start = pixels + size_t(area.top) * size_t(width) + size_t(area.left);
+		if (area.Width() == width)
+			FillRow(start, size_t(width) * size_t(area.Height()), color);
+		else
+			for (int32 y = area.top; y <= area.bottom; y++, start += width)
+				FillRow(start, size_t(area.Width()), color);
+		Touch(area.top, area.left, area.right);
+		Touch(area.bottom, area.left, area.right);
+	}
+
+	void Set(int64 x, int64 y, uint32 color)
+	{
+		if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom)
+			return;
+		pixels[size_t(y) * size_t(width) + size_t(x)] = color;
+		Touch(y, x, x);
+	}
+
+	IntRect Touched() const
+	{
+		if (left > right)
+			return IntRect();
+		return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
+	}
+
+	const IntRect& Clip() const { return clip; }
+
+private:
+	void Touch(int64 y, int64 first, int64 last)
+	{
+		left = std::min(left, first);
+		right = std::max(right, last);
+		top = std::min(top, y);
+		bottom = std::max(bottom, y);
+	}
+
+	uint32* pixels;
+	int32 width;
+	IntRect clip;
+	int64 left = INT64_MAX;
+	int64 top = INT64_MAX;
+	int64 right = INT64_MIN;
+	int64 bottom = INT64_MIN;
+};
+
+// A rectangle of whole pixels with elliptic corners. A pixel belongs to it when its centre lies
+// inside the outline drawn a quarter pixel inside the pixels' outer edges: a 1x1 shape is its
+// pixel, a 3x3 ellipse the plus-shaped dot, and bigger ellipses come out round.
+struct RoundShape {
+	IntRect area;
+	double left = 0;
+	double right = 0;
+	double top = 0;
+	double bottom = 0;
+	double xRadius = 0;
+	double yRadius = 0;
+	double yScale = 0;  // 1 / yRadius: a product per row is cheaper than a quotient
+
+	RoundShape(IntRect pixels, float xRadius, float yRadius)
+		: area(pixels), left(pixels.left - 0.25), right(pixels.right + 0.25),
+		  top(pixels.top - 0.25), bottom(pixels.bottom + 0.25),
+		  xRadius(Radius(xRadius, (right - left) / 2)), yRadius(Radius(yRadius, (bottom - top) / 2)),
+		  yScale(this->yRadius > 0 ? 1 / this->yRadius : 0)
+	{
+	}
+
+	// The pixels [first, last] of row y; false when the row misses the shape.
+	bool Span(int64 y, int64* first, int64* last) const
+	{
+		if (y < area.top || y > area.bottom)
+			return false;
+		double inset = 0;
+		double dy = std::max(top + yRadius - double(y), double(y) - (bottom - yRadius));
+		if (dy > 0 && yRadius > 0) {
+			const double t = 1 - (dy * yScale) * (dy * yScale);
+			if (t < 0)
+				return false;
+			inset = xRadius * (1 - std::sqrt(t));
+		}
+		*first = Ceil(left + inset);
+		*last = Floor(right - inset);
+		return *first <= *last;
+	}
+
+	void Fill(Writer& writer, uint32 color) const
+	{
+		const IntRect rows = area.Intersect(writer.Clip());
+		for (int32 y = rows.top; y <= rows.bottom; y++) {
+			int64 first, last;
+			if (Span(y, &first, &last))
+				writer.Fill(y, first, last, color);
+		}
+	}
+
+	// The outline is every pixel of the filled shape with a side neighbour outside it.
+	void Stroke(Writer& writer, uint32 color) const
+	{
+		const IntRect rows = area.Intersect(writer.Clip());
+		for (int32 y = rows.top; y <= rows.bottom; y++) {
+			int64 first, last, aboveFirst, aboveLast, belowFirst, belowLast;
+			if (!Span(y, &first, &last))
+				continue;
+			int64 innerFirst = first + 1;
+			int64 innerLast = last - 1;
+			if (Span(int64(y) - 1, &aboveFirst, &aboveLast)
+				&& Span(int64(y) + 1, &belowFirst, &belowLast)) {
+				innerFirst = std::max({innerFirst, aboveFirst, belowFirst});
+				innerLast = std::min({innerLast, aboveLast, belowLast});
+			} else
+				innerFirst = last + 1;
+			if (innerFirst > innerLast) {
+				writer.Fill(y, first, last, color);
+				continue;
+			}
+			writer.Fill(y, first, innerFirst - 1, color);
+			writer.Fill(y, innerLast + 1, last, color);
+		}
+	}
+
+private:
+	static double Radius(float radius, double half)
+	{
+		return std::isnan(radius) ? 0 : std::clamp(double(radius), 0.0, half);
+	}
+};
 
 } // namespace
 
@@ -63,50 +223,6 @@ IntRect IntRect::Union(const IntRect& other) const
 	return IntRect{std::min(left, other.left), std::min(top, other.top),
 		std::max(right, other.right), std::max(bottom, other.bottom)};
 }
-
-// A rectangle of whole pixels with elliptic corners. A pixel belongs to it when its centre lies
-// inside the outline drawn a quarter pixel inside the pixels' outer edges: a 1x1 shape is its
-// pixel, a 3x3 ellipse the plus-shaped dot, and bigger ellipses come out round.
-struct Canvas::RoundShape {
-	IntRect area;
-	double left = 0;
-	double right = 0;
-	double top = 0;
-	double bottom = 0;
-	double xRadius = 0;
-	double yRadius = 0;
-
-	RoundShape(IntRect pixels, float xRadius, float yRadius)
-		: area(pixels), left(pixels.left - 0.25), right(pixels.right + 0.25),
-		  top(pixels.top - 0.25), bottom(pixels.bottom + 0.25),
-		  xRadius(Radius(xRadius, (right - left) / 2)), yRadius(Radius(yRadius, (bottom - top) / 2))
-	{
-	}
-
-	// The pixels [first, last] of row y; false when the row misses the shape.
-	bool Span(int64 y, int64* first, int64* last) const
-	{
-		if (y < area.top || y > area.bottom)
-			return false;
-		double inset = 0;
-		double dy = std::max(top + yRadius - double(y), double(y) - (bottom - yRadius));
-		if (dy > 0 && yRadius > 0) {
-			double t = 1 - (dy / yRadius) * (dy / yRadius);
-			if (t < 0)
-				return false;
-			inset = xRadius * (1 - std::sqrt(t));
-		}
-		*first = int64(std::ceil(left + inset));
-		*last = int64(std::floor(right - inset));
-		return *first <= *last;
-	}
-
-private:
-	static double Radius(float radius, double half)
-	{
-		return std::isnan(radius) ? 0 : std::clamp(double(radius), 0.0, half);
-	}
-};
 
 Canvas::Canvas(int32 width, int32 height)
 {
@@ -148,92 +264,39 @@ IntRect Canvas::PixelsOf(BRect rect)
 	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
 }
 
-void Canvas::FillArea(IntRect area, uint32 color)
-{
-	area = area.Intersect(clip);
-	if (area.IsEmpty())
-		return;
-	uint32* start = pixels.data() + size_t(area.top) * size_t(width) + size_t(area.left);
-	if (area.Width() == width)
-		FillRow(start, size_t(width) * size_t(area.Height()), color);
-	else
-		for (int32 y = area.top; y <= area.bottom; y++, start += width)
-			FillRow(start, size_t(area.Width()), color);
-	MarkDirty(area);
-}
-
-void Canvas::FillSpan(int32 y, int64 first, int64 last, uint32 color, IntRect* touched)
-{
-	first = std::max<int64>(first, clip.left);
-	last = std::min<int64>(last, clip.right);
-	if (y < clip.top || y > clip.bottom || first > last)
-		return;
-	FillRow(pixels.data() + size_t(y) * size_t(width) + size_t(first), size_t(last - first + 1),
-		color);
-	*touched = Grow(*touched, y, first, last);
-}
-
 void Canvas::FillRect(BRect rect, uint32 color)
 {
-	FillArea(PixelsOf(rect), color);
-}
-
-void Canvas::FillRoundShape(const RoundShape& shape, uint32 color)
-{
-	IntRect rows = shape.area.Intersect(clip);
-	IntRect touched;
-	for (int32 y = rows.top; y <= rows.bottom; y++) {
-		int64 first, last;
-		if (shape.Span(y, &first, &last))
-			FillSpan(y, first, last, color, &touched);
-	}
-	MarkDirty(touched);
-}
-
-void Canvas::StrokeRoundShape(const RoundShape& shape, uint32 color)
-{
-	// The outline is every pixel of the filled shape with a side neighbour outside it.
-	IntRect rows = shape.area.Intersect(clip);
-	IntRect touched;
-	for (int32 y = rows.top; y <= rows.bottom; y++) {
-		int64 first, last, aboveFirst, aboveLast, belowFirst, belowLast;
-		if (!shape.Span(y, &first, &last))
-			continue;
-		if (!shape.Span(int64(y) - 1, &aboveFirst, &aboveLast)
-			|| !shape.Span(int64(y) + 1, &belowFirst, &belowLast)) {
-			FillSpan(y, first, last, color, &touched);
-			continue;
-		}
-		int64 innerFirst = std::max({first + 1, aboveFirst, belowFirst});
-		int64 innerLast = std::min({last - 1, aboveLast, belowLast});
-		if (innerFirst > innerLast) {
-			FillSpan(y, first, last, color, &touched);
-			continue;
-		}
-		FillSpan(y, first, innerFirst - 1, color, &touched);
-		FillSpan(y, innerLast + 1, last, color, &touched);
-	}
-	MarkDirty(touched);
+	Writer writer(pixels.data(), width, clip);
+	writer.Fill(PixelsOf(rect), color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::FillEllipse(BRect rect, uint32 color)
 {
-	FillRoundShape(RoundShape(PixelsOf(rect), INFINITY, INFINITY), color);
+	Writer writer(pixels.data(), width, clip);
+	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Fill(writer, color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
-	FillRoundShape(RoundShape(PixelsOf(rect), xRadius, yRadius), color);
+	Writer writer(pixels.data(), width, clip);
+	RoundShape(PixelsOf(rect), xRadius, yRadius).Fill(writer, color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::StrokeEllipse(BRect rect, uint32 color)
 {
-	StrokeRoundShape(RoundShape(PixelsOf(rect), INFINITY, INFINITY), color);
+	Writer writer(pixels.data(), width, clip);
+	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Stroke(writer, color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
-	StrokeRoundShape(RoundShape(PixelsOf(rect), xRadius, yRadius), color);
+	Writer writer(pixels.data(), width, clip);
+	RoundShape(PixelsOf(rect), xRadius, yRadius).Stroke(writer, color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
@@ -243,9 +306,9 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 	for (int i = 0; i < 3; i++)
 		if (!ToPixel(corners[i].x, &xs[i]) || !ToPixel(corners[i].y, &ys[i]))
 			return;
-	int64 top = std::max<int64>(*std::min_element(ys, ys + 3), clip.top);
-	int64 bottom = std::min<int64>(*std::max_element(ys, ys + 3), clip.bottom);
-	IntRect touched;
+	const int64 top = std::max<int64>(*std::min_element(ys, ys + 3), clip.top);
+	const int64 bottom = std::min<int64>(*std::max_element(ys, ys + 3), clip.bottom);
+	Writer writer(pixels.data(), width, clip);
 	// Row by row, the span runs between the edges' crossings of the row's centre line, both ends
 	// included; computed exactly in integers so shared edges meet without gaps.
 	for (int64 y = top; y <= bottom; y++) {
@@ -269,10 +332,9 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 			first = std::min(first, CeilDiv(numerator, y1 - y0));
 			last = std::max(last, FloorDiv(numerator, y1 - y0));
 		}
-		if (first <= last)
-			FillSpan(int32(y), first, last, color, &touched);
+		writer.Fill(y, first, last, color);
 	}
-	MarkDirty(touched);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
@@ -294,18 +356,13 @@ void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
 	}
 	int64 low = steep ? clip.top : clip.left;
 	int64 high = steep ? clip.bottom : clip.right;
-	int64 dx = x1 - x0, dy = y1 - y0;
-	IntRect touched;
+	const int64 dx = x1 - x0, dy = y1 - y0;
+	Writer writer(pixels.data(), width, clip);
 	for (int64 major = std::max(x0, low); major <= std::min(x1, high); major++) {
-		int64 minor = dx == 0 ? y0 : y0 + FloorDiv(2 * (major - x0) * dy + dx, 2 * dx);
-		int64 x = steep ? minor : major;
-		int64 y = steep ? major : minor;
-		if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom)
-			continue;
-		pixels[size_t(y) * size_t(width) + size_t(x)] = color;
-		touched = Grow(touched, y, x, x);
+		const int64 minor = dx == 0 ? y0 : y0 + FloorDiv(2 * (major - x0) * dy + dx, 2 * dx);
+		writer.Set(steep ? minor : major, steep ? major : minor, color);
 	}
-	MarkDirty(touched);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::StrokeRect(BRect rect, uint32 color)
@@ -313,10 +370,12 @@ void Canvas::StrokeRect(BRect rect, uint32 color)
 	IntRect area = PixelsOf(rect);
 	if (area.IsEmpty())
 		return;
-	FillArea(IntRect{area.left, area.top, area.right, area.top}, color);
-	FillArea(IntRect{area.left, area.bottom, area.right, area.bottom}, color);
-	FillArea(IntRect{area.left, area.top, area.left, area.bottom}, color);
-	FillArea(IntRect{area.right, area.top, area.right, area.bottom}, color);
+	Writer writer(pixels.data(), width, clip);
+	writer.Fill(IntRect{area.left, area.top, area.right, area.top}, color);
+	writer.Fill(IntRect{area.left, area.bottom, area.right, area.bottom}, color);
+	writer.Fill(IntRect{area.left, area.top, area.left, area.bottom}, color);
+	writer.Fill(IntRect{area.right, area.top, area.right, area.bottom}, color);
+	MarkDirty(writer.Touched());
 }
 
 void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,

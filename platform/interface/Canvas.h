@@ -65,12 +65,6 @@ public:
 	void MarkDirty(const IntRect& area);
 
 private:
-	struct RoundShape;
-	void FillArea(IntRect area, uint32 color);
-	void FillSpan(int32 y, int64 first, int64 last, uint32 color, IntRect* touched);
-	void FillRoundShape(const RoundShape& shape, uint32 color);
-	void StrokeRoundShape(const RoundShape& shape, uint32 color);
-
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint32> pixels;
