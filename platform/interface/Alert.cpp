@@ -2,13 +2,13 @@
 
 #include <app/Application.h>
 #include <app/Message.h>
+#include <display/Display.h>
 #include <interface/Button.h>
 #include <interface/ControlLook.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -184,6 +184,11 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	const float buttonsTop = std::ceil(std::max(textBottom, iconBottom) + kMargin);
 	const float windowHeight = buttonsTop + kButtonHeight + kMargin;
 	ResizeTo(windowWidth - 1, windowHeight - 1);
+	int32 screenWidth = 0;
+	int32 screenHeight = 0;
+	GetScreenSize(&screenWidth, &screenHeight);
+	MoveTo(std::floor(std::max(0.0f, (screenWidth - windowWidth) / 2)),
+		std::floor(std::max(0.0f, (screenHeight - windowHeight) / 3)));
 
 	AlertView* view = new AlertView(Bounds(), type, lines);
 	float right = windowWidth - kMargin;
@@ -218,35 +223,20 @@ int32 BAlert::Go()
 		return -1;
 	}
 	Show();
-	BWindow* callerWindow = dynamic_cast<BWindow*>(caller);
-	std::unique_lock lock(waiting->mutex);
-	while (!waiting->done) {
-		if (callerWindow == nullptr) {
-			waiting->answered.wait(lock);
-			continue;
-		}
-		// The caller's window cannot handle messages meanwhile, but it still shows what it
-		// last drew when asked to.
-		lock.unlock();
-		callerWindow->UpdateIfNeeded();
-		lock.lock();
-		waiting->answered.wait_for(lock, std::chrono::milliseconds(50));
-	}
+	BLooper::SynchronousWait([&waiting] {
+		std::unique_lock lock(waiting->mutex);
+		waiting->answered.wait(lock, [&waiting] { return waiting->done; });
+	});
 	return waiting->index;
 }
 
 void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	const char* bytes = nullptr;
-	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
-		if (bytes[0] == B_ESCAPE && bytes[1] == '\0') {
-			Finish(0);
-			return;
-		}
-		if (bytes[0] == B_ENTER && bytes[1] == '\0') {
-			Finish(buttonCount - 1);
-			return;
-		}
+	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK
+		&& bytes[0] == B_ESCAPE && bytes[1] == '\0') {
+		Finish(0);
+		return;
 	}
 	BWindow::DispatchMessage(message, handler);
 }

@@ -14,9 +14,9 @@ enum alert_type { B_EMPTY_ALERT, B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_
 // A small window, modal to the application, with an icon for its type, the text wrapped to
 // its width, and one to three buttons right-aligned along the bottom, the last one the
 // default. Go() shows it, waits for the answer, returns the index of the button pressed and
-// deletes the alert. Keys: Enter presses the default (last) button, Esc the first one (with
-// several buttons that is the one that backs out, as "Cancel" usually comes first), Space the
-// focused one.
+// deletes the alert. Keys: Enter presses the default (last) button, or the button that has
+// the focus (Tab moves it); Space presses the focused button; Esc presses the first button,
+// which with several buttons is the one that backs out, as "Cancel" usually comes first.
 //
 // For tests: an open alert is a window of be_app (be_app->WindowAt) whose buttons are the
 // views "_button0_", "_button1_" and "_button2_"; clicking a button's frame, or the keys
@@ -28,8 +28,8 @@ public:
 		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
 	~BAlert() override;
 
-	// Blocks only the calling thread; a window thread that calls it keeps its window drawn.
-	// Returns -1 when the alert is closed without an answer, or when called on the
+	// Blocks only the calling thread; a window that calls it keeps what it last presented, and
+	// counts as quiet for tests that wait for quiet. Returns -1 when the alert is closed without an answer, or when called on the
 	// application's own thread, which must keep pumping events and cannot wait.
 	int32 Go();
 

@@ -3,8 +3,6 @@
 #include <interface/ControlLook.h>
 #include <interface/Window.h>
 
-#include <cmath>
-
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags)
@@ -34,9 +32,7 @@ void BButton::Draw(BRect updateRect)
 	ControlLook::DrawButtonFace(this, face, enabled, Value() == B_CONTROL_ON);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, face.InsetByCopy(1, 1), 2);
-	const float x = std::floor((bounds.left + bounds.right + 1 - StringWidth(Label())) / 2);
-	SetHighColor(ControlLook::TextColor(enabled));
-	DrawString(Label(), BPoint(x, ControlLook::CenteredBaseline(this, bounds)));
+	ControlLook::DrawLabel(this, Label(), face.InsetByCopy(3, 0), enabled, B_ALIGN_CENTER);
 }
 
 void BButton::MouseDown(BPoint where)

@@ -2,6 +2,7 @@
 
 #include <interface/View.h>
 
+#include <algorithm>
 #include <cmath>
 
 rgb_color ControlLook::Faded(rgb_color color)
@@ -19,12 +20,33 @@ float ControlLook::CenteredBaseline(const BView* view, BRect rect)
 	return std::floor(middle + (height.ascent - height.descent) / 2);
 }
 
-void ControlLook::DrawLabel(BView* view, const char* label, BRect rect, bool enabled)
+BFont ControlLook::FittingFont(const BView* view, const char* text, float width)
+{
+	BFont font;
+	view->GetFont(&font);
+	// Whole pixel sizes only: they are the crispest.
+	while (font.Size() > smallestTextSize && font.StringWidth(text) > width)
+		font.SetSize(std::max(smallestTextSize, std::floor(font.Size() - 1)));
+	return font;
+}
+
+void ControlLook::DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
+	alignment align)
 {
 	if (label == nullptr || label[0] == '\0')
 		return;
+	BFont saved;
+	view->GetFont(&saved);
+	const BFont fitting = FittingFont(view, label, rect.Width() + 1);
+	view->SetFont(&fitting);
+	float x = rect.left;
+	if (align != B_ALIGN_LEFT) {
+		const float room = rect.Width() + 1 - fitting.StringWidth(label);
+		x += std::floor(align == B_ALIGN_RIGHT ? room : room / 2);
+	}
 	view->SetHighColor(TextColor(enabled));
-	view->DrawString(label, BPoint(rect.left, CenteredBaseline(view, rect)));
+	view->DrawString(label, BPoint(x, CenteredBaseline(view, rect)));
+	view->SetFont(&saved);
 }
 
 void ControlLook::DrawFocusRing(BView* view, BRect rect, float radius)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <interface/Font.h>
 #include <interface/GraphicsDefs.h>
+#include <interface/InterfaceDefs.h>
 #include <interface/Rect.h>
 
 class BView;
@@ -32,8 +34,14 @@ public:
 
 	// The baseline that centres one line of the view's font vertically in `rect`.
 	static float CenteredBaseline(const BView* view, BRect rect);
-	// A label in the view's font, left-aligned in `rect` and centred vertically.
-	static void DrawLabel(BView* view, const char* label, BRect rect, bool enabled);
+	// The view's font, or a smaller size of it (down to smallestTextSize) when `text` is
+	// wider than `width` at the view's size: layouts made for narrower faces keep their
+	// labels whole.
+	static BFont FittingFont(const BView* view, const char* text, float width);
+	static constexpr float smallestTextSize = 9;
+	// A label in the fitting font, aligned in `rect` and centred vertically.
+	static void DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
+		alignment align = B_ALIGN_LEFT);
 	// The ring drawn inside `rect` around a control that has the keyboard focus.
 	static void DrawFocusRing(BView* view, BRect rect, float radius);
 	// A rounded, bordered face, as on buttons and the menu field's button.

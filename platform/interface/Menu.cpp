@@ -183,6 +183,13 @@ public:
 		return true;
 	}
 
+	// A click into another window takes the activation away, and closes the menu.
+	void WindowActivated(bool active) override
+	{
+		if (!active)
+			view->Finish(-1);
+	}
+
 	void MessageReceived(BMessage* message) override
 	{
 		BPoint screenWhere;

@@ -42,7 +42,7 @@ void BMenuField::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect button = MenuFrame();
-	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, button.top, divider - 1, button.bottom),
+	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, button.top, divider - 4, button.bottom),
 		enabled);
 	ControlLook::DrawButtonFace(this, button, enabled, menuOpen);
 	if (IsFocus())

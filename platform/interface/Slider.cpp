@@ -241,8 +241,14 @@ void BSlider::DrawText()
 	const BRect bounds = Bounds();
 	BFont font;
 	GetFont(&font);
-	ControlLook::DrawLabel(this, Label(),
-		BRect(bounds.left, bounds.top, bounds.right, bounds.top + LineHeight(font) - 1), enabled);
+	// The label gives way to children on its line (a value label, say).
+	BRect labelRect(bounds.left, bounds.top, bounds.right, bounds.top + LineHeight(font) - 1);
+	for (int32 i = 0; i < CountChildren(); i++) {
+		const BRect child = ChildAt(i)->Frame();
+		if (child.Intersects(labelRect) && child.left > labelRect.left)
+			labelRect.right = std::min(labelRect.right, child.left - 4);
+	}
+	ControlLook::DrawLabel(this, Label(), labelRect, enabled);
 	if (minLimitLabel.empty() && maxLimitLabel.empty())
 		return;
 	const BFont small = SmallFont(font);

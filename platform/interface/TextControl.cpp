@@ -117,7 +117,7 @@ void BTextControl::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect field = TextRect();
-	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, field.top, divider - 1, field.bottom),
+	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, field.top, divider - 4, field.bottom),
 		enabled);
 	SetHighColor(enabled ? ControlLook::field : ControlLook::panel);
 	FillRect(field);
