@@ -18,6 +18,9 @@ public:
 
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
+
+protected:
+	void MessageQueued() override;
 };
 
 extern BApplication* be_app;

@@ -22,7 +22,9 @@ public:
 
 private:
 	friend class BLooper;
+	friend class BMessenger;
 	std::string name;
+	int32 token;  // names the handler in queued messages, so a deleted one is never reached
 	BLooper* looper = nullptr;
 	BHandler* nextHandler = nullptr;
 };

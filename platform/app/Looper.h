@@ -3,6 +3,7 @@
 #include <app/Handler.h>
 #include <support/SupportDefs.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,11 +44,34 @@ public:
 
 	static BLooper* LooperForThread(thread_id thread);
 
+	// Runs `wait` on a looper's thread that waits for another window (a synchronous alert): the
+	// looper counts as quiet meanwhile, so that tests waiting for quiet can answer that window.
+	static void SynchronousWait(const std::function<void()>& wait);
+	// True when no running looper has a message queued or in hand, except those in a
+	// SynchronousWait. Tests wait for this (with Activity::WaitUntil).
+	static bool AllQuiet();
+
 protected:
-	// The loop body; BApplication runs it on the main thread instead of a thread of its own.
+	// The loop body of the looper's own thread.
 	void Loop();
+	// Handles every message queued now, on the calling thread, without waiting; BApplication's
+	// event pump calls it, which makes that thread the looper's thread. Returns false once
+	// RequestQuit was called.
+	bool DispatchQueued();
+	// Makes DispatchQueued return false, from any thread.
+	void RequestQuit();
+	// Called after a message is queued, from the posting thread; BApplication wakes its pump.
+	virtual void MessageQueued();
 
 private:
+	friend class BMessenger;
 	struct State;
 	std::unique_ptr<State> state;
+
+	static status_t PostToToken(int32 looperToken, int32 handlerToken, const BMessage& message);
+	static bool LockToken(int32 looperToken);
+	static BLooper* LooperForToken(int32 looperToken);
+	int32 Token() const;
+	status_t Enqueue(const BMessage& message, int32 handlerToken);
+	void Dispatch(BMessage* message, int32 handlerToken);
 };

@@ -37,6 +37,7 @@ public:
 
 	status_t AddInt8(const char* name, int8 value);
 	status_t AddInt32(const char* name, int32 value);
+	status_t AddInt64(const char* name, int64 value);
 	status_t AddUInt32(const char* name, uint32 value);
 	status_t AddBool(const char* name, bool value);
 	status_t AddFloat(const char* name, float value);
@@ -51,6 +52,8 @@ public:
 	status_t FindInt8(const char* name, int32 index, int8* value) const;
 	status_t FindInt32(const char* name, int32* value) const;
 	status_t FindInt32(const char* name, int32 index, int32* value) const;
+	status_t FindInt64(const char* name, int64* value) const;
+	status_t FindInt64(const char* name, int32 index, int64* value) const;
 	status_t FindUInt32(const char* name, uint32* value) const;
 	status_t FindUInt32(const char* name, int32 index, uint32* value) const;
 	status_t FindBool(const char* name, bool* value) const;
@@ -64,18 +67,22 @@ public:
 	status_t FindPoint(const char* name, BPoint* value) const;
 	status_t FindPoint(const char* name, int32 index, BPoint* value) const;
 	status_t FindRect(const char* name, BRect* value) const;
+	status_t FindRect(const char* name, int32 index, BRect* value) const;
 	status_t FindPointer(const char* name, void** value) const;
 	status_t FindPointer(const char* name, int32 index, void** value) const;
 	status_t FindMessage(const char* name, BMessage* value) const;
+	status_t FindMessage(const char* name, int32 index, BMessage* value) const;
 
 	status_t ReplaceInt8(const char* name, int8 value);
 	status_t ReplaceInt32(const char* name, int32 value);
+	status_t ReplaceInt64(const char* name, int64 value);
 	status_t ReplaceUInt32(const char* name, uint32 value);
 	status_t ReplaceBool(const char* name, bool value);
 	status_t ReplaceFloat(const char* name, float value);
 	status_t ReplaceDouble(const char* name, double value);
 	status_t ReplaceString(const char* name, const char* value);
 	status_t ReplacePoint(const char* name, BPoint value);
+	status_t ReplaceRect(const char* name, BRect value);
 	status_t ReplacePointer(const char* name, const void* value);
 
 	// Set on a message delivered by a drop.
@@ -87,4 +94,8 @@ private:
 	std::vector<std::unique_ptr<Field>> fields;
 	Field* FindField(const char* name);
 	const Field* FindField(const char* name) const;
+	Field* FieldForAdding(const char* name, type_code type, status_t* result);
+	template <typename T> status_t AddValue(const char* name, const T& value);
+	template <typename T> status_t FindValue(const char* name, int32 index, T* value) const;
+	template <typename T> status_t ReplaceValue(const char* name, const T& value);
 };

@@ -23,5 +23,6 @@ public:
 
 private:
 	int32 looperToken = -1;
+	int32 handlerToken = -1;
 	const BHandler* handler = nullptr;
 };

@@ -137,6 +137,9 @@ private:
 	struct DrawTarget;
 	void AttachTo(BWindow* newWindow);
 	void DetachFromWindow();
+	void SetFrame(BRect newFrame);
+	void ParentResized(float dw, float dh);
+	void InvalidateInParent();
 	bool PrepareDrawing(DrawTarget* target) const;
 
 	BWindow* window = nullptr;

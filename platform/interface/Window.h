@@ -70,4 +70,19 @@ private:
 	struct State;
 	State* state;
 	friend class BView;
+
+	// For BView.
+	void SetFocus(BView* view, bool focus);
+	bool SetCapture(BView* view);
+	void ViewDetached(BView* view);
+	void InvalidateArea(BRect windowRect);
+	void Navigate();
+	void KeyNotHandled();
+
+	void Update();
+	void DrawView(BView* view, BRect area, BRect parentClip);
+	void HandleMouse(BMessage* message);
+	void HandleKey(BMessage* message);
+	void HandleDrop(BMessage* message);
+	void ApplySize(int32 width, int32 height);
 };

@@ -1,0 +1,522 @@
+#include <app/Looper.h>
+
+#include <app/Activity.h>
+#include <app/AppDefs.h>
+#include <app/Message.h>
+#include <kernel/OS.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Loopers run on std::thread rather than spawn_thread: the virtual clock must not count window
+// threads among the sleepers it waits for. The kernel still gives such threads their ids.
+thread_local thread_id currentThreadId = -1;
+
+thread_id CurrentThread()
+{
+	if (currentThreadId < 0)
+		currentThreadId = find_thread(nullptr);
+	return currentThreadId;
+}
+
+// The recursive lock. It is shared with messengers, which may be waiting for it while the looper
+// is deleted: those waiters then fail instead of touching freed memory.
+struct LockCore {
+	std::mutex mutex;
+	std::condition_variable released;
+	thread_id owner = -1;
+	int32 count = 0;
+	bool dead = false;
+
+	status_t Acquire(bigtime_t timeout)
+	{
+		std::unique_lock<std::mutex> lock(mutex);
+		if (dead)
+			return B_BAD_VALUE;
+		thread_id self = CurrentThread();
+		if (owner == self) {
+			count++;
+			return B_OK;
+		}
+		auto free = [this] { return dead || count == 0; };
+		if (timeout < 0)
+			released.wait(lock, free);
+		else if (!released.wait_for(lock, std::chrono::microseconds(timeout), free))
+			return B_TIMED_OUT;
+		if (dead)
+			return B_BAD_VALUE;
+		owner = self;
+		count = 1;
+		return B_OK;
+	}
+
+	void Release()
+	{
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			if (owner != CurrentThread() || count == 0)
+				return;
+			if (--count > 0)
+				return;
+			owner = -1;
+		}
+		released.notify_one();
+	}
+
+	void Kill()
+	{
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			dead = true;
+		}
+		released.notify_all();
+	}
+};
+
+struct Envelope {
+	std::unique_ptr<BMessage> message;
+	int32 handlerToken;
+};
+
+std::mutex registryMutex;
+std::map<int32, BLooper*> registry;
+int32 nextLooperToken = 1;
+
+thread_local BLooper* loopingLooper = nullptr;
+
+} // namespace
+
+struct BLooper::State {
+	int32 token = 0;
+	std::shared_ptr<LockCore> lock = std::make_shared<LockCore>();
+
+	// Guarded by queueMutex.
+	std::mutex queueMutex;
+	std::condition_variable queueChanged;
+	std::deque<Envelope> queue;
+	bool quitRequested = false;
+	bool quitByOtherThread = false;
+	bool handling = false;
+	bool waitingOutside = false;
+	bool running = false;
+	std::vector<BHandler*> handlers;
+
+	std::thread thread;
+	thread_id threadId = -1;
+	BMessage* current = nullptr;
+};
+
+BLooper::BLooper(const char* name) : BHandler(name), state(std::make_unique<State>())
+{
+	{
+		std::lock_guard<std::mutex> lock(registryMutex);
+		state->token = nextLooperToken++;
+		registry[state->token] = this;
+	}
+	AddHandler(this);
+	// A new looper is locked by its creator until Run.
+	Lock();
+}
+
+BLooper::~BLooper()
+{
+	{
+		std::lock_guard<std::mutex> lock(registryMutex);
+		registry.erase(state->token);
+	}
+	state->lock->Kill();
+	if (state->thread.joinable()) {
+		// Deleted directly rather than through Quit.
+		{
+			std::lock_guard<std::mutex> lock(state->queueMutex);
+			state->quitRequested = true;
+			state->quitByOtherThread = true;
+		}
+		state->queueChanged.notify_all();
+		if (state->thread.get_id() == std::this_thread::get_id())
+			state->thread.detach();
+		else
+			state->thread.join();
+	}
+	std::vector<BHandler*> handlers;
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		handlers.swap(state->handlers);
+		state->queue.clear();
+	}
+	for (BHandler* handler : handlers)
+		handler->looper = nullptr;
+	Activity::Changed();
+}
+
+thread_id BLooper::Run()
+{
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		if (state->running)
+			return B_BAD_VALUE;
+		state->running = true;
+	}
+	std::mutex started;
+	std::condition_variable startedChanged;
+	thread_id id = -1;
+	state->thread = std::thread([&] {
+		thread_id self = CurrentThread();
+		{
+			std::lock_guard<std::mutex> lock(started);
+			id = self;
+		}
+		startedChanged.notify_one();
+		Loop();
+	});
+	{
+		std::unique_lock<std::mutex> lock(started);
+		startedChanged.wait(lock, [&] { return id != -1; });
+	}
+	state->threadId = id;
+	Activity::Changed();
+	Unlock();
+	return id;
+}
+
+void BLooper::Loop()
+{
+	loopingLooper = this;
+	for (;;) {
+		Envelope next;
+		{
+			std::unique_lock<std::mutex> lock(state->queueMutex);
+			state->queueChanged.wait(
+				lock, [this] { return state->quitRequested || !state->queue.empty(); });
+			if (state->quitRequested)
+				break;
+			next = std::move(state->queue.front());
+			state->queue.pop_front();
+			state->handling = true;
+		}
+		Lock();
+		Dispatch(next.message.get(), next.handlerToken);
+		next.message.reset();
+		Unlock();
+		{
+			std::lock_guard<std::mutex> lock(state->queueMutex);
+			state->handling = false;
+		}
+		Activity::Changed();
+	}
+	bool deleteSelf;
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		deleteSelf = !state->quitByOtherThread;
+		state->handling = false;
+	}
+	loopingLooper = nullptr;
+	if (deleteSelf) {
+		Lock();
+		state->thread.detach();
+		delete this;
+	}
+}
+
+bool BLooper::DispatchQueued()
+{
+	loopingLooper = this;
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		state->running = true;
+		state->threadId = CurrentThread();
+	}
+	for (;;) {
+		Envelope next;
+		{
+			std::lock_guard<std::mutex> lock(state->queueMutex);
+			if (state->quitRequested)
+				return false;
+			if (state->queue.empty())
+				return true;
+			next = std::move(state->queue.front());
+			state->queue.pop_front();
+			state->handling = true;
+		}
+		Lock();
+		Dispatch(next.message.get(), next.handlerToken);
+		Unlock();
+		{
+			std::lock_guard<std::mutex> lock(state->queueMutex);
+			state->handling = false;
+		}
+		Activity::Changed();
+	}
+}
+
+void BLooper::Dispatch(BMessage* message, int32 handlerToken)
+{
+	BHandler* target = nullptr;
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		for (BHandler* handler : state->handlers) {
+			if (handler->token == handlerToken)
+				target = handler;
+		}
+	}
+	// A message for a handler that left the looper is dropped.
+	if (target == nullptr)
+		return;
+	BMessage* outer = state->current;
+	state->current = message;
+	DispatchMessage(message, target);
+	state->current = outer;
+}
+
+void BLooper::RequestQuit()
+{
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		state->quitRequested = true;
+	}
+	state->queueChanged.notify_all();
+	MessageQueued();
+	Activity::Changed();
+}
+
+void BLooper::Quit()
+{
+	bool running;
+	bool ownThread;
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		running = state->running;
+		ownThread = running && state->thread.get_id() == std::this_thread::get_id();
+		state->quitRequested = true;
+		state->quitByOtherThread = running && !ownThread;
+	}
+	state->queueChanged.notify_all();
+	if (!running) {
+		delete this;
+		return;
+	}
+	if (ownThread)
+		return;  // the loop ends after the message in hand and deletes the looper
+	while (IsLocked())
+		Unlock();
+	state->thread.join();
+	Lock();
+	delete this;
+}
+
+bool BLooper::QuitRequested()
+{
+	return true;
+}
+
+void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message->what == B_QUIT_REQUESTED && handler == this) {
+		if (QuitRequested())
+			Quit();
+		return;
+	}
+	handler->MessageReceived(message);
+}
+
+void BLooper::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+void BLooper::MessageQueued() {}
+
+status_t BLooper::PostMessage(uint32 what)
+{
+	BMessage message(what);
+	return PostMessage(&message);
+}
+
+status_t BLooper::PostMessage(BMessage* message, BHandler* handler)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	if (handler == nullptr)
+		handler = this;
+	if (handler->looper != this)
+		return B_MISMATCHED_VALUES;
+	return Enqueue(*message, handler->token);
+}
+
+status_t BLooper::Enqueue(const BMessage& message, int32 handlerToken)
+{
+	{
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		if (state->quitRequested)
+			return B_BAD_VALUE;
+		state->queue.push_back({std::make_unique<BMessage>(message), handlerToken});
+	}
+	state->queueChanged.notify_one();
+	MessageQueued();
+	Activity::Changed();
+	return B_OK;
+}
+
+bool BLooper::Lock()
+{
+	return state->lock->Acquire(-1) == B_OK;
+}
+
+void BLooper::Unlock()
+{
+	state->lock->Release();
+}
+
+status_t BLooper::LockWithTimeout(bigtime_t timeout)
+{
+	return state->lock->Acquire(std::max<bigtime_t>(timeout, 0));
+}
+
+bool BLooper::IsLocked() const
+{
+	std::lock_guard<std::mutex> lock(state->lock->mutex);
+	return state->lock->count > 0 && state->lock->owner == CurrentThread();
+}
+
+thread_id BLooper::LockingThread() const
+{
+	std::lock_guard<std::mutex> lock(state->lock->mutex);
+	return state->lock->count > 0 ? state->lock->owner : -1;
+}
+
+int32 BLooper::CountLocks() const
+{
+	std::lock_guard<std::mutex> lock(state->lock->mutex);
+	return state->lock->count;
+}
+
+thread_id BLooper::Thread() const
+{
+	return state->threadId;
+}
+
+void BLooper::AddHandler(BHandler* handler)
+{
+	if (handler == nullptr)
+		return;
+	if (handler->looper != nullptr && handler->looper != this)
+		handler->looper->RemoveHandler(handler);
+	std::lock_guard<std::mutex> lock(state->queueMutex);
+	if (std::find(state->handlers.begin(), state->handlers.end(), handler) == state->handlers.end())
+		state->handlers.push_back(handler);
+	handler->looper = this;
+}
+
+bool BLooper::RemoveHandler(BHandler* handler)
+{
+	if (handler == nullptr || handler == this)
+		return false;
+	std::lock_guard<std::mutex> lock(state->queueMutex);
+	auto found = std::find(state->handlers.begin(), state->handlers.end(), handler);
+	if (found == state->handlers.end())
+		return false;
+	state->handlers.erase(found);
+	handler->looper = nullptr;
+	return true;
+}
+
+int32 BLooper::CountHandlers() const
+{
+	std::lock_guard<std::mutex> lock(state->queueMutex);
+	return int32(state->handlers.size());
+}
+
+BHandler* BLooper::HandlerAt(int32 index) const
+{
+	std::lock_guard<std::mutex> lock(state->queueMutex);
+	if (index < 0 || index >= int32(state->handlers.size()))
+		return nullptr;
+	return state->handlers[size_t(index)];
+}
+
+BMessage* BLooper::CurrentMessage() const
+{
+	return state->current;
+}
+
+BLooper* BLooper::LooperForThread(thread_id thread)
+{
+	std::lock_guard<std::mutex> lock(registryMutex);
+	for (auto& [token, looper] : registry) {
+		if (looper->state->threadId == thread)
+			return looper;
+	}
+	return nullptr;
+}
+
+void BLooper::SynchronousWait(const std::function<void()>& wait)
+{
+	BLooper* looper = loopingLooper;
+	auto mark = [looper](bool waiting) {
+		if (looper == nullptr)
+			return;
+		{
+			std::lock_guard<std::mutex> lock(looper->state->queueMutex);
+			looper->state->waitingOutside = waiting;
+		}
+		Activity::Changed();
+	};
+	mark(true);
+	wait();
+	mark(false);
+}
+
+bool BLooper::AllQuiet()
+{
+	std::lock_guard<std::mutex> lock(registryMutex);
+	for (auto& [token, looper] : registry) {
+		State& s = *looper->state;
+		std::lock_guard<std::mutex> queueLock(s.queueMutex);
+		if (s.running && !s.quitRequested && !s.waitingOutside && (s.handling || !s.queue.empty()))
+			return false;
+	}
+	return true;
+}
+
+int32 BLooper::Token() const
+{
+	return state->token;
+}
+
+BLooper* BLooper::LooperForToken(int32 looperToken)
+{
+	std::lock_guard<std::mutex> lock(registryMutex);
+	auto found = registry.find(looperToken);
+	return found != registry.end() ? found->second : nullptr;
+}
+
+status_t BLooper::PostToToken(int32 looperToken, int32 handlerToken, const BMessage& message)
+{
+	// The registry lock keeps the looper alive while the message is queued.
+	std::lock_guard<std::mutex> lock(registryMutex);
+	auto found = registry.find(looperToken);
+	if (found == registry.end())
+		return B_BAD_VALUE;
+	return found->second->Enqueue(message, handlerToken);
+}
+
+bool BLooper::LockToken(int32 looperToken)
+{
+	std::shared_ptr<LockCore> core;
+	{
+		std::lock_guard<std::mutex> lock(registryMutex);
+		auto found = registry.find(looperToken);
+		if (found == registry.end())
+			return false;
+		core = found->second->state->lock;
+	}
+	return core->Acquire(-1) == B_OK;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <display/InputEvent.h>
+#include <support/SupportDefs.h>
+
+#include <vector>
+
+struct WindowSurface;
+
+// Puts windows on a screen and brings their input back. Everything runs on the main thread
+// except Wake and ScreenSize.
+class DisplayBackend {
+public:
+	virtual ~DisplayBackend() = default;
+
+	virtual void GetScreenSize(int32* width, int32* height) = 0;
+	// Waits until there is input or Wake was called (a wake before the wait counts), then
+	// appends what arrived.
+	virtual void WaitForInput(std::vector<InputEvent>* events) = 0;
+	virtual void Wake() = 0;
+	// Makes the native window follow the surface and presents its unpresented frame.
+	virtual void Update(WindowSurface& surface) = 0;
+	// The window is gone.
+	virtual void Remove(WindowSurface& surface) = 0;
+	// Backends with a single screen area (the terminal) give it to every window.
+	virtual bool WindowsFillScreen() const { return false; }
+};

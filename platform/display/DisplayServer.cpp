@@ -1,0 +1,411 @@
+#include <display/DisplayServer.h>
+
+#include <app/AppDefs.h>
+#include <display/HeadlessDisplay.h>
+#include <interface/InterfaceDefs.h>
+#include <kernel/OS.h>
+
+#include <algorithm>
+
+namespace {
+
+std::mutex instanceMutex;
+DisplayServer* instance = nullptr;
+
+} // namespace
+
+DisplayServer::DisplayServer(std::unique_ptr<DisplayBackend> backend) : backend(std::move(backend)) {}
+
+DisplayServer& DisplayServer::Get()
+{
+	std::lock_guard<std::mutex> lock(instanceMutex);
+	// Lives as long as the process: window threads may still reach it while statics are torn down.
+	if (instance == nullptr)
+		instance = new DisplayServer(std::make_unique<HeadlessDisplay>());
+	return *instance;
+}
+
+status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
+{
+	std::lock_guard<std::mutex> lock(instanceMutex);
+	if (instance != nullptr) {
+		*error = "a display is already open";
+		return B_NOT_ALLOWED;
+	}
+	std::unique_ptr<DisplayBackend> backend;
+	switch (options.kind) {
+	case DisplayOptions::Kind::headless:
+		backend = std::make_unique<HeadlessDisplay>();
+		break;
+	case DisplayOptions::Kind::sdl:
+	case DisplayOptions::Kind::terminal:
+		*error = "this display is not available";
+		return B_UNSUPPORTED;
+	}
+	instance = new DisplayServer(std::move(backend));
+	return B_OK;
+}
+
+void DisplayServer::GetScreenSize(int32* width, int32* height)
+{
+	backend->GetScreenSize(width, height);
+}
+
+std::shared_ptr<WindowSurface> DisplayServer::AddWindow(BWindow* window)
+{
+	auto surface = std::make_shared<WindowSurface>();
+	surface->window = window;
+	std::lock_guard<std::mutex> lock(mutex);
+	surfaces.push_back(surface);
+	return surface;
+}
+
+void DisplayServer::RemoveWindow(const Surface& surface)
+{
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		surface->removed = true;
+		surface->shown = false;
+		surface->window = nullptr;
+	}
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		Forget(surface);
+	}
+	Wake();
+}
+
+void DisplayServer::SetShown(const Surface& surface, bool shown)
+{
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		{
+			std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+			surface->shown = shown;
+			surface->changed = true;
+			if (shown)
+				surface->order = nextOrder++;
+		}
+		if (shown)
+			Activate(surface);
+		else
+			Forget(surface);
+	}
+	Wake();
+}
+
+void DisplayServer::Forget(const Surface& surface)
+{
+	if (grab == surface)
+		grab = nullptr;
+	if (hover == surface)
+		hover = nullptr;
+	if (active == surface)
+		ActivateTopmost();
+}
+
+int32 DisplayServer::CountWindows()
+{
+	int32 count = 0;
+	std::lock_guard<std::mutex> lock(mutex);
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		count += surface->window != nullptr;
+	}
+	return count;
+}
+
+BWindow* DisplayServer::WindowAt(int32 index)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		if (surface->window != nullptr && index-- == 0)
+			return surface->window;
+	}
+	return nullptr;
+}
+
+std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		if (window != nullptr && surface->window == window)
+			return surface;
+	}
+	return nullptr;
+}
+
+void DisplayServer::GetPointer(BPoint* where, uint32* pressed)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	*where = pointer;
+	*pressed = buttons;
+}
+
+void DisplayServer::StartDrag(const BMessage& message)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	if (buttons != 0) {
+		drag = std::make_unique<BMessage>(message);
+		return;
+	}
+	// The release came before the window got round to starting the drag.
+	drag = std::make_unique<BMessage>(message);
+	if (Surface under = WindowUnder(pointer))
+		PostDrop(under, pointer);
+	drag.reset();
+}
+
+void DisplayServer::Pump()
+{
+	std::vector<InputEvent> events;
+	backend->WaitForInput(&events);
+	for (InputEvent& event : events)
+		Route(event);
+	std::vector<Surface> current;
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		current = surfaces;
+	}
+	for (const Surface& surface : current) {
+		bool removed;
+		{
+			std::lock_guard<std::mutex> lock(surface->mutex);
+			removed = surface->removed;
+		}
+		if (!removed) {
+			backend->Update(*surface);
+			continue;
+		}
+		backend->Remove(*surface);
+		std::lock_guard<std::mutex> lock(mutex);
+		std::erase(surfaces, surface);
+	}
+}
+
+void DisplayServer::Route(InputEvent& event)
+{
+	switch (event.type) {
+	case InputEvent::Type::mouseDown:
+	case InputEvent::Type::mouseUp:
+	case InputEvent::Type::mouseMoved:
+		RouteMouse(event);
+		return;
+	case InputEvent::Type::keyDown:
+	case InputEvent::Type::keyUp:
+		RouteKey(event);
+		return;
+	case InputEvent::Type::closeRequested: {
+		std::lock_guard<std::mutex> lock(mutex);
+		uint32 flags;
+		{
+			std::lock_guard<std::mutex> surfaceLock(event.surface->mutex);
+			flags = event.surface->flags;
+		}
+		if ((flags & B_NOT_CLOSABLE) == 0 && !Blocked(event.surface))
+			event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	}
+	case InputEvent::Type::resized: {
+		{
+			std::lock_guard<std::mutex> lock(event.surface->mutex);
+			BRect& frame = event.surface->frame;
+			frame.right = frame.left + float(std::max(event.width, 1) - 1);
+			frame.bottom = frame.top + float(std::max(event.height, 1) - 1);
+		}
+		BMessage resized(B_WINDOW_RESIZED);
+		resized.AddFloat("width", float(std::max(event.width, 1) - 1));
+		resized.AddFloat("height", float(std::max(event.height, 1) - 1));
+		event.surface->messenger.SendMessage(&resized);
+		return;
+	}
+	case InputEvent::Type::moved: {
+		std::lock_guard<std::mutex> lock(event.surface->mutex);
+		event.surface->frame.OffsetTo(event.where);
+		return;
+	}
+	}
+}
+
+void DisplayServer::RouteMouse(InputEvent& event)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	pointer = event.where;
+	Surface under = WindowUnder(event.where);
+	switch (event.type) {
+	case InputEvent::Type::mouseMoved:
+		if (hover != nullptr && hover != under && hover != grab)
+			PostMouse(hover, B_MOUSE_MOVED, event, true);
+		hover = under;
+		if (grab != nullptr) {
+			PostMouse(grab, B_MOUSE_MOVED, event, false);
+			// A drag also shows itself to the window under the pointer, modal or not.
+			if (drag != nullptr && under != nullptr && under != grab)
+				PostMouse(under, B_MOUSE_MOVED, event, false);
+		} else if (under != nullptr) {
+			PostMouse(under, B_MOUSE_MOVED, event, false);
+		}
+		return;
+	case InputEvent::Type::mouseDown:
+		buttons = event.buttons;
+		if (grab != nullptr) {
+			PostMouse(grab, B_MOUSE_DOWN, event, false);
+			return;
+		}
+		if (under == nullptr || Blocked(under))
+			return;
+		grab = under;
+		{
+			std::lock_guard<std::mutex> surfaceLock(under->mutex);
+			under->order = nextOrder++;
+			under->changed = true;
+		}
+		Activate(under);
+		PostMouse(under, B_MOUSE_DOWN, event, false);
+		return;
+	case InputEvent::Type::mouseUp: {
+		buttons = event.buttons;
+		Surface target = grab;
+		if (target == nullptr && under != nullptr && !Blocked(under))
+			target = under;
+		if (target != nullptr)
+			PostMouse(target, B_MOUSE_UP, event, false);
+		if (drag != nullptr && buttons == 0) {
+			if (under != nullptr)
+				PostDrop(under, event.where);
+			drag.reset();
+		}
+		if (buttons == 0)
+			grab = nullptr;
+		return;
+	}
+	default:
+		return;
+	}
+}
+
+void DisplayServer::RouteKey(InputEvent& event)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	Surface target = active;
+	if (target == nullptr || Blocked(target))
+		target = TopModal();
+	if (target == nullptr)
+		return;
+	BMessage key(event.type == InputEvent::Type::keyDown ? B_KEY_DOWN : B_KEY_UP);
+	key.AddInt64("when", system_time());
+	key.AddString("bytes", event.bytes.c_str());
+	key.AddInt8("byte", event.bytes.empty() ? 0 : int8(event.bytes[0]));
+	key.AddInt32("key", event.key);
+	key.AddInt32("modifiers", int32(event.modifiers));
+	key.AddInt32("raw_char", event.rawChar);
+	target->messenger.SendMessage(&key);
+}
+
+void DisplayServer::Activate(const Surface& surface)
+{
+	if (active == surface)
+		return;
+	BMessage activated(B_WINDOW_ACTIVATED);
+	activated.AddBool("active", false);
+	if (active != nullptr)
+		active->messenger.SendMessage(&activated);
+	active = surface;
+	activated.ReplaceBool("active", true);
+	if (active != nullptr)
+		active->messenger.SendMessage(&activated);
+}
+
+void DisplayServer::ActivateTopmost()
+{
+	Surface topmost;
+	uint64 topOrder = 0;
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		if (surface->shown && surface->order > topOrder) {
+			topOrder = surface->order;
+			topmost = surface;
+		}
+	}
+	Activate(topmost);
+}
+
+DisplayServer::Surface DisplayServer::WindowUnder(BPoint where)
+{
+	Surface found;
+	uint64 foundOrder = 0;
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		if (surface->shown && surface->order > foundOrder && surface->frame.Contains(where)) {
+			foundOrder = surface->order;
+			found = surface;
+		}
+	}
+	return found;
+}
+
+DisplayServer::Surface DisplayServer::TopModal()
+{
+	Surface found;
+	uint64 foundOrder = 0;
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		if (surface->shown && surface->feel == B_MODAL_APP_WINDOW_FEEL && surface->order > foundOrder) {
+			foundOrder = surface->order;
+			found = surface;
+		}
+	}
+	return found;
+}
+
+bool DisplayServer::Blocked(const Surface& surface)
+{
+	// A modal window takes the input of the windows below it; those opened above it later
+	// (its menus, its alerts) keep theirs.
+	Surface modal = TopModal();
+	if (modal == nullptr || modal == surface)
+		return false;
+	std::scoped_lock lock(modal->mutex, surface->mutex);
+	return surface->order < modal->order;
+}
+
+void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEvent& event,
+	bool exited)
+{
+	BPoint origin;
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		origin = surface->frame.LeftTop();
+	}
+	BMessage mouse(what);
+	mouse.AddInt64("when", system_time());
+	mouse.AddPoint("where", event.where - origin);
+	mouse.AddPoint("screen_where", event.where);
+	mouse.AddInt32("buttons", int32(buttons));
+	mouse.AddInt32("modifiers", int32(event.modifiers));
+	if (what == B_MOUSE_DOWN)
+		mouse.AddInt32("clicks", event.clicks);
+	if (exited)
+		mouse.AddBool("be:exited", true);
+	if (what == B_MOUSE_MOVED && drag != nullptr)
+		mouse.AddMessage("be:drag_message", drag.get());
+	surface->messenger.SendMessage(&mouse);
+}
+
+void DisplayServer::PostDrop(const Surface& surface, BPoint where)
+{
+	BPoint origin;
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		origin = surface->frame.LeftTop();
+	}
+	BMessage dropped(*drag);
+	dropped.RemoveName("_drop_point_");
+	dropped.AddPoint("_drop_point_", where);
+	BMessage wrapper(kDropMessage);
+	wrapper.AddMessage("message", &dropped);
+	wrapper.AddPoint("where", where - origin);
+	surface->messenger.SendMessage(&wrapper);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <app/Message.h>
+#include <display/Display.h>
+#include <display/DisplayBackend.h>
+#include <display/WindowSurface.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BWindow;
+
+// Internal messages from the main thread to windows.
+enum : uint32 {
+	// A drop: "message" is the dropped message, "where" the point in window coordinates.
+	kDropMessage = 0x5F445250,  // '_DRP'
+};
+
+// The process's display: its backend, the windows on it, and the routing of input to them.
+// Windows talk to it from their threads; BApplication::Run pumps it on the main thread.
+class DisplayServer {
+public:
+	// The display that OpenDisplay chose, or a headless one.
+	static DisplayServer& Get();
+	static status_t Open(const DisplayOptions& options, std::string* error);
+
+	DisplayBackend& Backend() { return *backend; }
+	void GetScreenSize(int32* width, int32* height);
+	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
+
+	// Windows, from any thread.
+	std::shared_ptr<WindowSurface> AddWindow(BWindow* window);
+	void RemoveWindow(const std::shared_ptr<WindowSurface>& surface);
+	// Show puts the window above the others and makes it the active one; Hide passes the
+	// activation on to the window below.
+	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
+	int32 CountWindows();
+	BWindow* WindowAt(int32 index);
+	std::shared_ptr<WindowSurface> SurfaceOf(const BWindow* window);
+	// Tells the main thread that a surface changed or has a frame to present.
+	void Wake() { backend->Wake(); }
+
+	// Input state, from any thread.
+	void GetPointer(BPoint* where, uint32* buttons);
+	// Starts a drag of `message`. When the buttons are already up it drops at once.
+	void StartDrag(const BMessage& message);
+
+	// One round of the main thread: waits for input or a wake, routes the input, and brings
+	// every native window up to date.
+	void Pump();
+
+private:
+	explicit DisplayServer(std::unique_ptr<DisplayBackend> backend);
+	using Surface = std::shared_ptr<WindowSurface>;
+
+	void Route(InputEvent& event);
+	void RouteMouse(InputEvent& event);
+	void RouteKey(InputEvent& event);
+	void Activate(const Surface& surface);
+	void ActivateTopmost();
+	void Forget(const Surface& surface);
+	Surface WindowUnder(BPoint where);
+	Surface TopModal();
+	bool Blocked(const Surface& surface);
+	void PostMouse(const Surface& surface, uint32 what, const InputEvent& event, bool exited);
+	void PostDrop(const Surface& surface, BPoint where);
+
+	std::unique_ptr<DisplayBackend> backend;
+	std::mutex mutex;
+	std::vector<Surface> surfaces;
+	uint64 nextOrder = 1;
+	BPoint pointer;
+	uint32 buttons = 0;
+	Surface grab;    // the window that took the press, until every button is up
+	Surface hover;   // the window the pointer was last over
+	Surface active;  // the window that takes keys
+	std::unique_ptr<BMessage> drag;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <display/DisplayBackend.h>
+#include <interface/Canvas.h>
+#include <interface/InterfaceDefs.h>
+#include <interface/Point.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+class BWindow;
+
+// Windows that exist only in memory. Tests drive them through this class: input as a user
+// would give it (the application routes it as it routes real input), a wait until everything
+// has settled, and the pixels a window presented.
+class HeadlessDisplay : public DisplayBackend {
+public:
+	HeadlessDisplay() = default;
+
+	// The process's headless display, or nullptr when another backend was opened.
+	static HeadlessDisplay* Get();
+
+	void SetScreenSize(int32 width, int32 height);
+
+	// Mouse input at a point of the screen, or of a window (in its coordinates).
+	void MoveMouse(BPoint screenPoint, uint32 modifiers = 0);
+	void PressMouse(BPoint screenPoint, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 1,
+		uint32 modifiers = 0);
+	void ReleaseMouse(BPoint screenPoint, uint32 buttonsLeft = 0, uint32 modifiers = 0);
+	void Click(BPoint screenPoint, int32 clicks = 1, uint32 modifiers = 0);
+	static BPoint ToScreen(const BWindow* window, BPoint windowPoint);
+
+	// A key press and release, to the active window: `bytes` as KeyDown gets it (B_TAB,
+	// B_ENTER, "a", "é"...).
+	void PressKey(const char* bytes, uint32 modifiers = 0);
+	// Every character of `text` as a key press.
+	void TypeText(const char* text);
+
+	// What the window manager would do.
+	void RequestClose(const BWindow* window);
+	void ResizeWindow(const BWindow* window, int32 width, int32 height);
+
+	// Returns once every event given has been routed and handled, every window has handled its
+	// messages and drawn what was invalid. Needs BApplication::Run running on some thread.
+	void WaitUntilIdle();
+
+	// The last frame the window presented.
+	Canvas Pixels(const BWindow* window);
+
+	void GetScreenSize(int32* width, int32* height) override;
+	void WaitForInput(std::vector<InputEvent>* events) override;
+	void Wake() override;
+	void Update(WindowSurface& surface) override {}
+	void Remove(WindowSurface& surface) override {}
+
+private:
+	void Inject(InputEvent event);
+
+	std::mutex mutex;
+	std::condition_variable changed;
+	std::deque<InputEvent> queue;
+	bool woken = false;
+	bool delivering = false;  // the application holds events it has not finished routing
+	int32 screenWidth = 1280;
+	int32 screenHeight = 1024;
+};

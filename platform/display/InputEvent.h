@@ -1,0 +1,27 @@
+#pragma once
+
+#include <interface/Point.h>
+#include <support/SupportDefs.h>
+
+#include <memory>
+#include <string>
+
+struct WindowSurface;
+
+// Input as a backend reports it, before it is routed to a window.
+struct InputEvent {
+	enum class Type { mouseDown, mouseUp, mouseMoved, keyDown, keyUp, closeRequested, resized, moved };
+	Type type = Type::mouseMoved;
+	// The window the event came from; mouse events without one go to the window under `where`,
+	// keys without one to the active window.
+	std::shared_ptr<WindowSurface> surface;
+	BPoint where;  // screen coordinates
+	uint32 buttons = 0;
+	uint32 modifiers = 0;
+	int32 clicks = 1;
+	std::string bytes;  // UTF-8 of a key
+	int32 key = 0;
+	int32 rawChar = 0;
+	int32 width = 0;   // a resized window's new size in pixels
+	int32 height = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <app/Messenger.h>
+#include <interface/Canvas.h>
+#include <interface/InterfaceDefs.h>
+#include <interface/Rect.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BWindow;
+
+// What a window shares with the main thread: how it wants to appear, and its last finished
+// frame. The window writes, the main thread reads and presents; everything under `mutex`.
+struct WindowSurface {
+	BMessenger messenger;  // the window, for input; safe after the window is gone
+
+	std::mutex mutex;
+	BWindow* window = nullptr;  // cleared when the window goes
+	BRect frame;                // screen coordinates
+	std::string title;
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	uint32 flags = 0;
+	bool shown = false;
+	bool fullScreen = false;
+	bool removed = false;
+	uint64 order = 0;       // stacking: a higher order lies above
+	bool changed = true;    // the native window must follow the fields above
+
+	// The last finished frame, and the part of it not yet presented.
+	std::vector<uint32> pixels;
+	int32 width = 0;
+	int32 height = 0;
+	IntRect dirty;
+
+	int32 Width() const { return frame.IntegerWidth() + 1; }
+	int32 Height() const { return frame.IntegerHeight() + 1; }
+};
