@@ -74,8 +74,8 @@ int32 FontCache::Length(const char* string)
 
 FontCache& FontCache::Get()
 {
-	static FontCache cache;
-	return cache;
+	static FontCache* cache = new FontCache;
+	return *cache;
 }
 
 FontCache::FontCache()
@@ -99,16 +99,6 @@ FontCache::FontCache()
 		faces[1] = faces[0];
 	else if (faces[0] == nullptr)
 		faces[0] = faces[1];
-}
-
-FontCache::~FontCache()
-{
-	if (faces[1] != faces[0])
-		FT_Done_Face(faces[1]);
-	if (faces[0] != nullptr)
-		FT_Done_Face(faces[0]);
-	if (library != nullptr)
-		FT_Done_FreeType(library);
 }
 
 FT_FaceRec_* FontCache::FaceOf(const BFont& font, int32* size64)

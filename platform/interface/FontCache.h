@@ -16,8 +16,8 @@ struct FT_LibraryRec_;
 // to use from several threads. Without a face, text draws nothing and widths are estimates.
 class FontCache {
 public:
+	// Never destroyed: window threads may still draw text while the process exits.
 	static FontCache& Get();
-	~FontCache();
 	FontCache(const FontCache&) = delete;
 	FontCache& operator=(const FontCache&) = delete;
 
