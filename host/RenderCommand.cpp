@@ -85,11 +85,9 @@ int RunRenderCommand(const CommandLine& line)
 		srandom(*line.seed);
 
 	Canvas canvas(line.width, line.height);
-	BView view(BRect(0, 0, line.width - 1, line.height - 1), "saver", B_FOLLOW_ALL_SIDES,
-		B_WILL_DRAW);
-	view.SetViewColor(B_TRANSPARENT_COLOR);
-	view.SetOffscreenCanvas(&canvas);
-	if (saver->StartSaver(&view, false) != B_OK)
+	std::unique_ptr<BView> view(SaverRunner::NewView(BRect(0, 0, line.width - 1, line.height - 1)));
+	view->SetOffscreenCanvas(&canvas);
+	if (saver->StartSaver(view.get(), false) != B_OK)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
 
 	std::string error;
@@ -98,7 +96,7 @@ int RunRenderCommand(const CommandLine& line)
 		if (frame > 0)
 			advance_virtual_clock(SaverRunner::TickOf(*saver));
 		wait_for_virtual_clock_idle();
-		saver->Draw(&view, frame);
+		saver->Draw(view.get(), frame);
 		if (line.every > 0 && (frame + 1) % line.every == 0)
 			PngFile::Write(canvas, FramePath(line.output, frame).c_str(), &error);
 		else if (line.every == 0 && frame == line.frames - 1)

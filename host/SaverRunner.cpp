@@ -1,5 +1,6 @@
 #include "SaverRunner.h"
 
+#include <app/Message.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 #include <kernel/OS.h>
@@ -7,9 +8,8 @@
 
 #include <stdexcept>
 
-SaverRunner::SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview,
-	std::function<void()> onEnd)
-	: saver(std::move(saver)), view(view), preview(preview), onEnd(std::move(onEnd))
+SaverRunner::SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview)
+	: saver(std::move(saver)), view(view), preview(preview)
 {
 	stopSem = create_sem(0, "saver runner stop");
 	if (stopSem < 0)
@@ -50,6 +50,13 @@ bigtime_t SaverRunner::TickOf(const BScreenSaver& saver)
 	return std::max<bigtime_t>(saver.TickSize(), 1000);
 }
 
+BView* SaverRunner::NewView(BRect frame)
+{
+	BView* view = new BView(frame, "saver", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	view->SetViewColor(B_TRANSPARENT_COLOR);
+	return view;
+}
+
 int32 SaverRunner::Run(void* data)
 {
 	static_cast<SaverRunner*>(data)->Loop();
@@ -73,14 +80,15 @@ void SaverRunner::Loop()
 			window->Unlock();
 			bigtime_t tick = TickOf(*saver);
 			deadline += tick;
-			// After a stall (a suspended machine) the run goes on from now instead of racing.
-			deadline = std::max(deadline, system_time() - tick);
+			// After a stall (a suspended machine) the run goes on from now instead of racing
+			// through the frames it missed.
+			if (bigtime_t now = system_time(); deadline < now - tick)
+				deadline = now + tick;
 			if (acquire_sem_etc(stopSem, 1, B_ABSOLUTE_TIMEOUT, deadline) != B_TIMED_OUT)
 				break;
 		}
 		saver->StopSaver();
 	}
 	saver.reset();
-	if (onEnd)
-		onEnd();
+	window->PostMessage(kEnded);
 }

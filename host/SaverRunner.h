@@ -1,8 +1,8 @@
 #pragma once
 
+#include <interface/Rect.h>
 #include <support/SupportDefs.h>
 
-#include <functional>
 #include <memory>
 
 class BScreenSaver;
@@ -10,12 +10,14 @@ class BView;
 
 // The host thread of one run: StartSaver, then Draw(view, frame) once per tick with the view's
 // window locked and each frame presented, then StopSaver, then the saver is deleted. Ticks are
-// paced by deadlines, so frames keep their rate however long each takes to draw.
+// paced by deadlines, so frames keep their rate however long each takes to draw. Once the saver
+// is gone, whichever way the run ended, kEnded is posted to the view's window.
 class SaverRunner {
 public:
-	// `onEnd` runs on the runner's thread once the saver is gone, whichever way the run ended.
-	SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview,
-		std::function<void()> onEnd = {});
+	static constexpr uint32 kEnded = four_cc("svDn");
+
+	// `view` must be in a window that outlives the run.
+	SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview);
 	~SaverRunner();  // stops the run and waits for it
 	SaverRunner(const SaverRunner&) = delete;
 	SaverRunner& operator=(const SaverRunner&) = delete;
@@ -28,6 +30,9 @@ public:
 
 	// The tick to pace a saver by: a tick under 1 ms would spin, so it runs at 1 ms.
 	static bigtime_t TickOf(const BScreenSaver& saver);
+	// A view for a saver to draw on: it follows its parent's size, and the window never erases
+	// it, since the saver clears it on its own schedule and relies on what it drew staying.
+	static BView* NewView(BRect frame);
 
 private:
 	static int32 Run(void* data);
@@ -36,7 +41,6 @@ private:
 	std::unique_ptr<BScreenSaver> saver;
 	BView* view;
 	bool preview;
-	std::function<void()> onEnd;
 	sem_id stopSem = -1;
 	thread_id thread = -1;
 	bool started = false;

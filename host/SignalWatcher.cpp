@@ -8,13 +8,28 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-SignalWatcher::SignalWatcher(std::function<void()> onSignal) : onSignal(std::move(onSignal))
+namespace {
+
+sigset_t Watched()
 {
 	sigset_t signals;
 	sigemptyset(&signals);
 	sigaddset(&signals, SIGINT);
 	sigaddset(&signals, SIGTERM);
+	return signals;
+}
+
+}  // namespace
+
+void SignalWatcher::BlockSignals()
+{
+	sigset_t signals = Watched();
 	pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+SignalWatcher::SignalWatcher(std::function<void()> onSignal) : onSignal(std::move(onSignal))
+{
+	sigset_t signals = Watched();
 	signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
 	wakeFd = eventfd(0, EFD_CLOEXEC);
 	if (signalFd < 0 || wakeFd < 0) {

@@ -4,10 +4,13 @@
 #include <thread>
 
 // Turns SIGINT and SIGTERM into a call on a thread of its own, so a run can end in order
-// (StopSaver, terminal restored) instead of dying inside a draw. Make it before any other thread:
-// the signals are blocked in the creating thread and so in every thread started after it.
+// (StopSaver, terminal restored) instead of dying inside a draw.
 class SignalWatcher {
 public:
+	// Call first in main: threads started later inherit the blocked signals, so none of them can
+	// be killed by one. A signal that comes before a watcher exists waits for it.
+	static void BlockSignals();
+
 	explicit SignalWatcher(std::function<void()> onSignal);
 	~SignalWatcher();
 	SignalWatcher(const SignalWatcher&) = delete;

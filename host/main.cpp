@@ -1,11 +1,14 @@
 #include "CommandLine.h"
 #include "RenderCommand.h"
+#include "RunCommand.h"
+#include "SignalWatcher.h"
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv)
 {
+	SignalWatcher::BlockSignals();
 	std::string error;
 	auto line = CommandLine::Parse(argc, argv, &error);
 	if (!line) {
@@ -26,9 +29,10 @@ int main(int argc, char** argv)
 		case CommandLine::Command::Render:
 			return RunRenderCommand(*line);
 		case CommandLine::Command::Settings:
-		case CommandLine::Command::Run:
-			fputs("bevelk: not available in this build yet\n", stderr);
+			fputs("bevelk: settings is not available in this build yet\n", stderr);
 			return 1;
+		case CommandLine::Command::Run:
+			return RunSaverCommand(*line);
 		}
 	} catch (const std::exception& exception) {
 		fprintf(stderr, "bevelk: %s\n", exception.what());
