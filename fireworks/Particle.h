@@ -1,0 +1,46 @@
+#pragma once
+
+#include <interface/GraphicsDefs.h>
+#include <support/SupportDefs.h>
+
+class BView;
+
+// A point of light with a position, a velocity, a colour, a size and a lifetime. Positions are
+// unsigned and wrap, so a particle past the left or top edge lies near 4.29e9 and is not seen.
+// Velocities are pixels per update, velocityY positive upwards.
+class Particle {
+public:
+	// Both run Particle::Reset; size and colour are the owner's to set.
+	Particle(int x, int y);
+	Particle(int x, int y, int fuse, int size);
+
+	// Draws the particle whatever its fuse; callers skip dead ones.
+	virtual void Draw(BView* view);
+	// Places the particle and gives it a new random life (5..10) and drift.
+	virtual void Reset(int x, int y);
+	// One update: false, changing nothing, when the fuse is already 0.
+	virtual bool Update(double gravity);
+	virtual ~Particle() = default;
+
+	void SetFuse(int newFuse) { fuse = newFuse; }
+	void SetColor(rgb_color newColor) { color = newColor; }
+	// The low byte of each; alpha stays.
+	void SetColor(int red, int green, int blue);
+	void SetVelocity(double newVelocityX, double newVelocityY);
+	// Truncated toward zero and kept modulo 2^32.
+	void SetLocation(double newX, double newY);
+
+	uint32 x = 0;
+	uint32 y = 0;
+	int32 size = 0;
+	rgb_color color;
+	int32 fuse = 0;
+	double velocityX = 0;
+	double velocityY = 0;
+
+protected:
+	// The move of one update without the fuse: by the velocity from before this update's gravity.
+	void Move(double gravity);
+	// Fills the ellipse of `size` with its top left corner at (left, top), in `color`.
+	void DrawAt(BView* view, uint32 left, uint32 top) const;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+// Where GetRandom takes its raw values from: the platform's random() unless a test installs a
+// source of its own, so that a run can be replayed draw by draw.
+class RandomSource {
+public:
+	// The largest raw value, as random() yields it.
+	static constexpr uint32 kMax = 2147483647;
+
+	virtual ~RandomSource() = default;
+
+	// A raw value 0..kMax for the draw GetRandom(a, b) is making; the range lets a scripted
+	// source check that it answers the call it expects.
+	virtual uint32 Next(uint32 a, uint32 b) = 0;
+
+	// Every later GetRandom draws from `source`; nullptr goes back to random().
+	static void Install(RandomSource* source);
+	static RandomSource* Installed();
+};
