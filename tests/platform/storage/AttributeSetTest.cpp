@@ -100,7 +100,7 @@ TEST(AttributeSetFormat, NoBytesAreAnEmptySetOfOurs)
 
 TEST(AttributeSetFormat, RefusesWhatIsNotWholeAndOurs)
 {
-	Bytes valid = RawFile({{"numfireworks", B_UINT32_TYPE, "\x08\0\0\0"}, {"standard", B_BOOL_TYPE, "\1"}});
+	Bytes valid = RawFile({{"numfireworks", B_UINT32_TYPE, std::string("\x08\0\0\0", 4)}, {"standard", B_BOOL_TYPE, "\1"}});
 	auto changed = [&](size_t offset, uint8 bits) {
 		Bytes bytes = valid;
 		bytes[offset] ^= bits;
@@ -137,7 +137,7 @@ TEST(AttributeSetFormat, RefusesWhatIsNotWholeAndOurs)
 		// Sound checks but inconsistent contents: only a faulty writer makes these.
 		{"more entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 2), Verdict::Damaged},
 		{"fewer entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 0), Verdict::Damaged},
-		{"the same name twice", RawFile({{"a", B_BOOL_TYPE, "\1"}, {"a", B_BOOL_TYPE, "\0"}}), Verdict::Damaged},
+		{"the same name twice", RawFile({{"a", B_BOOL_TYPE, "\1"}, {"a", B_BOOL_TYPE, std::string(1, '\0')}}), Verdict::Damaged},
 		{"an empty name", RawFile({{"", B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
 		{"a NUL inside a name", RawFile({{std::string("a\0b", 3), B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
 		{"a name too long", RawFile({{std::string(256, 'n'), B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
