@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -58,25 +59,21 @@ struct LockCore {
 		return B_OK;
 	}
 
+	// Both notify under the mutex: the thread woken may delete the looper, and this with it,
+	// as soon as it holds the lock.
 	void Release()
 	{
-		{
-			std::lock_guard<std::mutex> lock(mutex);
-			if (owner != CurrentThread() || count == 0)
-				return;
-			if (--count > 0)
-				return;
-			owner = -1;
-		}
+		std::lock_guard<std::mutex> lock(mutex);
+		if (owner != CurrentThread() || count == 0 || --count > 0)
+			return;
+		owner = -1;
 		released.notify_one();
 	}
 
 	void Kill()
 	{
-		{
-			std::lock_guard<std::mutex> lock(mutex);
-			dead = true;
-		}
+		std::lock_guard<std::mutex> lock(mutex);
+		dead = true;
 		released.notify_all();
 	}
 };
@@ -86,8 +83,9 @@ struct Envelope {
 	int32 handlerToken;
 };
 
-std::mutex registryMutex;
-std::map<int32, BLooper*> registry;
+// Never destroyed, like the loopers' threads, which may outlive the statics of the process.
+std::mutex& registryMutex = *new std::mutex;
+std::map<int32, BLooper*>& registry = *new std::map<int32, BLooper*>;
 int32 nextLooperToken = 1;
 
 thread_local BLooper* loopingLooper = nullptr;
@@ -128,10 +126,7 @@ BLooper::BLooper(const char* name) : BHandler(name), state(std::make_unique<Stat
 
 BLooper::~BLooper()
 {
-	{
-		std::lock_guard<std::mutex> lock(registryMutex);
-		registry.erase(state->token);
-	}
+	Unregister();
 	state->lock->Kill();
 	if (state->thread.joinable()) {
 		// Deleted directly rather than through Quit.
@@ -165,23 +160,16 @@ thread_id BLooper::Run()
 			return B_BAD_VALUE;
 		state->running = true;
 	}
-	std::mutex started;
-	std::condition_variable startedChanged;
-	thread_id id = -1;
-	state->thread = std::thread([&] {
-		thread_id self = CurrentThread();
-		{
-			std::lock_guard<std::mutex> lock(started);
-			id = self;
-		}
-		startedChanged.notify_one();
+	std::promise<thread_id> started;
+	state->thread = std::thread([this, &started] {
+		started.set_value(CurrentThread());
 		Loop();
 	});
+	const thread_id id = started.get_future().get();
 	{
-		std::unique_lock<std::mutex> lock(started);
-		startedChanged.wait(lock, [&] { return id != -1; });
+		std::lock_guard<std::mutex> lock(state->queueMutex);
+		state->threadId = id;
 	}
-	state->threadId = id;
 	Activity::Changed();
 	Unlock();
 	return id;
@@ -221,6 +209,7 @@ void BLooper::Loop()
 	loopingLooper = nullptr;
 	if (deleteSelf) {
 		Lock();
+		Unregister();
 		state->thread.detach();
 		delete this;
 	}
@@ -300,6 +289,7 @@ void BLooper::Quit()
 	}
 	state->queueChanged.notify_all();
 	if (!running) {
+		Unregister();
 		delete this;
 		return;
 	}
@@ -309,6 +299,7 @@ void BLooper::Quit()
 		Unlock();
 	state->thread.join();
 	Lock();
+	Unregister();
 	delete this;
 }
 
@@ -400,6 +391,7 @@ int32 BLooper::CountLocks() const
 
 thread_id BLooper::Thread() const
 {
+	std::lock_guard<std::mutex> lock(state->queueMutex);
 	return state->threadId;
 }
 
@@ -451,6 +443,7 @@ BLooper* BLooper::LooperForThread(thread_id thread)
 {
 	std::lock_guard<std::mutex> lock(registryMutex);
 	for (auto& [token, looper] : registry) {
+		std::lock_guard<std::mutex> queueLock(looper->state->queueMutex);
 		if (looper->state->threadId == thread)
 			return looper;
 	}
@@ -484,6 +477,13 @@ bool BLooper::AllQuiet()
 			return false;
 	}
 	return true;
+}
+
+void BLooper::Unregister()
+{
+	// Before any destructor runs, so that no message reaches a looper half torn down.
+	std::lock_guard<std::mutex> lock(registryMutex);
+	registry.erase(state->token);
 }
 
 int32 BLooper::Token() const

@@ -72,6 +72,7 @@ private:
 	static bool LockToken(int32 looperToken);
 	static BLooper* LooperForToken(int32 looperToken);
 	int32 Token() const;
+	void Unregister();
 	status_t Enqueue(const BMessage& message, int32 handlerToken);
 	void Dispatch(BMessage* message, int32 handlerToken);
 };

@@ -24,4 +24,6 @@ public:
 	virtual void Remove(WindowSurface& surface) = 0;
 	// Backends with a single screen area (the terminal) give it to every window.
 	virtual bool WindowsFillScreen() const { return false; }
+	// True while input given to the backend has not been routed yet, as far as it can tell.
+	virtual bool HoldsInput() { return false; }
 };

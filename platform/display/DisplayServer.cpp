@@ -1,7 +1,10 @@
 #include <display/DisplayServer.h>
 
+#include <app/Activity.h>
 #include <app/AppDefs.h>
+#include <app/Looper.h>
 #include <display/HeadlessDisplay.h>
+#include <display/SdlDisplay.h>
 #include <interface/InterfaceDefs.h>
 #include <kernel/OS.h>
 
@@ -38,10 +41,14 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 		backend = std::make_unique<HeadlessDisplay>();
 		break;
 	case DisplayOptions::Kind::sdl:
+		backend = SdlDisplay::Open(options, error);
+		break;
 	case DisplayOptions::Kind::terminal:
 		*error = "this display is not available";
 		return B_UNSUPPORTED;
 	}
+	if (backend == nullptr)
+		return B_ERROR;
 	instance = new DisplayServer(std::move(backend));
 	return B_OK;
 }
@@ -183,6 +190,24 @@ void DisplayServer::Pump()
 		std::lock_guard<std::mutex> lock(mutex);
 		std::erase(surfaces, surface);
 	}
+	Activity::Changed();
+}
+
+void DisplayServer::WaitUntilIdle()
+{
+	Activity::WaitUntil([this] {
+		if (backend->HoldsInput())
+			return false;
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			for (const Surface& surface : surfaces) {
+				std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+				if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
+					return false;
+			}
+		}
+		return BLooper::AllQuiet();
+	});
 }
 
 void DisplayServer::Route(InputEvent& event)
@@ -224,6 +249,12 @@ void DisplayServer::Route(InputEvent& event)
 	case InputEvent::Type::moved: {
 		std::lock_guard<std::mutex> lock(event.surface->mutex);
 		event.surface->frame.OffsetTo(event.where);
+		return;
+	}
+	case InputEvent::Type::activated: {
+		std::lock_guard<std::mutex> lock(mutex);
+		if (!Blocked(event.surface))
+			Activate(event.surface);
 		return;
 	}
 	}

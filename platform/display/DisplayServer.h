@@ -50,6 +50,9 @@ public:
 	// One round of the main thread: waits for input or a wake, routes the input, and brings
 	// every native window up to date.
 	void Pump();
+	// Returns once the input the backend holds is routed, every looper has handled its messages
+	// and every shown window has drawn and presented what was invalid. Needs the pump running.
+	void WaitUntilIdle();
 
 private:
 	explicit DisplayServer(std::unique_ptr<DisplayBackend> backend);

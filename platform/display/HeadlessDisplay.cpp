@@ -1,7 +1,6 @@
 #include <display/HeadlessDisplay.h>
 
 #include <app/Activity.h>
-#include <app/Looper.h>
 #include <display/DisplayServer.h>
 #include <interface/Window.h>
 
@@ -128,14 +127,21 @@ void HeadlessDisplay::ResizeWindow(const BWindow* window, int32 width, int32 hei
 
 void HeadlessDisplay::WaitUntilIdle()
 {
-	Activity::WaitUntil([this] {
-		{
-			std::lock_guard<std::mutex> lock(mutex);
-			if (!queue.empty() || delivering)
-				return false;
-		}
-		return BLooper::AllQuiet();
-	});
+	DisplayServer::Get().WaitUntilIdle();
+}
+
+bool HeadlessDisplay::HoldsInput()
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	return !queue.empty() || delivering;
+}
+
+void HeadlessDisplay::Update(WindowSurface& surface)
+{
+	// The surface's pixels are what a headless window shows.
+	std::lock_guard<std::mutex> lock(surface.mutex);
+	surface.changed = false;
+	surface.dirty = IntRect();
 }
 
 Canvas HeadlessDisplay::Pixels(const BWindow* window)

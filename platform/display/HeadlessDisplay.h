@@ -51,8 +51,9 @@ public:
 	void GetScreenSize(int32* width, int32* height) override;
 	void WaitForInput(std::vector<InputEvent>* events) override;
 	void Wake() override;
-	void Update(WindowSurface& surface) override {}
+	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override {}
+	bool HoldsInput() override;
 
 private:
 	void Inject(InputEvent event);

@@ -10,7 +10,17 @@ struct WindowSurface;
 
 // Input as a backend reports it, before it is routed to a window.
 struct InputEvent {
-	enum class Type { mouseDown, mouseUp, mouseMoved, keyDown, keyUp, closeRequested, resized, moved };
+	enum class Type {
+		mouseDown,
+		mouseUp,
+		mouseMoved,
+		keyDown,
+		keyUp,
+		closeRequested,
+		resized,
+		moved,
+		activated,  // the window manager gave the window the keyboard
+	};
 	Type type = Type::mouseMoved;
 	// The window the event came from; mouse events without one go to the window under `where`,
 	// keys without one to the active window.

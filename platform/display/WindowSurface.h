@@ -5,6 +5,7 @@
 #include <interface/InterfaceDefs.h>
 #include <interface/Rect.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ class BWindow;
 
 // What a window shares with the main thread: how it wants to appear, and its last finished
 // frame. The window writes, the main thread reads and presents; everything under `mutex`.
-struct WindowSurface {
+struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	BMessenger messenger;  // the window, for input; safe after the window is gone
 
 	std::mutex mutex;

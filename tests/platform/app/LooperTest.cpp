@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,11 +18,11 @@ namespace {
 // Records what it handled and on which thread; tells a waiting test when `expected` arrived.
 class RecordingLooper : public BLooper {
 public:
-	explicit RecordingLooper(std::atomic<bool>* deleted = nullptr) : BLooper("recorder"), deleted(deleted) {}
+	explicit RecordingLooper(std::promise<void>* deleted = nullptr) : BLooper("recorder"), deleted(deleted) {}
 	~RecordingLooper() override
 	{
 		if (deleted != nullptr)
-			*deleted = true;
+			deleted->set_value();
 	}
 
 	void MessageReceived(BMessage* message) override
@@ -47,7 +49,7 @@ public:
 	std::vector<thread_id> threads;
 	BLooper* looperOfThread = nullptr;
 	bool lockedWhileHandling = false;
-	std::atomic<bool>* deleted;
+	std::promise<void>* deleted;
 };
 
 BMessage Numbered(int32 value)
@@ -126,7 +128,7 @@ TEST(LooperTest, LocksNestAndBlockOtherThreadsUntilFullyReleased)
 
 TEST(LooperTest, QuitFromAnotherThreadEndsTheThreadAndDeletesTheLooper)
 {
-	std::atomic<bool> deleted{false};
+	std::promise<void> deleted;
 	auto* looper = new RecordingLooper(&deleted);
 	looper->Run();
 	BMessage message = Numbered(1);
@@ -137,25 +139,20 @@ TEST(LooperTest, QuitFromAnotherThreadEndsTheThreadAndDeletesTheLooper)
 		looper->Quit();
 	});
 	other.join();
-	EXPECT_TRUE(deleted);
+	// Quit from another thread returns only once the looper is gone.
+	EXPECT_EQ(deleted.get_future().wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
 
 TEST(LooperTest, QuitRequestedMessageEndsTheLooperFromItsOwnThread)
 {
-	std::atomic<bool> deleted{false};
+	std::promise<void> deleted;
 	auto* looper = new RecordingLooper(&deleted);
 	looper->Run();
 	BMessenger messenger(looper);
 	ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
-	// The lock of a deleted looper can no longer be taken; LockTarget waits for that.
-	while (messenger.LockTarget()) {
-		BLooper* target = nullptr;
-		messenger.Target(&target);
-		target->Unlock();
-		std::this_thread::yield();
-	}
+	deleted.get_future().wait();
 	EXPECT_FALSE(messenger.IsValid());
-	EXPECT_TRUE(deleted);
+	EXPECT_FALSE(messenger.LockTarget());
 }
 
 TEST(LooperTest, MessengerToADeadLooperFailsCleanly)

@@ -1,0 +1,498 @@
+#include <display/SdlDisplay.h>
+
+#include <display/WindowSurface.h>
+#include <interface/InterfaceDefs.h>
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Frames are compared with what the window shows in tiles of this size; only changed tiles
+// are pushed to the X server.
+constexpr int32 kTileWidth = 64;
+constexpr int32 kTileHeight = 16;
+
+bool xErrorSeen = false;
+
+int NoteXError(Display*, XErrorEvent*)
+{
+	xErrorSeen = true;
+	return 0;
+}
+
+// Checks on a connection of our own that the window exists before SDL touches it: an X error
+// inside SDL would end the process.
+bool InspectWindow(uint64* window, bool root, int32* width, int32* height, std::string* error)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr) {
+		*error = std::string("cannot open the X display ") + (getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
+		return false;
+	}
+	if (root)
+		*window = DefaultRootWindow(display);
+	xErrorSeen = false;
+	XErrorHandler previous = XSetErrorHandler(NoteXError);
+	XWindowAttributes attributes;
+	const Status found = XGetWindowAttributes(display, Window(*window), &attributes);
+	XSync(display, False);
+	XSetErrorHandler(previous);
+	XCloseDisplay(display);
+	if (found == 0 || xErrorSeen) {
+		char text[96];
+		std::snprintf(text, sizeof(text), "there is no X window with the id 0x%llx",
+			static_cast<unsigned long long>(*window));
+		*error = text;
+		return false;
+	}
+	*width = attributes.width;
+	*height = attributes.height;
+	return true;
+}
+
+uint32 Modifiers(uint16 mod)
+{
+	uint32 modifiers = 0;
+	if (mod & KMOD_SHIFT)
+		modifiers |= B_SHIFT_KEY;
+	// Ctrl is the shortcut key here, so it counts as the command key too.
+	if (mod & KMOD_CTRL)
+		modifiers |= B_CONTROL_KEY | B_COMMAND_KEY;
+	if (mod & KMOD_ALT)
+		modifiers |= B_OPTION_KEY;
+	return modifiers;
+}
+
+// The byte KeyDown gets for a key that types no text; 0 for keys that do.
+char SpecialKeyByte(SDL_Keycode key)
+{
+	switch (key) {
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER:
+		return B_ENTER;
+	case SDLK_BACKSPACE:
+		return B_BACKSPACE;
+	case SDLK_TAB:
+		return B_TAB;
+	case SDLK_ESCAPE:
+		return B_ESCAPE;
+	case SDLK_LEFT:
+		return B_LEFT_ARROW;
+	case SDLK_RIGHT:
+		return B_RIGHT_ARROW;
+	case SDLK_UP:
+		return B_UP_ARROW;
+	case SDLK_DOWN:
+		return B_DOWN_ARROW;
+	case SDLK_DELETE:
+		return B_DELETE;
+	case SDLK_HOME:
+		return B_HOME;
+	case SDLK_END:
+		return B_END;
+	case SDLK_PAGEUP:
+		return B_PAGE_UP;
+	case SDLK_PAGEDOWN:
+		return B_PAGE_DOWN;
+	case SDLK_INSERT:
+		return B_INSERT;
+	default:
+		return key >= SDLK_F1 && key <= SDLK_F12 ? char(B_FUNCTION_KEY) : 0;
+	}
+}
+
+uint32 ButtonBit(uint8 button)
+{
+	switch (button) {
+	case SDL_BUTTON_LEFT:
+		return B_PRIMARY_MOUSE_BUTTON;
+	case SDL_BUTTON_RIGHT:
+		return B_SECONDARY_MOUSE_BUTTON;
+	case SDL_BUTTON_MIDDLE:
+		return B_TERTIARY_MOUSE_BUTTON;
+	default:
+		return 0;
+	}
+}
+
+} // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
+{
+	// SDL starts even without a display, on its offscreen driver: decide before it does.
+	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
+	const bool wayland = getenv("WAYLAND_DISPLAY") != nullptr && *getenv("WAYLAND_DISPLAY") != 0;
+	if (!x11 && !wayland) {
+		*error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+		return nullptr;
+	}
+	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
+	if (options.foreignWindow != 0 || options.rootWindow) {
+		if (!x11) {
+			*error = "drawing into another program's window needs an X display (DISPLAY)";
+			return nullptr;
+		}
+		display->foreignWindow = options.foreignWindow;
+		if (!InspectWindow(&display->foreignWindow, options.rootWindow, &display->screenWidth,
+				&display->screenHeight, error))
+			return nullptr;
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+	}
+	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		*error = std::string("cannot open the display: ") + SDL_GetError();
+		return nullptr;
+	}
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+		*error = "cannot open the display: SDL found no usable video driver";
+		SDL_Quit();
+		return nullptr;
+	}
+	if (display->foreignWindow == 0) {
+		SDL_DisplayMode mode;
+		if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+			*error = std::string("cannot read the screen size: ") + SDL_GetError();
+			SDL_Quit();
+			return nullptr;
+		}
+		display->screenWidth = mode.w;
+		display->screenHeight = mode.h;
+	}
+	display->wakeEvent = SDL_RegisterEvents(1);
+	return display;
+}
+
+SdlDisplay::~SdlDisplay()
+{
+	for (auto& [surface, native] : natives) {
+		if (native.window != nullptr)
+			SDL_DestroyWindow(native.window);
+	}
+	SDL_Quit();
+}
+
+void SdlDisplay::GetScreenSize(int32* width, int32* height)
+{
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	*width = screenWidth;
+	*height = screenHeight;
+}
+
+void SdlDisplay::Wake()
+{
+	SDL_Event event = {};
+	event.type = wakeEvent;
+	SDL_PushEvent(&event);
+}
+
+void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
+{
+	SDL_Event event;
+	if (SDL_WaitEvent(&event) == 0)
+		return;
+	do
+		Translate(event, events);
+	while (SDL_PollEvent(&event) != 0);
+}
+
+std::shared_ptr<WindowSurface> SdlDisplay::SurfaceFor(uint32 windowId)
+{
+	auto found = byId.find(windowId);
+	return found != byId.end() ? found->second->shared_from_this() : nullptr;
+}
+
+void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* events)
+{
+	InputEvent input;
+	uint32 windowId = 0;
+	switch (event.type) {
+	case SDL_MOUSEMOTION:
+		windowId = event.motion.windowID;
+		input.type = InputEvent::Type::mouseMoved;
+		input.where = BPoint(float(event.motion.x), float(event.motion.y));
+		break;
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		windowId = event.button.windowID;
+		if (event.type == SDL_MOUSEBUTTONDOWN) {
+			input.type = InputEvent::Type::mouseDown;
+			buttons |= ButtonBit(event.button.button);
+		} else {
+			input.type = InputEvent::Type::mouseUp;
+			buttons &= ~ButtonBit(event.button.button);
+		}
+		input.where = BPoint(float(event.button.x), float(event.button.y));
+		input.clicks = event.button.clicks;
+		break;
+	case SDL_KEYDOWN:
+	case SDL_KEYUP: {
+		windowId = event.key.windowID;
+		const SDL_Keycode key = event.key.keysym.sym;
+		input.modifiers = Modifiers(event.key.keysym.mod);
+		input.key = event.key.keysym.scancode;
+		if (const char special = SpecialKeyByte(key)) {
+			input.bytes = std::string(1, special);
+		} else if (key > 0 && key < 0x80) {
+			// Typed text arrives as SDL_TEXTINPUT, except with Ctrl held, which types none.
+			if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) == 0)
+				return;
+			input.bytes = std::string(1, char(key));
+		} else {
+			return;
+		}
+		input.type = event.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+		input.rawChar = uint8(input.bytes[0]);
+		break;
+	}
+	case SDL_TEXTINPUT:
+		windowId = event.text.windowID;
+		input.type = InputEvent::Type::keyDown;
+		input.bytes = event.text.text;
+		input.modifiers = Modifiers(uint16(SDL_GetModState()));
+		input.rawChar = uint8(input.bytes.empty() ? 0 : input.bytes[0]);
+		break;
+	case SDL_WINDOWEVENT:
+		windowId = event.window.windowID;
+		switch (event.window.event) {
+		case SDL_WINDOWEVENT_CLOSE:
+			input.type = InputEvent::Type::closeRequested;
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			input.type = InputEvent::Type::resized;
+			input.width = event.window.data1;
+			input.height = event.window.data2;
+			break;
+		case SDL_WINDOWEVENT_MOVED:
+			input.type = InputEvent::Type::moved;
+			input.where = BPoint(float(event.window.data1), float(event.window.data2));
+			break;
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			input.type = InputEvent::Type::activated;
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+			if (std::shared_ptr<WindowSurface> surface = SurfaceFor(windowId))
+				natives[surface.get()].pushAll = true;
+			return;
+		default:
+			return;
+		}
+		break;
+	default:
+		return;
+	}
+	input.surface = SurfaceFor(windowId);
+	if (input.surface == nullptr)
+		return;
+	Native& native = natives[input.surface.get()];
+	if (native.foreign) {
+		// Only the daemon's resizes matter; the screen is its window.
+		if (input.type != InputEvent::Type::resized)
+			return;
+		std::lock_guard<std::mutex> lock(sizeMutex);
+		screenWidth = input.width;
+		screenHeight = input.height;
+	}
+	input.buttons = buttons;
+	if (input.type == InputEvent::Type::mouseMoved || input.type == InputEvent::Type::mouseDown
+		|| input.type == InputEvent::Type::mouseUp) {
+		input.modifiers = Modifiers(uint16(SDL_GetModState()));
+		std::lock_guard<std::mutex> lock(input.surface->mutex);
+		input.where += input.surface->frame.LeftTop();
+	}
+	events->push_back(std::move(input));
+}
+
+void SdlDisplay::Update(WindowSurface& surface)
+{
+	auto found = natives.find(&surface);
+	if (found == natives.end()) {
+		{
+			std::lock_guard<std::mutex> lock(surface.mutex);
+			if (!surface.shown)
+				return;
+		}
+		found = natives.emplace(&surface, Native()).first;
+		Create(surface, found->second);
+	}
+	Native& native = found->second;
+	std::lock_guard<std::mutex> lock(surface.mutex);
+	if (native.window == nullptr) {
+		surface.changed = false;
+		surface.dirty = IntRect();
+		return;
+	}
+	if (surface.changed && !native.foreign) {
+		surface.changed = false;
+		if (surface.title != native.title) {
+			native.title = surface.title;
+			SDL_SetWindowTitle(native.window, native.title.c_str());
+		}
+		if (surface.fullScreen != native.fullScreen) {
+			native.fullScreen = surface.fullScreen;
+			SDL_SetWindowFullscreen(native.window, native.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+		}
+		if (!native.fullScreen) {
+			int width, height, x, y;
+			SDL_GetWindowSize(native.window, &width, &height);
+			if (width != surface.Width() || height != surface.Height())
+				SDL_SetWindowSize(native.window, surface.Width(), surface.Height());
+			SDL_GetWindowPosition(native.window, &x, &y);
+			if (x != int(surface.frame.left) || y != int(surface.frame.top))
+				SDL_SetWindowPosition(native.window, int(surface.frame.left), int(surface.frame.top));
+		}
+		if (surface.shown != native.shown) {
+			native.shown = surface.shown;
+			if (native.shown) {
+				native.pushAll = true;
+				SDL_ShowWindow(native.window);
+				SDL_RaiseWindow(native.window);
+			} else {
+				SDL_HideWindow(native.window);
+			}
+		}
+		// The pointer is hidden while a full-screen window shows.
+		bool anyFullScreen = false;
+		for (auto& [other, otherNative] : natives)
+			anyFullScreen |= otherNative.shown && otherNative.fullScreen;
+		SDL_ShowCursor(anyFullScreen ? SDL_DISABLE : SDL_ENABLE);
+	}
+	if (native.shown || native.foreign)
+		Present(surface, native);
+	else
+		surface.dirty = IntRect();
+}
+
+void SdlDisplay::Create(WindowSurface& surface, Native& native)
+{
+	std::lock_guard<std::mutex> lock(surface.mutex);
+	if (foreignWindow != 0 && !foreignBound) {
+		native.window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+		if (native.window == nullptr) {
+			std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
+			return;
+		}
+		foreignBound = true;
+		native.foreign = true;
+		native.shown = true;
+		FollowForeignWindow(native.window);
+	} else {
+		uint32 flags = SDL_WINDOW_HIDDEN;
+		if ((surface.flags & B_NOT_RESIZABLE) == 0)
+			flags |= SDL_WINDOW_RESIZABLE;
+		if (surface.look == B_NO_BORDER_WINDOW_LOOK)
+			flags |= SDL_WINDOW_BORDERLESS;
+		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
+			int(surface.frame.top), surface.Width(), surface.Height(), flags);
+		if (native.window == nullptr) {
+			std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+			return;
+		}
+		native.title = surface.title;
+		surface.changed = true;
+	}
+	byId[SDL_GetWindowID(native.window)] = &surface;
+}
+
+void SdlDisplay::FollowForeignWindow(SDL_Window* window)
+{
+	// SDL does not ask for structure events on a window it did not create; without them its
+	// resizes would go unseen.
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	XWindowAttributes attributes;
+	if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
+		return;
+	XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+	XFlush(info.info.x11.display);
+}
+
+void SdlDisplay::Present(WindowSurface& surface, Native& native)
+{
+	const IntRect dirty = surface.dirty;
+	surface.dirty = IntRect();
+	SDL_Surface* target = SDL_GetWindowSurface(native.window);
+	if (target == nullptr || surface.pixels.empty())
+		return;
+	// A resized window comes with a new surface whose pixels are unknown.
+	if (target->w != native.pushedWidth || target->h != native.pushedHeight) {
+		native.pushAll = true;
+		native.pushedWidth = target->w;
+		native.pushedHeight = target->h;
+	}
+	const int32 width = std::min(target->w, surface.width);
+	const int32 height = std::min(target->h, surface.height);
+	const IntRect whole{0, 0, width - 1, height - 1};
+	const IntRect area = native.pushAll ? whole : dirty.Intersect(whole);
+	if (area.IsEmpty())
+		return;
+	if (SDL_MUSTLOCK(target))
+		SDL_LockSurface(target);
+	std::vector<SDL_Rect> pushed;
+	const uint32 format = target->format->format;
+	if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+		// Same layout as ours: compare tile by tile and copy only what changed.
+		auto* base = static_cast<uint8*>(target->pixels);
+		for (int32 top = area.top; top <= area.bottom; top += kTileHeight) {
+			const int32 bottom = std::min(top + kTileHeight - 1, area.bottom);
+			for (int32 left = area.left; left <= area.right; left += kTileWidth) {
+				const int32 right = std::min(left + kTileWidth - 1, area.right);
+				const size_t bytes = size_t(right - left + 1) * 4;
+				bool changed = native.pushAll;
+				for (int32 y = top; y <= bottom && !changed; y++) {
+					const uint32* from = surface.pixels.data() + size_t(y) * size_t(surface.width) + size_t(left);
+					changed = std::memcmp(base + size_t(y) * size_t(target->pitch) + size_t(left) * 4, from, bytes) != 0;
+				}
+				if (!changed)
+					continue;
+				for (int32 y = top; y <= bottom; y++) {
+					const uint32* from = surface.pixels.data() + size_t(y) * size_t(surface.width) + size_t(left);
+					std::memcpy(base + size_t(y) * size_t(target->pitch) + size_t(left) * 4, from, bytes);
+				}
+				// Neighbouring changed tiles of a band go out as one rectangle.
+				SDL_Rect tile{left, top, right - left + 1, bottom - top + 1};
+				if (!pushed.empty() && pushed.back().y == tile.y && pushed.back().x + pushed.back().w == tile.x)
+					pushed.back().w += tile.w;
+				else
+					pushed.push_back(tile);
+			}
+		}
+	} else {
+		const uint32* from = surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
+		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from, surface.width * 4,
+			format, static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
+				+ size_t(area.left) * target->format->BytesPerPixel,
+			target->pitch);
+		pushed.push_back(SDL_Rect{area.left, area.top, area.Width(), area.Height()});
+	}
+	if (SDL_MUSTLOCK(target))
+		SDL_UnlockSurface(target);
+	native.pushAll = false;
+	if (!pushed.empty())
+		SDL_UpdateWindowSurfaceRects(native.window, pushed.data(), int(pushed.size()));
+}
+
+void SdlDisplay::Remove(WindowSurface& surface)
+{
+	auto found = natives.find(&surface);
+	if (found == natives.end())
+		return;
+	if (found->second.window != nullptr) {
+		byId.erase(SDL_GetWindowID(found->second.window));
+		// A foreign window belongs to the daemon; only our hold on it goes.
+		SDL_DestroyWindow(found->second.window);
+		if (found->second.foreign)
+			foreignBound = false;
+	}
+	natives.erase(found);
+}
