@@ -1,0 +1,244 @@
+#include "PanelTest.h"
+
+#include <interface/Button.h>
+#include <interface/CheckBox.h>
+#include <interface/MenuField.h>
+#include <interface/MenuItem.h>
+#include <interface/Slider.h>
+#include <interface/StringView.h>
+#include <support/SupportDefs.h>
+
+#include <string>
+
+namespace {
+
+constexpr rgb_color kBlack = {0, 0, 0, 255};
+
+BMessage WithInt8(uint32 what, const char* field, int8 value)
+{
+	BMessage message(what);
+	message.AddInt8(field, value);
+	return message;
+}
+
+} // namespace
+
+TEST_F(PanelTest, ChildrenSitWhereTheLayoutPutsThem)
+{
+	OpenPanel();
+	struct Child {
+		const char* name;
+		const char* label;
+		BRect frame;
+	};
+	const Child children[] = {
+		{"Color1Button", "Color 1", BRect(5, 30, 100, 55)},
+		{"Color2Button", "Color 2", BRect(5, 60, 100, 85)},
+		{"Color3Button", "Color 3", BRect(5, 90, 100, 115)},
+		{"RandOne", "Random", BRect(150, 30, 225, 55)},
+		{"RandTwo", "Random", BRect(150, 60, 225, 85)},
+		{"RandThree", "Random", BRect(150, 90, 225, 115)},
+		{"numfireworks", "Number of Fireworks:", BRect(5, 125, 200, 155)},
+		{"ColorModeMenuField", "Color Mode:", BRect(10, 180, 200, 205)},
+		{"MiscOptions", "Misc. Options", BRect(70, 215, 160, 240)},
+	};
+	hostWindow->Lock();
+	BView* panel = hostWindow->FindView("ConfigView");
+	ASSERT_NE(panel, nullptr);
+	ASSERT_EQ(panel->CountChildren(), 10);
+	BStringView* banner = dynamic_cast<BStringView*>(panel->ChildAt(0));
+	ASSERT_NE(banner, nullptr);
+	EXPECT_EQ(banner->Frame(), BRect(5, 5, 200, 25));
+	EXPECT_EQ(std::string(banner->Text()).rfind("BeVELK v0.8 by ", 0), 0u) << banner->Text();
+	for (int32 i = 0; i < 9; i++) {
+		BControl* control = dynamic_cast<BControl*>(panel->ChildAt(i + 1));
+		ASSERT_NE(control, nullptr);
+		EXPECT_STREQ(control->Name(), children[i].name);
+		EXPECT_STREQ(control->Label(), children[i].label);
+		EXPECT_EQ(control->Frame(), children[i].frame) << children[i].name;
+	}
+	hostWindow->Unlock();
+	EXPECT_TRUE(NothingStored());
+}
+
+// What the panel shows for a stored slot colour: black, whatever its alpha, is random.
+struct SlotCase {
+	rgb_color stored[3];
+};
+
+class SlotDisplayTest : public PanelTest, public testing::WithParamInterface<SlotCase> {};
+
+TEST_P(SlotDisplayTest, BlackShowsCheckedRandomDisabledButtonAndBlackSwatch)
+{
+	Settings stored;
+	for (int slot = 1; slot <= 3; slot++)
+		stored.*kSlotColors[slot - 1] = GetParam().stored[slot - 1];
+	OpenPanel(stored);
+	for (int slot = 1; slot <= 3; slot++) {
+		SCOPED_TRACE("slot " + std::to_string(slot));
+		const rgb_color color = GetParam().stored[slot - 1];
+		const bool random = color.red == 0 && color.green == 0 && color.blue == 0;
+		EXPECT_EQ(ValueOf(hostWindow, kRandomBoxes[slot - 1]), random ? 1 : 0);
+		EXPECT_EQ(IsEnabled(hostWindow, kColorButtons[slot - 1]), !random);
+		const BRect swatch = SwatchOf(slot);
+		for (BPoint where : {MiddleOf(swatch), BPoint(swatch.left + 3, swatch.top),
+				 BPoint(swatch.right, swatch.bottom - 3)})
+			EXPECT_EQ(PanelPixel(where), Pixel(color)) << where.x << "," << where.y;
+	}
+	EXPECT_TRUE(NothingStored());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredColors, SlotDisplayTest,
+	testing::Values(SlotCase{{{0, 0, 0, 0}, {10, 200, 30, 255}, {0, 0, 0, 77}}},
+		SlotCase{{{255, 1, 2, 0}, {0, 0, 0, 255}, {0, 0, 1, 255}}}));
+
+// Unchecking "Random" gives each slot its own colour, checking it gives black; both are stored.
+struct RandomCase {
+	int slot;
+	rgb_color fixed;
+};
+
+class RandomBoxTest : public PanelTest, public testing::WithParamInterface<RandomCase> {};
+
+TEST_P(RandomBoxTest, TogglingStoresTheSlotColourAtOnce)
+{
+	Settings stored;
+	stored.color_one = {1, 2, 3, 255};
+	stored.color_two = {4, 5, 6, 255};
+	stored.color_three = {7, 8, 9, 255};
+	const int slot = GetParam().slot;
+	stored.*kSlotColors[slot - 1] = {0, 0, 0, 0};
+	OpenPanel(stored);
+	const char* box = kRandomBoxes[slot - 1];
+
+	ClickView(hostWindow, box);
+	Settings expected = stored;
+	expected.*kSlotColors[slot - 1] = GetParam().fixed;
+	EXPECT_EQ(Stored(), expected);
+	EXPECT_EQ(ValueOf(hostWindow, box), 0);
+	EXPECT_TRUE(IsEnabled(hostWindow, kColorButtons[slot - 1]));
+	EXPECT_EQ(PanelPixel(MiddleOf(SwatchOf(slot))), Pixel(GetParam().fixed));
+
+	ClickView(hostWindow, box);
+	expected.*kSlotColors[slot - 1] = kBlack;
+	EXPECT_EQ(Stored(), expected);
+	EXPECT_FALSE(IsEnabled(hostWindow, kColorButtons[slot - 1]));
+	EXPECT_EQ(PanelPixel(MiddleOf(SwatchOf(slot))), Pixel(kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, RandomBoxTest,
+	testing::Values(RandomCase{1, {203, 0, 51, 255}}, RandomCase{2, {255, 255, 255, 255}},
+		RandomCase{3, {0, 51, 203, 255}}));
+
+TEST_F(PanelTest, NumberSliderStoresWhenReleased)
+{
+	Settings stored;
+	stored.numfireworks = 55;
+	stored.color_mode = 2;
+	OpenPanel(stored);
+	// A stored number beyond the slider's range stays as it is until the slider moves.
+	EXPECT_EQ(ValueOf(hostWindow, "numfireworks"), 30);
+	EXPECT_EQ(TextOf(hostWindow, "sliderText"), "30");
+	ChooseMenuItem(hostWindow, "ColorModeMenuField", "Mixed");
+	EXPECT_EQ(Stored().numfireworks, 55u);
+
+	struct Drag {
+		float towards;  // how far past the bar's end the thumb is dragged
+		uint32 expected;
+	};
+	for (const Drag drag : {Drag{-50, 1}, Drag{50, 30}}) {
+		hostWindow->Lock();
+		BSlider* slider = dynamic_cast<BSlider*>(hostWindow->FindView("numfireworks"));
+		const BPoint thumb = slider->ConvertToWindow(MiddleOf(slider->ThumbFrame()));
+		const BRect bar = slider->ConvertToWindow(slider->BarFrame());
+		hostWindow->Unlock();
+		const BPoint end((drag.towards < 0 ? bar.left : bar.right) + drag.towards, thumb.y);
+		display->PressMouse(HeadlessDisplay::ToScreen(hostWindow, thumb));
+		display->MoveMouse(HeadlessDisplay::ToScreen(hostWindow, end));
+		display->ReleaseMouse(HeadlessDisplay::ToScreen(hostWindow, end));
+		WaitIdle();
+		Settings expected = stored;
+		expected.color_mode = 3;
+		expected.numfireworks = drag.expected;
+		EXPECT_EQ(Stored(), expected);
+		EXPECT_EQ(TextOf(hostWindow, "sliderText"), std::to_string(drag.expected));
+	}
+}
+
+// Each colour mode item stores its mode at once.
+struct ModeCase {
+	const char* label;
+	uint8 mode;
+};
+
+class ColorModeTest : public PanelTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ColorModeTest, ChoosingAnItemStoresItsMode)
+{
+	Settings stored;
+	stored.color_mode = GetParam().mode == 0 ? 1 : 0;
+	stored.numfireworks = 12;
+	OpenPanel(stored);
+	ChooseMenuItem(hostWindow, "ColorModeMenuField", GetParam().label);
+	Settings expected = stored;
+	expected.color_mode = GetParam().mode;
+	EXPECT_EQ(Stored(), expected);
+	hostWindow->Lock();
+	BMenuField* field = dynamic_cast<BMenuField*>(hostWindow->FindView("ColorModeMenuField"));
+	EXPECT_STREQ(field->MenuItem()->Label(), GetParam().label);
+	hostWindow->Unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ColorModeTest,
+	testing::Values(ModeCase{"Multi Color(Original)", 0}, ModeCase{"Group Color", 1},
+		ModeCase{"Single Color", 2}, ModeCase{"Mixed", 3}));
+
+TEST_F(PanelTest, UnknownStoredModeSurvivesUntilAnItemIsChosen)
+{
+	Settings stored;
+	stored.color_mode = 7;
+	OpenPanel(stored);
+	hostWindow->Lock();
+	BMenuField* field = dynamic_cast<BMenuField*>(hostWindow->FindView("ColorModeMenuField"));
+	EXPECT_STREQ(field->MenuItem()->Label(), "Multi Color(Original)");
+	hostWindow->Unlock();
+
+	ClickView(hostWindow, "RandTwo");
+	EXPECT_EQ(Stored().color_mode, 7);
+	ChooseMenuItem(hostWindow, "ColorModeMenuField", "Group Color");
+	EXPECT_EQ(Stored().color_mode, 1);
+}
+
+// Slot numbers come from messages; one outside 1..3 must change no slot and harm nothing.
+struct BadSlotCase {
+	const char* name;
+	BMessage message;
+};
+
+class BadSlotTest : public PanelTest, public testing::WithParamInterface<BadSlotCase> {};
+
+TEST_P(BadSlotTest, ChangesNoSlot)
+{
+	Settings stored;
+	stored.color_one = {50, 60, 70, 255};
+	stored.color_three = {80, 90, 100, 255};
+	OpenPanel(stored);
+	Send(GetParam().message);
+	EXPECT_EQ(FindWindow("ColorSelector"), nullptr);
+	EXPECT_EQ(Stored(), stored);
+	for (int slot = 1; slot <= 3; slot++) {
+		const rgb_color color = stored.*kSlotColors[slot - 1];
+		EXPECT_EQ(PanelPixel(MiddleOf(SwatchOf(slot))), Pixel(color)) << "slot " << slot;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, BadSlotTest,
+	testing::Values(BadSlotCase{"RandomZero", WithInt8(four_cc("fwrn"), "colornum", 0)},
+		BadSlotCase{"RandomFour", WithInt8(four_cc("fwrn"), "colornum", 4)},
+		BadSlotCase{"RandomNegative", WithInt8(four_cc("fwrn"), "colornum", -1)},
+		BadSlotCase{"RandomMissing", BMessage(four_cc("fwrn"))},
+		BadSlotCase{"PickedWithoutPicker", WithInt8(four_cc("coch"), "colornum", 1)},
+		BadSlotCase{"OkWithoutPicker", WithInt8(four_cc("cook"), "colornum", 2)},
+		BadSlotCase{"CancelWithoutPicker", WithInt8(four_cc("coca"), "colornum", 3)},
+		BadSlotCase{"OptionsOkWithoutDialog", BMessage(four_cc("opok"))}),
+	[](const testing::TestParamInfo<BadSlotCase>& info) { return info.param.name; });
