@@ -19,6 +19,9 @@ public:
 	// would never burst. Colours are the kind's constructor's to set, through SetColors.
 	FireWork(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
 		rgb_color colorTwo, rgb_color colorThree);
+	// A firework owns its particles.
+	FireWork(const FireWork&) = delete;
+	FireWork& operator=(const FireWork&) = delete;
 
 	// The head, then the trail; the kinds call it only before the burst.
 	void Draw(BView* view) override;
