@@ -1,13 +1,13 @@
 #include "RunCommand.h"
 
 #include "CommandLine.h"
+#include "HostDisplay.h"
 #include "ModuleLoader.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
-#include <display/Display.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <atomic>
@@ -35,16 +35,6 @@ struct Setup {
 	SaverWindow::EndOn endOn;
 };
 
-bool HasDisplay()
-{
-	for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-		const char* value = getenv(name);
-		if (value != nullptr && value[0] != '\0')
-			return true;
-	}
-	return false;
-}
-
 Setup Resolve(const CommandLine& line)
 {
 	Mode mode = line.mode;
@@ -68,9 +58,6 @@ Setup Resolve(const CommandLine& line)
 				"'bevelk render'");
 		mode = Mode::Terminal;
 	}
-	if (mode != Mode::Terminal && !HasDisplay())
-		throw std::runtime_error("there is no display to run on (DISPLAY is not set): set DISPLAY, "
-								 "use --terminal, or write pictures with 'bevelk render'");
 
 	Setup setup;
 	switch (mode) {
@@ -107,9 +94,7 @@ int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
 	ModuleLoader module(line.module);
-	std::string error;
-	if (OpenDisplay(setup.display, &error) != B_OK)
-		throw std::runtime_error(error);
+	OpenHostDisplay(setup.display);
 	BApplication application("application/x-vnd.BeVELK");
 	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
 	if (line.seed)

@@ -80,12 +80,12 @@ void SaverRunner::Loop()
 			window->Unlock();
 			bigtime_t tick = TickOf(*saver);
 			deadline += tick;
-			// After a stall (a suspended machine) the run goes on from now instead of racing
-			// through the frames it missed.
-			if (bigtime_t now = system_time(); deadline < now - tick)
-				deadline = now + tick;
 			if (acquire_sem_etc(stopSem, 1, B_ABSOLUTE_TIMEOUT, deadline) != B_TIMED_OUT)
 				break;
+			// Woken more than a tick late (a suspended machine): go on from now instead of
+			// racing through the frames missed.
+			if (bigtime_t now = system_time(); now - deadline > tick)
+				deadline = now;
 		}
 		saver->StopSaver();
 	}

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
+#include "ConfigCommand.h"
 #include "RenderCommand.h"
 #include "RunCommand.h"
+#include "SettingsCommand.h"
 #include "SignalWatcher.h"
 
 #include <cstdio>
@@ -24,13 +26,11 @@ int main(int argc, char** argv)
 			printf("bevelk %s\n", BEVELK_VERSION);
 			return 0;
 		case CommandLine::Command::Config:
-			fputs("bevelk: config is not available in this build\n", stderr);
-			return 1;
+			return RunConfigCommand(argc - line->configIndex, argv + line->configIndex);
 		case CommandLine::Command::Render:
 			return RunRenderCommand(*line);
 		case CommandLine::Command::Settings:
-			fputs("bevelk: settings is not available in this build yet\n", stderr);
-			return 1;
+			return RunSettingsCommand(*line);
 		case CommandLine::Command::Run:
 			return RunSaverCommand(*line);
 		}

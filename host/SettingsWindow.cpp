@@ -1,0 +1,113 @@
+#include "SettingsWindow.h"
+
+#include "ModuleLoader.h"
+#include "SaverWindow.h"
+
+#include <app/Application.h>
+#include <app/Message.h>
+#include <interface/Button.h>
+#include <interface/View.h>
+#include <screensaver/ScreenSaver.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The layout, in the window's coordinates; the window's content is 520x270.
+constexpr BRect kContent(0, 0, 519, 269);
+constexpr BRect kPanelFrame(10, 10, 249, 259);
+constexpr BRect kPreviewFrame(260, 10, 509, 197);
+constexpr BRect kTestFrame(260, 215, 340, 240);
+constexpr rgb_color kPanelGrey = make_color(216, 216, 216);
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(ModuleLoader& module)
+	: BWindow(kContent.OffsetByCopy(100, 100), "BeVELK", B_TITLED_WINDOW_LOOK,
+		  B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+	  module(module)
+{
+	auto* background = new BView(Bounds(), "background", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	background->SetViewColor(kPanelGrey);
+	AddChild(background);
+
+	auto* panelHost = new BView(kPanelFrame, "panel", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	panelHost->SetViewColor(kPanelGrey);
+	background->AddChild(panelHost);
+	panelSaver = module.Instantiate();
+	panelSaver->StartConfig(panelHost);
+
+	BView* previewView = SaverRunner::NewView(kPreviewFrame);
+	previewView->SetResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP);
+	background->AddChild(previewView);
+	preview = std::make_unique<SaverRunner>(module.Instantiate(), previewView, true);
+
+	background->AddChild(new BButton(kTestFrame, "test", "Test", new BMessage(kTest)));
+}
+
+void SettingsWindow::Show()
+{
+	BWindow::Show();
+	preview->Start();
+}
+
+bool SettingsWindow::QuitRequested()
+{
+	// Everything that draws in or over this window ends first; each end asks again.
+	closing = true;
+	if (testing) {
+		testWindow.SendMessage(SaverWindow::kEndRun);
+		return false;
+	}
+	if (!previewEnded) {
+		preview->Stop();
+		return false;
+	}
+	panelSaver->StopConfig();
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+void SettingsWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kTest:
+		if (!testing && !closing)
+			StartTest();
+		break;
+	case kTestEnded:
+		testing = false;
+		if (closing)
+			PostMessage(B_QUIT_REQUESTED);
+		break;
+	case SaverRunner::kEnded:
+		preview->Wait();
+		previewEnded = true;
+		if (closing)
+			PostMessage(B_QUIT_REQUESTED);
+		break;
+	default:
+		BWindow::MessageReceived(message);
+	}
+}
+
+void SettingsWindow::StartTest()
+{
+	std::unique_ptr<BScreenSaver> saver;
+	try {
+		// A fresh saver object reads the settings as they are stored now.
+		saver = module.Instantiate();
+	} catch (const std::runtime_error& error) {
+		fprintf(stderr, "bevelk: %s\n", error.what());
+		return;
+	}
+	BMessenger self(this);
+	auto* window = new SaverWindow(Frame(), 0, std::move(saver), false,
+		{SaverWindow::EndOn::Keys::any, true, false},
+		[self](bool) { self.SendMessage(kTestEnded); });
+	window->SetFullScreen(true);
+	testWindow = BMessenger(window);
+	testing = true;
+	window->Show();
+}

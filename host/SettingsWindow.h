@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SaverRunner.h"
+
+#include <app/Messenger.h>
+#include <interface/Window.h>
+
+#include <memory>
+
+class BScreenSaver;
+class ModuleLoader;
+
+// The preferences window: the module's panel at a fixed place, a live preview beside it, and a
+// Test button that runs the saver full screen with the stored settings. Closing it quits the
+// application once the preview and any test run have ended.
+class SettingsWindow : public BWindow {
+public:
+	static constexpr uint32 kTest = four_cc("svTs");
+	static constexpr uint32 kTestEnded = four_cc("svTe");
+
+	// `module` must outlive the window.
+	explicit SettingsWindow(ModuleLoader& module);
+
+	void Show() override;
+	bool QuitRequested() override;
+	void MessageReceived(BMessage* message) override;
+
+private:
+	void StartTest();
+
+	ModuleLoader& module;
+	std::unique_ptr<BScreenSaver> panelSaver;
+	std::unique_ptr<SaverRunner> preview;
+	BMessenger testWindow;
+	bool previewEnded = false;
+	bool testing = false;
+	bool closing = false;
+};
