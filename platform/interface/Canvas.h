@@ -50,7 +50,8 @@ public:
 	void FillRect(BRect rect, uint32 color);
 	// A pixel of an ellipse or a round corner is filled when its centre lies inside the outline
 	// a quarter pixel within the outer edges of the rectangle's pixels: a 1x1 ellipse is its
-	// pixel, 2x2 all four, 3x3 a plus. Radii are clamped to half the rectangle; 0 gives corners.
+	// pixel, 2x2 all four, 3x3 a plus. Radii are clamped to half the rectangle; 0 keeps a corner
+	// square.
 	void FillEllipse(BRect rect, uint32 color);
 	// Every pixel whose centre lies in the closed triangle of the corners (rounded to pixels), so
 	// triangles that share an edge leave no gap.
