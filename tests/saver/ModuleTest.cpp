@@ -41,7 +41,7 @@ TEST_F(ModuleTest, LoadsAndRunsThroughTheBaseClass)
 	BScreenSaver* saver = instantiate(nullptr, 1);
 	ASSERT_NE(saver, nullptr);
 	EXPECT_EQ(saver->InitCheck(), B_OK);
-	ASSERT_EQ(saver->StartSaver(&view, false), B_OK);
+	Start(*saver);
 	EXPECT_EQ(saver->TickSize(), Settings{}.updatespeed);
 	for (int32 frame = 0; frame < 20; frame++) {
 		saver->Draw(&view, frame);

@@ -25,6 +25,12 @@ SaverTest::~SaverTest()
 	std::filesystem::remove_all(directory);
 }
 
+void SaverTest::Start(BScreenSaver& saver, bool preview)
+{
+	ASSERT_EQ(saver.StartSaver(&view, preview), B_OK);
+	wait_for_virtual_clock_idle();
+}
+
 void SaverTest::Store(const Settings& settings)
 {
 	ASSERT_TRUE(WriteSettings(settings));

@@ -5,6 +5,7 @@
 #include <interface/Canvas.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
+#include <screensaver/ScreenSaver.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ protected:
 	explicit SaverTest(Clock clock = Clock::Virtual);
 	~SaverTest() override;
 
+	// Starts a run and waits for the update thread's first pass, which it makes at once: a clock
+	// moved before that would move the thread's first deadline with it.
+	void Start(BScreenSaver& saver, bool preview = false);
 	// Writes the settings file that the next saver reads.
 	void Store(const Settings& settings);
 	// Moves the clock on and waits until every thread it woke is blocked again.

@@ -34,7 +34,7 @@ protected:
 		use_virtual_clock(0);
 		Store(settings);
 		VelkSaver saver(nullptr, 0);
-		EXPECT_EQ(saver.StartSaver(&view, false), B_OK);
+		Start(saver);
 		for (int32 pass = 1; pass < passes; pass++)
 			Tick(saver.TickSize());
 		return Frame(saver);
@@ -79,8 +79,7 @@ protected:
 TEST_F(VelkSaverTest, ARunHoldsItsLockAndThreadUntilItStops)
 {
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
-	wait_for_virtual_clock_idle();
+	Start(saver);
 	sem_id lock = FindSem("fireworks locker");
 	ASSERT_GT(lock, 0);
 	int32 count = 0;
@@ -110,7 +109,7 @@ TEST_F(VelkSaverTest, TheTickAndThePeriodFollowTheUpdateDelay)
 		use_virtual_clock(0);
 		Store(settings);
 		VelkSaver saver(nullptr, 0);
-		ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
+		Start(saver);
 		EXPECT_EQ(saver.TickSize(), test.period) << test.updatespeed;
 		Tick(test.period - 1);
 		EXPECT_NE(Frame(saver), two) << test.updatespeed << ": a pass came early";
@@ -140,7 +139,7 @@ TEST_F(VelkSaverTest, APreviewRunsWithFixedValuesWhateverIsStored)
 	use_virtual_clock(0);
 	Store(stored);
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, true), B_OK);
+	Start(saver, true);
 	EXPECT_EQ(saver.TickSize(), 50000);
 	Tick(50000);
 	Tick(50000);
@@ -150,7 +149,7 @@ TEST_F(VelkSaverTest, APreviewRunsWithFixedValuesWhateverIsStored)
 TEST_F(VelkSaverTest, FrameZeroBlackensWithoutTheLockAndDrawsNoFirework)
 {
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
+	Start(saver);
 	Tick(saver.TickSize());
 	Paint(kWhite);
 	sem_id lock = FindSem("fireworks locker");
@@ -179,7 +178,7 @@ TEST_F(VelkSaverTest, TheViewIsClearedOnItsSchedule)
 		settings.clearscreen = test.clearscreen;
 		Store(settings);
 		VelkSaver saver(nullptr, 0);
-		ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
+		Start(saver);
 		saver.Draw(&view, 0);
 		for (size_t call = 0; call < test.cleared.size(); call++) {
 			Tick(saver.TickSize());
@@ -211,6 +210,9 @@ TEST_F(VelkSaverTest, StoredValuesOutsideThePanelsRangesRunAsDecided)
 	};
 	for (const auto& test : cases)
 		EXPECT_EQ(AfterPasses(test.stored, 3), AfterPasses(test.runsAs, 3)) << test.what;
+	Settings ninetyNine;
+	ninetyNine.numfireworks = 99;
+	EXPECT_NE(AfterPasses(hundred, 3), AfterPasses(ninetyNine, 3)) << "the last slot is used";
 }
 
 TEST_F(VelkSaverTest, ALatePassIsFollowedAtOnceByTheNext)
@@ -225,8 +227,7 @@ TEST_F(VelkSaverTest, ALatePassIsFollowedAtOnceByTheNext)
 	use_virtual_clock(0);
 	Store(settings);
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
-	wait_for_virtual_clock_idle();
+	Start(saver);
 	// Holding the lock makes the second pass start two periods after its deadline.
 	sem_id lock = FindSem("fireworks locker");
 	ASSERT_EQ(acquire_sem(lock), B_OK);
@@ -248,8 +249,7 @@ TEST_F(VelkSaverTest, StopSaverEndsASleepAtOnce)
 	settings.updatespeed = 100'000'000;
 	Store(settings);
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
-	wait_for_virtual_clock_idle();
+	Start(saver);
 	const uint32 beeps = beep_count();
 	EXPECT_TRUE(ReturnsAtOnce([&] { saver.StopSaver(); }, [] { Tick(100'000'000); }));
 	EXPECT_EQ(find_thread("FireWorks"), B_NAME_NOT_FOUND);
@@ -259,8 +259,7 @@ TEST_F(VelkSaverTest, StopSaverEndsASleepAtOnce)
 TEST_F(VelkSaverTest, StopSaverEndsAWaitForTheLockQuietly)
 {
 	VelkSaver saver(nullptr, 0);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
-	wait_for_virtual_clock_idle();
+	Start(saver);
 	sem_id lock = FindSem("fireworks locker");
 	ASSERT_EQ(acquire_sem(lock), B_OK);
 	Tick(saver.TickSize());
@@ -280,7 +279,7 @@ TEST_F(VelkSaverTest, DrawingOutsideARunBeepsAndDrawsNothing)
 	EXPECT_EQ(beep_count(), beeps + 1);
 	EXPECT_TRUE(All(kWhite));
 
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
+	Start(saver);
 	saver.StopSaver();
 	Paint(kWhite);
 	beeps = beep_count();
@@ -297,7 +296,7 @@ TEST_F(VelkSaverTest, StartSaverRefusesWhatItCannotRun)
 	VelkSaver saver(nullptr, 0);
 	EXPECT_EQ(saver.StartSaver(nullptr, false), B_ERROR);
 	EXPECT_EQ(find_thread("FireWorks"), B_NAME_NOT_FOUND);
-	ASSERT_EQ(saver.StartSaver(&view, false), B_OK);
+	Start(saver);
 	thread_id running = find_thread("FireWorks");
 	EXPECT_EQ(saver.StartSaver(&view, false), B_ERROR) << "a second run over the first";
 	EXPECT_EQ(find_thread("FireWorks"), running);
@@ -307,7 +306,7 @@ TEST_F(VelkSaverTest, StartSaverRefusesWhatItCannotRun)
 TEST_F(VelkSaverTest, DestroyingARunningSaverStopsItsThread)
 {
 	auto saver = std::make_unique<VelkSaver>(nullptr, 0);
-	ASSERT_EQ(saver->StartSaver(&view, false), B_OK);
+	Start(*saver);
 	saver.reset();
 	EXPECT_EQ(find_thread("FireWorks"), B_NAME_NOT_FOUND);
 	EXPECT_EQ(FindSem("fireworks locker"), -1);
