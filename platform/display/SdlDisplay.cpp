@@ -7,9 +7,13 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+	// Frames go to the X server as images; a GL renderer in between would only add work.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		*error = std::string("cannot open the display: ") + SDL_GetError();
 		return nullptr;
@@ -167,7 +174,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		display->screenWidth = mode.w;
 		display->screenHeight = mode.h;
 	}
-	display->wakeEvent = SDL_RegisterEvents(1);
+	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+	if (display->wakeFd < 0) {
+		*error = std::string("cannot open the display: ") + std::strerror(errno);
+		SDL_Quit();
+		return nullptr;
+	}
 	return display;
 }
 
@@ -178,6 +190,7 @@ SdlDisplay::~SdlDisplay()
 			SDL_DestroyWindow(native.window);
 	}
 	SDL_Quit();
+	close(wakeFd);
 }
 
 void SdlDisplay::GetScreenSize(int32* width, int32* height)
@@ -189,19 +202,30 @@ void SdlDisplay::GetScreenSize(int32* width, int32* height)
 
 void SdlDisplay::Wake()
 {
-	SDL_Event event = {};
-	event.type = wakeEvent;
-	SDL_PushEvent(&event);
+	const uint64_t one = 1;
+	// A full counter means a wake is pending already.
+	(void)!write(wakeFd, &one, sizeof(one));
 }
 
 void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
-	SDL_Event event;
-	if (SDL_WaitEvent(&event) == 0)
-		return;
-	do
-		Translate(event, events);
-	while (SDL_PollEvent(&event) != 0);
+	for (;;) {
+		SDL_Event event;
+		bool got = false;
+		while (SDL_PollEvent(&event) != 0) {
+			Translate(event, events);
+			got = true;
+		}
+		if (got)
+			return;
+		// Before SDL has a window there is no X connection to watch, and nothing to read.
+		pollfd fds[2] = {{wakeFd, POLLIN, 0}, {xFd, POLLIN, 0}};
+		if (poll(fds, xFd >= 0 ? 2 : 1, xFd >= 0 ? -1 : 50) < 0 && errno != EINTR)
+			return;
+		uint64_t count;
+		if (read(wakeFd, &count, sizeof(count)) == sizeof(count))
+			return;
+	}
 }
 
 std::shared_ptr<WindowSurface> SdlDisplay::SurfaceFor(uint32 windowId)
@@ -400,6 +424,12 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		surface.changed = true;
 	}
 	byId[SDL_GetWindowID(native.window)] = &surface;
+	if (xFd < 0) {
+		SDL_SysWMinfo info;
+		SDL_VERSION(&info.version);
+		if (SDL_GetWindowWMInfo(native.window, &info) && info.subsystem == SDL_SYSWM_X11)
+			xFd = ConnectionNumber(info.info.x11.display);
+	}
 }
 
 void SdlDisplay::FollowForeignWindow(SDL_Window* window)

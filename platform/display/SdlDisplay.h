@@ -45,7 +45,10 @@ private:
 
 	uint64 foreignWindow = 0;
 	bool foreignBound = false;
-	uint32 wakeEvent = 0;
+	// Wakes come through an eventfd rather than an SDL event: SDL wakes its wait with a message
+	// to one of its windows, which never arrives when that window is a foreign one.
+	int wakeFd = -1;
+	int xFd = -1;  // SDL's connection to the X server, once it has a window
 	uint32 buttons = 0;
 	std::map<WindowSurface*, Native> natives;
 	std::map<uint32, WindowSurface*> byId;

@@ -1,0 +1,68 @@
+#include <interface/View.h>
+#include <interface/Window.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SdlApp.h"
+
+namespace {
+
+// Drawing into a window that another program (a screen-saver daemon) made and hands over.
+TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsItsSize)
+{
+	SdlApp sdl(400, 300);
+	ASSERT_NE(sdl.x, nullptr) << "Xvfb is needed for this test";
+	const Window daemon = XCreateSimpleWindow(sdl.x, DefaultRootWindow(sdl.x), 40, 30, 200, 100, 0, 0, 0);
+	XMapWindow(sdl.x, daemon);
+	XSync(sdl.x, False);
+
+	struct Failure {
+		const char* what;
+		DisplayOptions options;
+		bool withoutDisplay;
+		const char* says;
+	};
+	const Failure failures[] = {
+		{"no display", {DisplayOptions::Kind::sdl, 0, false}, true, "DISPLAY"},
+		{"no such window", {DisplayOptions::Kind::sdl, 0x1fffff0, false}, false, "no X window with the id 0x1fffff0"},
+	};
+	for (const Failure& failure : failures) {
+		SCOPED_TRACE(failure.what);
+		const std::string display = getenv("DISPLAY");
+		if (failure.withoutDisplay)
+			unsetenv("DISPLAY");
+		std::string error;
+		EXPECT_NE(OpenDisplay(failure.options, &error), B_OK);
+		EXPECT_NE(error.find(failure.says), std::string::npos) << error;
+		setenv("DISPLAY", display.c_str(), 1);
+	}
+
+	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::sdl, daemon, false});
+	ASSERT_TRUE(error.empty()) << error;
+	int32 width = 0, height = 0;
+	GetScreenSize(&width, &height);
+	EXPECT_EQ(width, 200);
+	EXPECT_EQ(height, 100);
+
+	auto* window = new BWindow(BRect(0, 0, 9, 9), "saver", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	auto* view = new BView(BRect(0, 0, 9, 9), "saver", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	view->SetViewColor(250, 100, 0);
+	window->AddChild(view);
+	window->SetFullScreen(true);
+	window->Show();
+	EXPECT_TRUE(SdlApp::Eventually([&] {
+		return sdl.PixelAt(BPoint(0, 0), daemon) == 0xfa6400u && sdl.PixelAt(BPoint(199, 99), daemon) == 0xfa6400u;
+	}));
+
+	// The daemon resizes its window; the saver's window follows and fills it.
+	XResizeWindow(sdl.x, daemon, 320, 240);
+	XSync(sdl.x, False);
+	EXPECT_TRUE(SdlApp::Eventually([&] { return sdl.PixelAt(BPoint(319, 239), daemon) == 0xfa6400u; }));
+	window->Lock();
+	EXPECT_EQ(window->Bounds(), BRect(0, 0, 319, 239));
+	window->Quit();
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include <app/Message.h>
+#include <display/DisplayServer.h>
+#include <interface/View.h>
+#include <interface/Window.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SdlApp.h"
+
+namespace {
+
+// A view in one colour that notes the input it gets.
+class InputView : public BView {
+public:
+	InputView(BRect frame, rgb_color color) : BView(frame, "input", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+	{
+		SetViewColor(color);
+	}
+
+	void MouseDown(BPoint where) override { Note("down " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y))); }
+	void MouseUp(BPoint where) override { Note("up"); }
+	void KeyDown(const char* bytes, int32 numBytes) override { Note("key " + std::string(bytes, size_t(numBytes))); }
+
+	void Note(const std::string& line)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		lines.push_back(line);
+	}
+	std::vector<std::string> Lines()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return lines;
+	}
+
+	std::mutex mutex;
+	std::vector<std::string> lines;
+};
+
+class SdlTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		sdl = new SdlApp(640, 480);
+		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::sdl});
+	}
+	static void TearDownTestSuite() { delete sdl; }
+
+	void SetUp() override { ASSERT_TRUE(error.empty()) << error; }
+
+	static BWindow* Open(BRect frame, const char* title, InputView* view)
+	{
+		auto* window = new BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+		window->AddChild(view);
+		view->MakeFocus();
+		window->Show();
+		return window;
+	}
+
+	static void Quit(BWindow* window)
+	{
+		window->Lock();
+		window->Quit();
+	}
+
+	static SdlApp* sdl;
+	static std::string error;
+};
+
+SdlApp* SdlTest::sdl = nullptr;
+std::string SdlTest::error;
+
+TEST_F(SdlTest, SeveralWindowsShowTheirPixelsAndFollowUpdates)
+{
+	auto* redView = new InputView(BRect(0, 0, 99, 79), make_color(200, 30, 60));
+	auto* greenView = new InputView(BRect(0, 0, 59, 59), make_color(20, 180, 40));
+	BWindow* red = Open(BRect(20, 30, 119, 109), "red", redView);
+	BWindow* green = Open(BRect(300, 200, 359, 259), "green", greenView);
+	EXPECT_TRUE(SdlApp::Eventually([] {
+		return sdl->PixelAt(BPoint(20, 30)) == 0xc81e3cu && sdl->PixelAt(BPoint(119, 109)) == 0xc81e3cu
+			&& sdl->PixelAt(BPoint(330, 230)) == 0x14b428u;
+	}));
+	EXPECT_NE(sdl->PixelAt(BPoint(120, 110)), 0xc81e3cu);
+
+	// A small change reaches the screen and leaves the rest as it was.
+	red->Lock();
+	redView->SetViewColor(0, 0, 250);
+	redView->Invalidate(BRect(10, 10, 19, 19));
+	red->Unlock();
+	EXPECT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(35, 45)) == 0x0000fau; }));
+	EXPECT_EQ(sdl->PixelAt(BPoint(20, 30)), 0xc81e3cu);
+	EXPECT_EQ(sdl->PixelAt(BPoint(40, 50)), 0xc81e3cu);
+	Quit(red);
+	Quit(green);
+}
+
+TEST_F(SdlTest, ClicksAndKeysFromTheServerReachTheViews)
+{
+	auto* view = new InputView(BRect(0, 0, 199, 99), make_color(90, 90, 90));
+	BWindow* window = Open(BRect(100, 100, 299, 199), "input", view);
+	ASSERT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(150, 150)) == 0x5a5a5au; }));
+	ASSERT_EQ(sdl->xvfb.Run("xdotool mousemove 130 140 click 1"), 0);
+	ASSERT_TRUE(SdlApp::Eventually([view] { return view->Lines().size() >= 2; }));
+	ASSERT_EQ(sdl->xvfb.Run("xdotool key a Return Left"), 0);
+	const std::vector<std::string> expected = {"down 30,40", "up", "key a", "key \n", "key \x1c"};
+	EXPECT_TRUE(SdlApp::Eventually([&] { return view->Lines().size() >= expected.size(); }));
+	EXPECT_EQ(view->Lines(), expected);
+	Quit(window);
+}
+
+TEST_F(SdlTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
+{
+	auto* view = new InputView(BRect(0, 0, 99, 99), make_color(250, 200, 0));
+	BWindow* window = Open(BRect(50, 50, 149, 149), "resized", view);
+	ASSERT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(100, 100)) == 0xfac800u; }));
+	ASSERT_EQ(sdl->xvfb.Run("xdotool search --name '^resized$' windowsize 300 200"), 0);
+	EXPECT_TRUE(SdlApp::Eventually([] {
+		return sdl->PixelAt(BPoint(349, 249)) == 0xfac800u && sdl->PixelAt(BPoint(200, 100)) == 0xfac800u;
+	}));
+	window->Lock();
+	EXPECT_EQ(window->Bounds(), BRect(0, 0, 299, 199));
+	EXPECT_EQ(view->Bounds(), BRect(0, 0, 299, 199));
+	window->Unlock();
+	Quit(window);
+}
+
+TEST_F(SdlTest, AFullScreenWindowCoversTheScreen)
+{
+	auto* view = new InputView(BRect(0, 0, 9, 9), make_color(1, 2, 250));
+	auto* window = new BWindow(BRect(0, 0, 9, 9), "full", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	window->AddChild(view);
+	window->SetFullScreen(true);
+	window->Show();
+	EXPECT_TRUE(SdlApp::Eventually([] {
+		return sdl->PixelAt(BPoint(0, 0)) == 0x0102fau && sdl->PixelAt(BPoint(639, 479)) == 0x0102fau;
+	}));
+	window->Lock();
+	EXPECT_EQ(window->Frame(), BRect(0, 0, 639, 479));
+	window->Unlock();
+	Quit(window);
+}
+
+} // namespace
