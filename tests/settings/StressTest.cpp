@@ -2,42 +2,25 @@
 #include "CounterState.h"
 #include "NoticeRecorder.h"
 
+#include "settings/PrefsDB.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-// Starts the writer program; with `output`, its standard output comes through that pipe.
-pid_t StartWriter(std::vector<std::string> arguments, int* output = nullptr)
+// Runs `work` in a child process, which ends with its result as exit status.
+template <typename Work> pid_t StartWriter(Work work)
 {
-	arguments.insert(arguments.begin(), SETTINGS_TEST_WRITER);
-	std::vector<char*> argv;
-	for (std::string& argument : arguments)
-		argv.push_back(argument.data());
-	argv.push_back(nullptr);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	int pipeEnds[2] = {-1, -1};
-	if (output != nullptr) {
-		EXPECT_EQ(pipe(pipeEnds), 0);
-		posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-		posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-	}
-	pid_t pid = -1;
-	EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-	posix_spawn_file_actions_destroy(&actions);
-	if (output != nullptr) {
-		close(pipeEnds[1]);
-		*output = pipeEnds[0];
-	}
+	pid_t pid = fork();
+	if (pid == 0)
+		_exit(work());
+	EXPECT_GT(pid, 0);
 	return pid;
 }
 
@@ -47,6 +30,19 @@ int WaitFor(pid_t pid)
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 	}
 	return status;
+}
+
+// PASSES passes that each add 1 to the uint32 `key`.
+int Increment(const char* key, int passes)
+{
+	for (int pass = 0; pass < passes; pass++) {
+		PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
+		uint32 value = 0;
+		store.Get(key, &value);
+		if (store.Set(key, value + 1) != B_OK || store.Sync() != B_OK)
+			return 1;
+	}
+	return 0;
 }
 
 }  // namespace
@@ -63,21 +59,31 @@ TEST(SettingsStress, AKilledWriterLeavesAWholeState)
 	uint32 advanced = 0;
 	for (int kill = 0; kill < 500; kill++) {
 		SCOPED_TRACE(testing::Message() << "kill " << kill);
-		int output = -1;
-		pid_t pid = StartWriter({"states", std::to_string(next)}, &output);
-		char ready[8];
-		ASSERT_GT(read(output, ready, sizeof(ready)), 0) << "the writer stored nothing";
-		close(output);
+		int ready[2];
+		ASSERT_EQ(pipe(ready), 0);
+		pid_t pid = StartWriter([&] {
+			close(ready[0]);
+			for (uint32 counter = next;; counter++) {
+				if (!WriteSettings(CounterState(counter)))
+					return 1;
+				if (counter == next)
+					close(ready[1]);
+			}
+		});
+		close(ready[1]);
+		char byte;
+		EXPECT_EQ(read(ready[0], &byte, 1), 0) << "the writer stored nothing";
+		close(ready[0]);
 		usleep(useconds_t(delay(random)));
 		::kill(pid, SIGKILL);
 		int status = WaitFor(pid);
 		ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
 
-		Settings read = ReadSettings();
-		ASSERT_EQ(read, CounterState(read.numfireworks)) << "a mixture of states";
-		ASSERT_GE(read.numfireworks, next);
-		advanced += read.numfireworks - next;
-		next = read.numfireworks + 1;
+		Settings stored = ReadSettings();
+		ASSERT_EQ(stored, CounterState(stored.numfireworks)) << "a mixture of states";
+		ASSERT_GE(stored.numfireworks, next);
+		advanced += stored.numfireworks - next;
+		next = stored.numfireworks + 1;
 		ASSERT_TRUE(notices.Notices().empty()) << notices.Notices()[0];
 	}
 	EXPECT_GT(advanced, 0u) << "no kill fell after a second state";
@@ -95,14 +101,14 @@ TEST(SettingsStress, TwoWritersAtOnceLoseNoWrite)
 {
 	ConfigHome home;
 	ASSERT_TRUE(WriteSettings(Settings()));
-	pid_t first = StartWriter({"increment", "numfireworks", "1000"});
-	pid_t second = StartWriter({"increment", "clearscreen", "1000"});
+	pid_t first = StartWriter([] { return Increment("numfireworks", 1000); });
+	pid_t second = StartWriter([] { return Increment("clearscreen", 1000); });
 	int firstStatus = WaitFor(first);
 	int secondStatus = WaitFor(second);
 	ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
 	ASSERT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0) << secondStatus;
-	Settings read = ReadSettings();
+	Settings stored = ReadSettings();
 	// Both started from the default 8 fireworks.
-	EXPECT_EQ(read.numfireworks, 1008u);
-	EXPECT_EQ(read.clearscreen, 1000u);
+	EXPECT_EQ(stored.numfireworks, 1008u);
+	EXPECT_EQ(stored.clearscreen, 1000u);
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +46,22 @@ protected:
 	ConfigHome home;
 	NoticeRecorder notices;
 };
+
+// "<leaf>.<kind>-YYYYMMDD-HHMMSS", with "-N" after it for a second one in the same second.
+bool IsAsideName(const std::string& name, const std::string& leaf, const std::string& kind)
+{
+	std::string prefix = leaf + "." + kind + "-";
+	if (!name.starts_with(prefix) || name.size() < prefix.size() + 15)
+		return false;
+	std::string stamp = name.substr(prefix.size(), 15);
+	std::string rest = name.substr(prefix.size() + 15);
+	for (size_t i = 0; i < stamp.size(); i++) {
+		if (i == 8 ? stamp[i] != '-' : !isdigit(uint8(stamp[i])))
+			return false;
+	}
+	return rest.empty()
+		|| (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
 
 mode_t Mode(const std::string& path)
 {
@@ -232,11 +247,9 @@ TEST_F(NodeTest, KeepsFilesThatAreNotOursAsideBeforeReplacingThem)
 			if (value == 5)
 				ConfigHome::Write(path, test.contents);
 		}
-		std::regex asideName("store\\." + std::string(test.kind) + "-\\d{8}-\\d{6}(-\\d+)?");
 		int aside = 0;
 		for (const auto& entry : std::filesystem::directory_iterator(each.Directory())) {
-			std::string name = entry.path().filename().string();
-			if (std::regex_match(name, asideName)) {
+			if (IsAsideName(entry.path().filename().string(), "store", test.kind)) {
 				aside++;
 				EXPECT_EQ(ConfigHome::Contents(entry.path().string()), test.contents);
 			}
