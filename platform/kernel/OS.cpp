@@ -393,9 +393,11 @@ status_t get_sem_count(sem_id id, int32* count)
 {
 	if (count == nullptr)
 		return B_BAD_VALUE;
+	if (id < 1)
+		return B_BAD_SEM_ID;
 	sem_info info;
 	int32 cookie = id - 1;
-	if (id < 1 || get_next_sem_info(0, &cookie, &info) != B_OK || info.sem != id)
+	if (get_next_sem_info(0, &cookie, &info) != B_OK || info.sem != id)
 		return B_BAD_SEM_ID;
 	*count = info.count;
 	return B_OK;

@@ -1,6 +1,6 @@
-// Starting and stopping the saver many times on the real clock, with the stop landing at every
-// point of the update thread's pass: while it sleeps, while it updates, while a frame holds the
-// lock. Meant to run under the sanitizers.
+// Starting and stopping the saver many times on the real clock, with frames and pauses between,
+// so that stops land while the update thread sleeps, while it updates and before its first pass.
+// Meant to run under the sanitizers.
 #include "SaverTest.h"
 
 #include "saver/VelkSaver.h"

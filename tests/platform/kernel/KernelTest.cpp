@@ -125,7 +125,7 @@ TEST(Semaphore, RejectsBadArguments)
 		EXPECT_EQ(call(), B_BAD_VALUE) << what;
 	EXPECT_EQ(Count(sem), INT32_MAX - 1);
 
-	for (sem_id bad : {-1, 0, INT32_MAX}) {
+	for (sem_id bad : {INT32_MIN, -1, 0, INT32_MAX}) {
 		EXPECT_EQ(acquire_sem(bad), B_BAD_SEM_ID) << bad;
 		EXPECT_EQ(release_sem(bad), B_BAD_SEM_ID) << bad;
 		EXPECT_EQ(delete_sem(bad), B_BAD_SEM_ID) << bad;
@@ -294,7 +294,7 @@ TEST(Thread, RejectsBadIdsAndArguments)
 	status_t result = 0;
 	thread_info info;
 	EXPECT_EQ(spawn_thread(nullptr, "no body", B_NORMAL_PRIORITY, nullptr), B_BAD_VALUE);
-	for (thread_id bad : {-1, 0, INT32_MAX}) {
+	for (thread_id bad : {INT32_MIN, -1, 0, INT32_MAX}) {
 		EXPECT_EQ(resume_thread(bad), B_BAD_THREAD_ID) << bad;
 		EXPECT_EQ(wait_for_thread(bad, &result), B_BAD_THREAD_ID) << bad;
 		EXPECT_EQ(get_thread_info(bad, &info), B_BAD_THREAD_ID) << bad;
