@@ -9,7 +9,7 @@
 namespace {
 
 constexpr float kBarHeight = 4;
-constexpr float kHashLength = 3;
+constexpr float kHashLength = 2;
 // The thumb's half width, which is also how far the bar's ends stay from the view's edges.
 constexpr float kThumbHalf = 5;
 
@@ -91,8 +91,10 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
 		BControl::KeyDown(bytes, numBytes);
 		return;
 	}
-	const int64 target = std::clamp(int64(Value()) + step, int64(minValue), int64(maxValue));
-	SetValue(int32(target));
+	const int32 target = int32(std::clamp(int64(Value()) + step, int64(minValue), int64(maxValue)));
+	if (target == Value())
+		return;
+	SetValue(target);
 	Invoke();
 }
 
@@ -211,6 +213,10 @@ void BSlider::DrawThumb()
 	const BRect thumb = ThumbFrame();
 	if (style == B_BLOCK_THUMB) {
 		ControlLook::DrawButtonFace(this, thumb, enabled, tracking);
+		// A groove down the middle, to grip by.
+		SetHighColor(ControlLook::BorderColor(enabled));
+		StrokeLine(BPoint((thumb.left + thumb.right) / 2, thumb.top + 3),
+			BPoint((thumb.left + thumb.right) / 2, thumb.bottom - 3));
 		return;
 	}
 	const BPoint tip((thumb.left + thumb.right) / 2, thumb.top);
@@ -270,7 +276,7 @@ BRect BSlider::BarFrame() const
 	const BRect bounds = Bounds();
 	BFont font;
 	GetFont(&font);
-	float top = bounds.top + 2;
+	float top = bounds.top + 1;
 	if (Label()[0] != '\0')
 		top += LineHeight(font);
 	if (hashMarks & B_HASH_MARKS_TOP)
@@ -291,8 +297,8 @@ BRect BSlider::ThumbFrame() const
 	const BRect bar = BarFrame();
 	const float x = std::round(ValueToX(Value()));
 	if (style == B_BLOCK_THUMB)
-		return BRect(x - kThumbHalf + 1, bar.top - 3, x + kThumbHalf - 1, bar.bottom + 3);
-	return BRect(x - kThumbHalf, bar.top + 1, x + kThumbHalf, bar.bottom + 5);
+		return BRect(x - kThumbHalf, bar.top - 3, x + kThumbHalf, bar.bottom + 3);
+	return BRect(x - kThumbHalf, bar.top + 1, x + kThumbHalf, bar.bottom + 4);
 }
 
 float BSlider::HashMarksBottom() const

@@ -234,15 +234,11 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 
 void BTextControl::MakeFocus(bool focus)
 {
-	if (focus == IsFocus()) {
-		BControl::MakeFocus(focus);
-		return;
-	}
-	if (focus) {
+	if (focus && !IsFocus()) {
 		// Arriving by keyboard selects everything, ready to be typed over.
 		anchor = 0;
 		caret = text.size();
-	} else if (edited) {
+	} else if (!focus && edited) {
 		edited = false;
 		Invoke();
 	}
