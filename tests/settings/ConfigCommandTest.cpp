@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -262,4 +263,36 @@ TEST_F(ConfigCommandTest, SaysWhenTheFileCannotBeWritten)
 	EXPECT_EQ(list.status, 1);
 	EXPECT_NE(list.err.find("these are the defaults"), std::string::npos) << list.err;
 	EXPECT_EQ(Row(list.out, "numfireworks")[3], "default");
+}
+
+// The same through the installed command, as a user runs it.
+TEST_F(ConfigCommandTest, TheCommandListsAndSetsThroughTheExecutable)
+{
+	auto run = [](const std::string& arguments) {
+		FILE* pipe = popen((std::string(BEVELK_EXECUTABLE) + " config " + arguments + " 2>&1").c_str(), "r");
+		std::string output;
+		char buffer[4096];
+		while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))
+			output.append(buffer, count);
+		int status = pclose(pipe);
+		return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, ""};
+	};
+	Outcome fresh = run("");
+	EXPECT_EQ(fresh.status, 0) << fresh.out;
+	EXPECT_EQ(Row(fresh.out, "numfireworks"),
+		(std::vector<std::string>{"numfireworks", "8", "uint32", "default"}));
+
+	ASSERT_TRUE(WriteSettings(CounterState(12)));
+	std::string before = *ConfigHome::Contents(home.SettingsFile());
+	Outcome refused = run("set numfireworks 12x");
+	EXPECT_EQ(refused.status, 2) << refused.out;
+	EXPECT_EQ(ConfigHome::Contents(home.SettingsFile()), before);
+
+	EXPECT_EQ(run("set color_two 10,20,30").status, 0);
+	Outcome listed = run("");
+	EXPECT_EQ(Row(listed.out, "numfireworks"),
+		(std::vector<std::string>{"numfireworks", "12", "uint32", "stored"}));
+	EXPECT_EQ(Row(listed.out, "color_two"),
+		(std::vector<std::string>{"color_two", "10,20,30,255", "rgb_color", "stored"}));
+	EXPECT_EQ(run("path").out, home.SettingsFile() + "\n");
 }
