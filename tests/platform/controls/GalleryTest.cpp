@@ -234,10 +234,10 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	// The colour control.
 	BColorControl* color = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 10, "color");
 	color->SetValue(make_color(203, 0, 51));
-	Place(BPoint(600, 320), "colour control", color);
+	Place(BPoint(680, 320), "colour control", color);
 	BColorControl* disabledColor = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 10, "disabledColor");
 	disabledColor->SetValue(make_color(0, 51, 203));
-	Place(BPoint(600, 435), "disabled", disabledColor);
+	Place(BPoint(680, 435), "disabled", disabledColor);
 
 	window->Lock();
 	defaultButton->MakeDefault(true);
@@ -302,8 +302,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 		{B_WARNING_ALERT, "Warning", "Something may not be what you expect.", {"Cancel", "Go on"}},
 		{B_STOP_ALERT, "Problem", "You must select at least one firework type!", {"OK"}},
 	};
-	Canvas sheet(1200, 300);
-	sheet.FillRect(BRect(0, 0, 1199, 299), make_color(120, 120, 120).Pixel());
+	Canvas sheet(1200, 260);
+	sheet.FillRect(BRect(0, 0, 1199, 259), make_color(120, 120, 120).Pixel());
 	float sheetX = 10;
 	float sheetY = 10;
 	for (const AlertCase& a : alerts) {
