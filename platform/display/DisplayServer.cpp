@@ -5,6 +5,7 @@
 #include <app/Looper.h>
 #include <display/HeadlessDisplay.h>
 #include <display/SdlDisplay.h>
+#include <display/TerminalDisplay.h>
 #include <interface/InterfaceDefs.h>
 #include <kernel/OS.h>
 
@@ -44,8 +45,8 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 		backend = SdlDisplay::Open(options, error);
 		break;
 	case DisplayOptions::Kind::terminal:
-		*error = "this display is not available";
-		return B_UNSUPPORTED;
+		backend = TerminalDisplay::Open(error);
+		break;
 	}
 	if (backend == nullptr)
 		return B_ERROR;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <display/DisplayBackend.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One window that fills the terminal, two pixels per cell: the upper half block in the top
+// pixel's colour over the bottom pixel's colour, in 24-bit colour. Only changed cells are
+// written, in one write per frame. The terminal is put back (mode, screen, cursor) on every way
+// out: a normal exit, an uncaught exception, SIGINT, SIGTERM and SIGHUP.
+class TerminalDisplay : public DisplayBackend {
+public:
+	// Null with `error` set when stdout is not a terminal.
+	static std::unique_ptr<TerminalDisplay> Open(std::string* error);
+	~TerminalDisplay() override;
+
+	void GetScreenSize(int32* width, int32* height) override;
+	void WaitForInput(std::vector<InputEvent>* events) override;
+	void Wake() override;
+	void Update(WindowSurface& surface) override;
+	void Remove(WindowSurface& surface) override;
+	bool WindowsFillScreen() const override { return true; }
+
+private:
+	struct Cell {
+		uint32 top = 0;
+		uint32 bottom = 0;
+		bool operator==(const Cell& other) const = default;
+	};
+
+	TerminalDisplay() = default;
+	void ReadSize();
+	void ReadKeys(std::vector<InputEvent>* events);
+
+	int input = -1;  // the terminal's input, or -1 when stdin is no terminal
+	std::mutex sizeMutex;
+	int32 columns = 0;
+	int32 rows = 0;
+	bool resized = false;
+	WindowSurface* shown = nullptr;  // the window on the terminal
+	uint64 shownOrder = 0;
+	std::vector<Cell> written;        // what each cell shows, when `valid`
+	bool valid = false;
+	std::string frame;                // the bytes of one frame, kept to avoid allocating
+};

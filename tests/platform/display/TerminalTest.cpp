@@ -1,0 +1,290 @@
+#include <app/AppDefs.h>
+#include <app/Application.h>
+#include <display/Display.h>
+#include <display/DisplayServer.h>
+#include <interface/View.h>
+#include <interface/Window.h>
+#include <kernel/OS.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <pty.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string kHalfBlock = "\xe2\x96\x80";
+
+size_t Count(const std::string& text, const std::string& part)
+{
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+		count++;
+	return count;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to)
+{
+	const size_t start = text.find(from);
+	const size_t end = text.find(to, start == std::string::npos ? 0 : start);
+	if (start == std::string::npos || end == std::string::npos)
+		return "";
+	return text.substr(start + from.size(), end - start - from.size());
+}
+
+// A child process on a pseudo terminal of 20 x 6 cells. `child` runs there and its result is
+// the exit status; `onOutput` sees everything written so far and may answer through the
+// terminal (type keys, resize it). Returns what the child wrote and how it ended.
+struct Ending {
+	std::string output;
+	int status = 0;
+	bool lflagRestored = false;
+};
+
+Ending InTerminal(const std::function<int()>& child,
+	std::function<void(const std::string& output, int terminal)> onOutput = {})
+{
+	Ending run;
+	int terminal = -1;
+	winsize size = {6, 20, 0, 0};
+	const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+	if (pid == 0) {
+		std::exit(child());
+	}
+	if (pid < 0) {
+		ADD_FAILURE() << "forkpty failed";
+		return run;
+	}
+	termios before;
+	tcgetattr(terminal, &before);
+	for (;;) {
+		pollfd wait = {terminal, POLLIN, 0};
+		if (poll(&wait, 1, 20000) <= 0) {
+			ADD_FAILURE() << "the child wrote nothing for 20 s";
+			kill(pid, SIGKILL);
+			break;
+		}
+		char buffer[4096];
+		const ssize_t count = read(terminal, buffer, sizeof(buffer));
+		if (count <= 0)
+			break;  // the child closed the terminal
+		run.output.append(buffer, size_t(count));
+		if (onOutput)
+			onOutput(run.output, terminal);
+	}
+	waitpid(pid, &run.status, 0);
+	termios after;
+	tcgetattr(terminal, &after);
+	run.lflagRestored = after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag;
+	close(terminal);
+	return run;
+}
+
+// In the child: a full-terminal window in one colour, its first frame presented.
+struct Screen {
+	BApplication* app = nullptr;
+	BWindow* window = nullptr;
+	BView* view = nullptr;
+	std::thread pump;
+
+	bool Open()
+	{
+		DisplayOptions options;
+		options.kind = DisplayOptions::Kind::terminal;
+		std::string error;
+		if (OpenDisplay(options, &error) != B_OK)
+			return false;
+		app = new BApplication("application/x-vnd.bevelk-terminal-test");
+		pump = std::thread([this] { app->Run(); });
+		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+		view = new BView(BRect(0, 0, 9, 9), "fill", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+		view->SetViewColor(10, 20, 30);
+		window->AddChild(view);
+		window->Show();
+		DisplayServer::Get().WaitUntilIdle();
+		return true;
+	}
+
+	void Mark(const char* marker) { (void)!write(STDOUT_FILENO, marker, std::strlen(marker)); }
+
+	int Close()
+	{
+		window->Lock();
+		window->Quit();
+		app->PostMessage(B_QUIT_REQUESTED);
+		pump.join();
+		delete app;
+		return 0;
+	}
+};
+
+TEST(TerminalTest, WithoutATerminalOpeningFails)
+{
+	const pid_t pid = fork();
+	if (pid == 0) {
+		// stdout to a pipe: not a terminal.
+		int fds[2];
+		if (pipe(fds) != 0)
+			_exit(2);
+		dup2(fds[1], STDOUT_FILENO);
+		DisplayOptions options;
+		options.kind = DisplayOptions::Kind::terminal;
+		std::string error;
+		const bool failed = OpenDisplay(options, &error) != B_OK;
+		_exit(failed && error.find("not a terminal") != std::string::npos ? 0 : 1);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(TerminalTest, DrawsHalfBlocksWritesOnlyChangedCellsAndFollowsResizes)
+{
+	Ending run = InTerminal(
+		[] {
+			Screen screen;
+			if (!screen.Open())
+				return 10;
+			screen.Mark("<<first>>");
+			// Two pixels in one row change: one cell.
+			screen.window->Lock();
+			screen.view->SetViewColor(200, 100, 0);
+			screen.view->Invalidate(BRect(3, 4, 4, 4));
+			screen.window->Unlock();
+			DisplayServer::Get().WaitUntilIdle();
+			screen.Mark("<<second>>");
+			for (int i = 0; i < 2000; i++) {
+				screen.window->Lock();
+				const bool followed = screen.window->Bounds().Width() == 29;
+				screen.window->Unlock();
+				if (followed)
+					break;
+				snooze(10000);
+			}
+			DisplayServer::Get().WaitUntilIdle();
+			screen.Mark("<<resized>>");
+			return screen.Close();
+		},
+		[resized = false](const std::string& output, int terminal) mutable {
+			if (!resized && output.find("<<second>>") != std::string::npos) {
+				resized = true;
+				winsize bigger = {4, 30, 0, 0};
+				ioctl(terminal, TIOCSWINSZ, &bigger);
+			}
+		});
+	ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+	EXPECT_EQ(WEXITSTATUS(run.status), 0);
+	const std::string first = Between(run.output, "\x1b[?25l", "<<first>>");
+	EXPECT_EQ(Count(first, kHalfBlock), 20u * 6u);
+	EXPECT_NE(first.find("\x1b[38;2;10;20;30m"), std::string::npos);
+	EXPECT_NE(first.find("\x1b[48;2;10;20;30m"), std::string::npos);
+	const std::string second = Between(run.output, "<<first>>", "<<second>>");
+	EXPECT_EQ(Count(second, kHalfBlock), 2u) << second;
+	EXPECT_NE(second.find("\x1b[38;2;200;100;0m"), std::string::npos);
+	const std::string resized = Between(run.output, "<<second>>", "<<resized>>");
+	EXPECT_EQ(Count(resized, kHalfBlock), 30u * 4u);
+	EXPECT_NE(run.output.find("\x1b[?1049l", run.output.find("<<resized>>")), std::string::npos);
+	EXPECT_TRUE(run.lflagRestored);
+}
+
+TEST(TerminalTest, TheTerminalIsRestoredOnEveryWayOut)
+{
+	struct Case {
+		const char* what;
+		std::function<void()> end;
+		int signal;  // 0: exits
+	};
+	const Case cases[] = {
+		{"exit", [] { std::exit(0); }, 0},
+		{"SIGINT", [] { raise(SIGINT); }, SIGINT},
+		{"SIGTERM", [] { raise(SIGTERM); }, SIGTERM},
+		{"SIGHUP", [] { raise(SIGHUP); }, SIGHUP},
+		// Thrown on a thread of its own: nothing there catches it, as nothing would in the host.
+		{"exception", [] { std::thread([] { throw std::runtime_error("uncaught"); }).join(); }, SIGABRT},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Ending run = InTerminal([&c] {
+			Screen screen;
+			if (!screen.Open())
+				return 10;
+			c.end();
+			return 11;
+		});
+		if (c.signal == 0)
+			EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+		else
+			EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal) << run.status;
+		const size_t entered = run.output.find("\x1b[?1049h");
+		const size_t left = run.output.rfind("\x1b[?1049l");
+		ASSERT_NE(entered, std::string::npos);
+		ASSERT_NE(left, std::string::npos);
+		EXPECT_LT(entered, left);
+		EXPECT_NE(run.output.find("\x1b[?25h", entered), std::string::npos);
+		EXPECT_TRUE(run.lflagRestored);
+	}
+}
+
+TEST(TerminalTest, TypedKeysReachTheWindow)
+{
+	Ending run = InTerminal(
+		[] {
+			class Keys : public BWindow {
+			public:
+				Keys() : BWindow(BRect(0, 0, 9, 9), "keys", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+				void MessageReceived(BMessage* message) override
+				{
+					const char* bytes = nullptr;
+					int32 modifiers = 0;
+					if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
+						message->FindInt32("modifiers", &modifiers);
+						// Shown in hex: the terminal would turn a newline into two bytes.
+						for (const char* byte = bytes; *byte != 0; byte++) {
+							char hex[4];
+							std::snprintf(hex, sizeof(hex), "%02x", uint8(*byte));
+							seen += hex;
+						}
+						seen += (modifiers & B_CONTROL_KEY) ? "^|" : "|";
+						if (seen.size() >= 13) {
+							(void)!write(STDOUT_FILENO, ("<<" + seen + ">>").c_str(), seen.size() + 4);
+							be_app->PostMessage(B_QUIT_REQUESTED);
+						}
+					}
+				}
+				std::string seen;
+			};
+			DisplayOptions options;
+			options.kind = DisplayOptions::Kind::terminal;
+			std::string error;
+			if (OpenDisplay(options, &error) != B_OK)
+				return 10;
+			BApplication app("application/x-vnd.bevelk-terminal-keys");
+			auto* window = new Keys;
+			window->Show();
+			(void)!write(STDOUT_FILENO, "<<ready>>", 9);
+			app.Run();
+			return 0;
+		},
+		[typed = false](const std::string& output, int terminal) mutable {
+			if (!typed && output.find("<<ready>>") != std::string::npos) {
+				typed = true;
+				(void)!write(terminal, "x\x1b[A\x01\r", 6);
+			}
+		});
+	EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+	EXPECT_NE(run.output.find("<<78|1e|61^|0a|>>"), std::string::npos) << run.output;
+}
+
+} // namespace
