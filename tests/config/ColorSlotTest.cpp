@@ -164,7 +164,7 @@ TEST_P(DropOnSwatchTest, SetsTheSlotUnderThePoint)
 	OpenPanel(stored);
 	const int slot = GetParam().slot;
 	DropColor(make_color(12, 34, 56), GetParam().where);
-	EXPECT_EQ(FindWindow("Color Slot"), nullptr);
+	ASSERT_EQ(FindWindow("Color Slot"), nullptr);
 	Settings expected = stored;
 	expected.*kSlotColors[slot - 1] = make_color(12, 34, 56, 255);
 	EXPECT_EQ(Stored(), expected);
@@ -176,7 +176,11 @@ TEST_P(DropOnSwatchTest, SetsTheSlotUnderThePoint)
 INSTANTIATE_TEST_SUITE_P(Points, DropOnSwatchTest,
 	testing::Values(DropCase{BPoint(105, 30), 1}, DropCase{BPoint(145, 55), 1},
 		DropCase{BPoint(125, 72), 2}, DropCase{BPoint(105, 85), 2}, DropCase{BPoint(145, 90), 3},
-		DropCase{BPoint(120, 115), 3}));
+		DropCase{BPoint(120, 115), 3}),
+	[](const testing::TestParamInfo<DropCase>& info) {
+		return "At" + std::to_string(int(info.param.where.x)) + "x"
+			+ std::to_string(int(info.param.where.y));
+	});
 
 // Outside the swatches an alert asks which slot; its button index plus one is the slot.
 class DropElsewhereTest : public ColorSlotTest, public testing::WithParamInterface<int> {};

@@ -1,13 +1,17 @@
 #include "PanelTest.h"
 
+#include "config/ConfigView.h"
+
 #include <interface/Button.h>
 #include <interface/CheckBox.h>
+#include <interface/Menu.h>
 #include <interface/MenuField.h>
 #include <interface/MenuItem.h>
 #include <interface/Slider.h>
 #include <interface/StringView.h>
 #include <support/SupportDefs.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -242,3 +246,70 @@ INSTANTIATE_TEST_SUITE_P(Messages, BadSlotTest,
 		BadSlotCase{"CancelWithoutPicker", WithInt8(four_cc("coca"), "colornum", 3)},
 		BadSlotCase{"OptionsOkWithoutDialog", BMessage(four_cc("opok"))}),
 	[](const testing::TestParamInfo<BadSlotCase>& info) { return info.param.name; });
+
+// The saver's setters, on a panel that is not in a window yet, as the saver calls them.
+class DetachedPanelTest : public PanelTest {
+protected:
+	ConfigView view{BRect(0, 0, 239, 249), "ConfigView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW};
+
+	std::string MarkedMode()
+	{
+		BMenuField* field = dynamic_cast<BMenuField*>(view.FindView("ColorModeMenuField"));
+		BMenuItem* marked = field->Menu()->FindMarked();
+		return marked != nullptr ? marked->Label() : "";
+	}
+};
+
+// A mode outside 0..3 marks no item and is kept, in its low eight bits, for the next store.
+class ColorModeSetterTest : public DetachedPanelTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ColorModeSetterTest, ModeOutsideTheMenuKeepsTheMarks)
+{
+	view.SetColorMode(2);
+	view.SetColorMode(GetParam());
+	EXPECT_EQ(MarkedMode(), "Single Color");
+	ASSERT_TRUE(view.WritePrefs());
+	EXPECT_EQ(Stored().color_mode, uint8(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ColorModeSetterTest, testing::Values(-1, 4, 7, 255, 258));
+
+TEST_F(DetachedPanelTest, SlotOutsideOneToThreeChangesNoSlot)
+{
+	view.SetColor(1, make_color(1, 2, 3));
+	view.SetColor(2, make_color(0, 0, 0));
+	view.SetColor(3, make_color(4, 5, 6));
+	for (int slot : {0, 4, -1, 1000}) {
+		view.SetColor(slot, make_color(9, 9, 9));
+		view.SetUseRandom(slot);
+	}
+	ASSERT_TRUE(view.WritePrefs());
+	const Settings stored = Stored();
+	EXPECT_EQ(stored.color_one, make_color(1, 2, 3));
+	EXPECT_EQ(stored.color_two, make_color(0, 0, 0));
+	EXPECT_EQ(stored.color_three, make_color(4, 5, 6));
+	const int32 expectedBoxes[3] = {0, 1, 0};
+	for (int slot = 1; slot <= 3; slot++) {
+		BControl* box = dynamic_cast<BControl*>(view.FindView(kRandomBoxes[slot - 1]));
+		EXPECT_EQ(box->Value(), expectedBoxes[slot - 1]) << "slot " << slot;
+	}
+}
+
+TEST_F(DetachedPanelTest, NumberOutsideTheSliderIsStoredUnchanged)
+{
+	view.SetNumFireWorks(0);
+	BControl* slider = dynamic_cast<BControl*>(view.FindView("numfireworks"));
+	EXPECT_EQ(slider->Value(), 1);
+	EXPECT_EQ(std::string(dynamic_cast<BStringView*>(view.FindView("sliderText"))->Text()), "1");
+	ASSERT_TRUE(view.WritePrefs());
+	EXPECT_EQ(Stored().numfireworks, 0u);
+}
+
+TEST_F(DetachedPanelTest, WritePrefsReportsAStoreThatCannotBeOpened)
+{
+	// A settings directory below a plain file cannot exist, for root too.
+	const std::filesystem::path blocker = directory / "file";
+	std::ofstream(blocker) << "x";
+	setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+	EXPECT_FALSE(view.WritePrefs());
+}

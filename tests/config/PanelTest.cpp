@@ -59,11 +59,15 @@ void PanelTest::SetUp()
 void PanelTest::TearDown()
 {
 	WaitIdle();
-	// Dialogs first, then the host window, as the application would on quitting.
-	for (int32 i = be_app->CountWindows() - 1; i >= 0; i--) {
-		BWindow* window = be_app->WindowAt(i);
-		if (window != nullptr && window->Lock())
-			window->Quit();
+	// An alert left open holds up the window that asked until it closes, so alerts go first.
+	for (bool alerts : {true, false}) {
+		for (int32 i = be_app->CountWindows() - 1; i >= 0; i--) {
+			BWindow* window = be_app->WindowAt(i);
+			if (window != nullptr && (dynamic_cast<BAlert*>(window) != nullptr) == alerts
+				&& window->Lock())
+				window->Quit();
+		}
+		WaitIdle();
 	}
 	saver.reset();
 	std::filesystem::remove_all(directory);
