@@ -4,6 +4,8 @@
 #include <interface/Button.h>
 #include <interface/View.h>
 
+#include <algorithm>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -588,6 +590,72 @@ TEST_F(WindowTest, GetMouseSeesThePointerWhileAHookHoldsTheWindow)
 	display->ReleaseMouse(BPoint(150, 160));
 	display->WaitUntilIdle();
 	Quit(window);
+}
+
+TEST_F(WindowTest, ADragStartedAfterTheButtonWentUpStillDropsOnce)
+{
+	Journal journal;
+	auto* window = NewWindow(BRect(0, 0, 99, 99), "late drag");
+	auto* source = new DragSource(&journal, BRect(0, 0, 99, 99), "source");
+	window->AddChild(source);
+	Shown(window);
+	// The release may be routed before the window's thread gets to start the drag.
+	display->PressMouse(BPoint(30, 40));
+	display->ReleaseMouse(BPoint(30, 40));
+	display->WaitUntilIdle();
+	const std::vector<std::string> lines = journal.Take();
+	EXPECT_EQ(std::count(lines.begin(), lines.end(), "source dropped " + std::to_string(B_PASTE) + " at 30,40"), 1);
+	Quit(window);
+}
+
+TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
+{
+	// The panel's thread opens a second window and waits for its answer, as a synchronous
+	// alert does; the application keeps routing input and presenting meanwhile.
+	class Answer : public BView {
+	public:
+		Answer(std::promise<void>* answered) : BView(BRect(0, 0, 49, 49), "answer", B_FOLLOW_NONE, B_WILL_DRAW), answered(answered)
+		{
+			SetViewColor(0, 0, 200);
+		}
+		void MouseDown(BPoint) override { answered->set_value(); }
+		std::promise<void>* answered;
+	};
+	class Panel : public BWindow {
+	public:
+		Panel() : BWindow(BRect(0, 0, 99, 99), "panel", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+		void MessageReceived(BMessage* message) override
+		{
+			if (message->what != four_cc("askd"))
+				return BWindow::MessageReceived(message);
+			std::promise<void> answered;
+			dialog = new BWindow(BRect(200, 200, 249, 249), "dialog", B_TITLED_WINDOW_LOOK,
+				B_MODAL_APP_WINDOW_FEEL, 0);
+			dialog->AddChild(new Answer(&answered));
+			dialog->Show();
+			BLooper::SynchronousWait([&answered] { answered.get_future().wait(); });
+			resumed = true;
+		}
+		BWindow* dialog = nullptr;
+		bool resumed = false;
+	};
+	auto* panel = Shown(new Panel);
+	panel->PostMessage(four_cc("askd"));
+	display->WaitUntilIdle();
+	BWindow* dialog = nullptr;
+	for (int32 i = 0; i < app->CountWindows(); i++) {
+		if (std::string(app->WindowAt(i)->Title()) == "dialog")
+			dialog = app->WindowAt(i);
+	}
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(display->Pixels(dialog).PixelAt(10, 10), 0x0000c8u);
+	display->Click(BPoint(210, 210));
+	display->WaitUntilIdle();
+	panel->Lock();
+	EXPECT_TRUE(panel->resumed);
+	panel->Unlock();
+	Quit(dialog);
+	Quit(panel);
 }
 
 } // namespace
