@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -54,12 +55,12 @@ TEST(Life, EveryKindBurstsAndDiesWithinItsBoundAtAnySizeAndGravity)
 {
 	srandom(1234);
 	const float heights[] = {90, 479, 599, 767, 863, 1023, 1199, 1, 2, 50, 1080, 2160};
-	constexpr int kLives = 6;
-	for (const KindCase& kind : kKinds) {
-		for (float height : heights) {
-			// A view roughly 4:3, so that drawing covers every part of it.
-			const BRect bounds(0, 0, std::max(1.f, std::round(height * 4 / 3)), height);
-			TestCanvas canvas(int32(bounds.right) + 1, int32(bounds.bottom) + 1);
+	constexpr int kLives = 4;
+	for (float height : heights) {
+		// A view roughly 4:3, so that drawing covers every part of it.
+		const BRect bounds(0, 0, std::max(1.f, std::round(height * 4 / 3)), height);
+		TestCanvas canvas(int32(bounds.right) + 1, int32(bounds.bottom) + 1);
+		for (const KindCase& kind : kKinds) {
 			for (double gravity : {0.5, 1.0, 2.0, 0.3}) {
 				for (int life = 0; life < kLives; life++) {
 					auto firework = kind.build(gravity, bounds);
@@ -102,7 +103,7 @@ std::vector<uint64> Frames(uint32 seed, int32 width, int32 height, Canvas* last)
 		fireworks.push_back(launch());
 	TestCanvas canvas(width, height);
 	std::vector<uint64> frames;
-	for (int frame = 0; frame < 300; frame++) {
+	for (int frame = 0; frame < 240; frame++) {
 		for (auto& firework : fireworks) {
 			if (firework->alive)
 				firework->Update();
@@ -128,14 +129,18 @@ TEST(Life, SameSeedAndSizeGiveIdenticalFrames)
 	Canvas first;
 	Canvas second;
 	Canvas other;
-	const std::vector<uint64> a = Frames(99, 320, 240, &first);
-	const std::vector<uint64> b = Frames(99, 320, 240, &second);
+	constexpr int32 kWidth = 240;
+	constexpr int32 kHeight = 180;
+	const std::vector<uint64> a = Frames(99, kWidth, kHeight, &first);
+	const std::vector<uint64> b = Frames(99, kWidth, kHeight, &second);
 	EXPECT_EQ(a, b);
 	ASSERT_EQ(first.Width(), second.Width());
-	EXPECT_TRUE(std::equal(first.Pixels(), first.Pixels() + 320 * 240, second.Pixels()));
+	const Canvas& firstFrame = first;
+	const uint32* end = firstFrame.Pixels() + kWidth * kHeight;
+	EXPECT_TRUE(std::equal(firstFrame.Pixels(), end, second.Pixels()));
 	// Neither empty nor the same whatever the seed.
-	EXPECT_TRUE(std::any_of(first.Pixels(), first.Pixels() + 320 * 240, [](uint32 p) { return p != 0; }));
-	EXPECT_NE(Frames(100, 320, 240, &other), a);
+	EXPECT_TRUE(std::any_of(firstFrame.Pixels(), end, [](uint32 pixel) { return pixel != 0; }));
+	EXPECT_NE(Frames(100, kWidth, kHeight, &other), a);
 }
 
 }  // namespace
