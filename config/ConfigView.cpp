@@ -108,6 +108,13 @@ uint32 ParseUnsigned(const char* text)
 	return negative ? uint32(0 - value) : uint32(value);
 }
 
+void BringForward(BWindow* window)
+{
+	window->Lock();
+	window->Activate();
+	window->Unlock();
+}
+
 } // namespace
 
 ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -246,32 +253,8 @@ void ConfigView::MessageReceived(BMessage* message)
 		Invalidate();
 		break;
 	case kOptionsOk:
-		if (optionsWindow == nullptr)
-			break;
-		optionsWindow->Lock();
-		if (standardBox->Value() == 0 && swirlieBox->Value() == 0 && massiveBox->Value() == 0
-			&& multiBox->Value() == 0) {
-			optionsWindow->Unlock();
-			(new BAlert("Problem", "You must select at least one firework type!", "OK", nullptr,
-				 nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
-				->Go();
-			break;
-		}
-		standard = standardBox->Value() != 0;
-		swirlie = swirlieBox->Value() != 0;
-		massive = massiveBox->Value() != 0;
-		multi = multiBox->Value() != 0;
-		if (lowItem->IsMarked())
-			gravity = 0.5;
-		if (normalItem->IsMarked())
-			gravity = 1.0;
-		if (highItem->IsMarked())
-			gravity = 2.0;
-		updatespeed = uint32(updateSpeedSlider->Value()) * 1000;
-		clearscreen = ParseUnsigned(clearScreenText->Text());
-		QuitOptionsWindow();
-		Invalidate();
-		WritePrefs();
+		if (optionsWindow != nullptr)
+			TakeOptions();
 		break;
 	case kOptionsCancel:
 		if (optionsWindow == nullptr)
@@ -281,18 +264,8 @@ void ConfigView::MessageReceived(BMessage* message)
 		Invalidate();
 		break;
 	case kOptionsDefaults:
-		if (optionsWindow == nullptr)
-			break;
-		optionsWindow->Lock();
-		standardBox->SetValue(1);
-		swirlieBox->SetValue(1);
-		multiBox->SetValue(1);
-		massiveBox->SetValue(1);
-		updateSpeedSlider->SetValue(50);
-		normalItem->SetMarked(true);
-		clearScreenText->SetText("0");
-		optionsWindow->Unlock();
-		Invalidate();
+		if (optionsWindow != nullptr)
+			ResetOptions();
 		break;
 	case B_PASTE:
 		HandleColorDrop(message);
@@ -375,6 +348,12 @@ bool ConfigView::WritePrefs()
 
 void ConfigView::ColorSelect(int slot)
 {
+	// Two quick clicks can ask twice before the picker takes the input; a second picker would
+	// outlive the pointers to it and could never be closed.
+	if (colorWindow != nullptr) {
+		BringForward(colorWindow);
+		return;
+	}
 	colorWindow = new BWindow(BRect(300, 300, 710, 450), "ColorSelector", B_DOCUMENT_WINDOW_LOOK,
 		B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
 	colorWindow->Lock();
@@ -428,6 +407,10 @@ void ConfigView::HandleColorDrop(BMessage* message)
 
 void ConfigView::ShowOptionsDialog()
 {
+	if (optionsWindow != nullptr) {
+		BringForward(optionsWindow);
+		return;
+	}
 	optionsWindow = new BWindow(BRect(300, 300, 530, 560), "Misc. Options",
 		B_DOCUMENT_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
 	optionsWindow->Lock();
@@ -508,6 +491,50 @@ void ConfigView::ShowOptionsDialog()
 	}
 	optionsWindow->Unlock();
 	optionsWindow->Show();
+}
+
+// Nothing is taken while no kind is chosen: the dialog stays open for the user to correct.
+void ConfigView::TakeOptions()
+{
+	optionsWindow->Lock();
+	if (standardBox->Value() == 0 && swirlieBox->Value() == 0 && massiveBox->Value() == 0
+		&& multiBox->Value() == 0) {
+		optionsWindow->Unlock();
+		(new BAlert("Problem", "You must select at least one firework type!", "OK", nullptr,
+			 nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
+			->Go();
+		return;
+	}
+	standard = standardBox->Value() != 0;
+	swirlie = swirlieBox->Value() != 0;
+	massive = massiveBox->Value() != 0;
+	multi = multiBox->Value() != 0;
+	if (lowItem->IsMarked())
+		gravity = 0.5;
+	if (normalItem->IsMarked())
+		gravity = 1.0;
+	if (highItem->IsMarked())
+		gravity = 2.0;
+	updatespeed = uint32(updateSpeedSlider->Value()) * 1000;
+	clearscreen = ParseUnsigned(clearScreenText->Text());
+	QuitOptionsWindow();
+	Invalidate();
+	WritePrefs();
+}
+
+// Only the dialog's controls change; the settings change if the user then presses OK.
+void ConfigView::ResetOptions()
+{
+	optionsWindow->Lock();
+	standardBox->SetValue(1);
+	swirlieBox->SetValue(1);
+	multiBox->SetValue(1);
+	massiveBox->SetValue(1);
+	updateSpeedSlider->SetValue(50);
+	normalItem->SetMarked(true);
+	clearScreenText->SetText("0");
+	optionsWindow->Unlock();
+	Invalidate();
 }
 
 // Both expect the window locked by this thread; quitting it releases the lock.

@@ -31,8 +31,9 @@ public:
 	void SetNumFireWorks(int count);
 	// False when the settings file could not be opened; nothing was written then.
 	bool WritePrefs();
-	void ColorSelect(int slot);
 	void HandleColorDrop(BMessage* message);
+	// Each brings the open picker or dialog forward rather than build a second one.
+	void ColorSelect(int slot);
 	void ShowOptionsDialog();
 
 	uint32 clearscreen = 0;
@@ -53,6 +54,8 @@ private:
 	};
 	// Empty for a slot number outside 1..3.
 	std::optional<Slot> FindSlot(int slot);
+	void TakeOptions();
+	void ResetOptions();
 	void QuitColorWindow();
 	void QuitOptionsWindow();
 

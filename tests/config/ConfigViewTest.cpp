@@ -2,6 +2,8 @@
 
 #include "config/ConfigView.h"
 
+#include <app/Application.h>
+#include <app/Messenger.h>
 #include <interface/Button.h>
 #include <interface/CheckBox.h>
 #include <interface/Menu.h>
@@ -313,3 +315,39 @@ TEST_F(DetachedPanelTest, WritePrefsReportsAStoreThatCannotBeOpened)
 	setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
 	EXPECT_FALSE(view.WritePrefs());
 }
+
+// Asking twice, as two quick clicks can before the first window takes the input, opens one
+// window, and its buttons close it.
+struct TwiceCase {
+	uint32 what;
+	const char* title;
+	const char* closer;
+};
+
+class OpenTwiceTest : public PanelTest, public testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(OpenTwiceTest, OpensOneWindow)
+{
+	OpenPanel();
+	hostWindow->Lock();
+	BMessenger panel(Panel());
+	for (int i = 0; i < 2; i++) {
+		BMessage open = WithInt8(GetParam().what, "colornum", 1);
+		panel.SendMessage(&open);
+	}
+	hostWindow->Unlock();
+	WaitIdle();
+	int32 open = 0;
+	for (int32 i = 0; i < be_app->CountWindows(); i++)
+		open += std::string(be_app->WindowAt(i)->Title()) == GetParam().title;
+	EXPECT_EQ(open, 1);
+	BWindow* window = FindWindow(GetParam().title);
+	ASSERT_NE(window, nullptr);
+	ClickView(window, GetParam().closer);
+	EXPECT_EQ(FindWindow(GetParam().title), nullptr);
+	EXPECT_TRUE(NothingStored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OpenTwiceTest,
+	testing::Values(TwiceCase{four_cc("fwcl"), "ColorSelector", "Cancel"},
+		TwiceCase{four_cc("ochg"), "Misc. Options", "Cancel"}));
