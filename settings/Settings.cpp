@@ -23,7 +23,9 @@ bool WriteSettings(const Settings& settings)
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
 	if (store.InitCheck() != B_OK)
 		return false;
+	// A key that cannot be written does not stop the others, but the pass is not reported stored.
+	bool written = true;
 	for (const char* name : kWriteOrder)
-		WriteSetting(store, *FindSettingKey(name), settings);
-	return store.Sync() == B_OK;
+		written = WriteSetting(store, *FindSettingKey(name), settings) == B_OK && written;
+	return store.Sync() == B_OK && written;
 }

@@ -28,6 +28,6 @@ inline constexpr char kSettingsFileName[] = "BeVELK";
 // Reads the settings file, creating the directory and an empty file when they are missing. Every
 // key that is missing or unreadable takes its default, so this never fails.
 Settings ReadSettings();
-// Stores all twelve keys in one pass. False when the file cannot be opened or replaced; the file
-// is then left as it was.
+// Stores all twelve keys in one pass. False when the file cannot be opened, written or replaced;
+// the file is then left as it was.
 bool WriteSettings(const Settings& settings);

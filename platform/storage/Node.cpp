@@ -90,8 +90,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 {
 	if (status != B_OK)
 		return status;
-	if (!writable)
-		return B_NOT_ALLOWED;
+	if (writeStatus != B_OK)
+		return writeStatus;
 	if (offset != 0)
 		return B_BAD_VALUE;
 	ssize_t written = attributes.Write(name, type, buffer, length);
@@ -111,8 +111,8 @@ status_t BNode::RemoveAttr(const char* name)
 {
 	if (status != B_OK)
 		return status;
-	if (!writable)
-		return B_NOT_ALLOWED;
+	if (writeStatus != B_OK)
+		return writeStatus;
 	status_t removed = attributes.Remove(name);
 	if (removed == B_OK)
 		dirty = true;
@@ -136,11 +136,11 @@ status_t BNode::Open(const char* newPath, uint32 openMode)
 	size_t slash = path.rfind('/');
 	directory = slash == 0 ? "/" : path.substr(0, slash);
 	leaf = path.substr(slash + 1);
-	writable = access != B_READ_ONLY;
-
-	status_t result = writable ? Lock() : B_OK;
-	if (result == B_OK)
-		result = Load((openMode & B_CREATE_FILE) != 0);
+	writeStatus = access == B_READ_ONLY ? B_NOT_ALLOWED : Lock();
+	// A directory that may not be written still lets the file be read; writes give the reason.
+	bool readable = writeStatus == B_OK || writeStatus == B_NOT_ALLOWED
+		|| writeStatus == B_PERMISSION_DENIED || writeStatus == B_READ_ONLY_DEVICE;
+	status_t result = readable ? Load((openMode & B_CREATE_FILE) != 0) : writeStatus;
 	if (result != B_OK) {
 		Close();
 		return status = result;
@@ -261,7 +261,7 @@ void BNode::Close()
 	attributes = AttributeSet();
 	verdict = AttributeSet::Verdict::Ours;
 	mode = 0600;
-	writable = false;
+	writeStatus = B_NOT_ALLOWED;
 	dirty = false;
 	status = B_NO_INIT;
 }

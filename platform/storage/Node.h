@@ -16,7 +16,8 @@
 // memory, where reads see them at once, and reach the file together when the node is synced or
 // closed: the file is replaced atomically, so a crash leaves the whole earlier or the whole later
 // state. Do not open a second writable node on the same file in a thread that still holds one:
-// it waits for the first to close.
+// it waits for the first to close. Where the directory may not be written, a node opened for
+// writing can still read, and its writes fail with B_PERMISSION_DENIED or B_READ_ONLY_DEVICE.
 //
 // A file that is damaged, or not in our format, reads as having no entries; before a pass
 // replaces it, it is kept beside itself as "<name>.damaged-YYYYMMDD-HHMMSS" or
@@ -41,8 +42,8 @@ public:
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
 		size_t length) const;
 	// Replaces the entry with exactly these bytes and this type; `offset` must be 0, since a write
-	// always replaces the whole value. Returns `length`, or an error on a node not open for
-	// writing, a bad name (empty or longer than 255 bytes) or a file that would grow too large.
+	// always replaces the whole value. Returns `length`, or an error on a node that may not
+	// write, a bad name (empty or longer than 255 bytes) or a file that would grow too large.
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
 		size_t length);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
@@ -65,7 +66,7 @@ private:
 	AttributeSet::Verdict verdict = AttributeSet::Verdict::Ours;
 	mode_t mode = 0600;
 	int lockFd = -1;
-	bool writable = false;
+	status_t writeStatus = B_NOT_ALLOWED;  // why writes fail, B_OK when they may
 	bool dirty = false;
 	status_t status = B_NO_INIT;
 };

@@ -258,9 +258,9 @@ TEST_F(SettingsTest, AWriterThatCannotStoreChangesNothing)
 				continue;
 			}
 			EXPECT_FALSE(WriteSettings(CounterState(1)));
+			EXPECT_EQ(ReadSettings(), NonDefaults()) << "what is stored must still be read";
 		}
 		EXPECT_EQ(ConfigHome::Contents(home.SettingsFile()), before);
-		EXPECT_EQ(ReadSettings(), NonDefaults());
 	}
 
 	// A settings directory below a file cannot be made, whoever asks.
