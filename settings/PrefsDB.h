@@ -6,8 +6,10 @@
 #include <storage/FindDirectory.h>
 
 // A typed key/value store kept as the attributes of one file, opened for one pass of reads or
-// writes. The pass is one transaction (see BNode): every Set is seen at once by this store's Gets
-// and reaches the file, with all the others, when the store is synced or destroyed.
+// writes. The pass is one transaction (see BNode): a Set is seen at once by this store's Gets, but
+// reaches the file with all the others of the pass, when the store is synced or destroyed. So a
+// crash between the twelve Sets of a settings write leaves the earlier or the later settings,
+// never a mixture of both; and a writer in another process waits for the pass to end.
 //
 // Every typed Get succeeds (0) only when the whole value was read, and otherwise leaves *value as
 // it was (-1); an entry longer than the type yields its first bytes. Every Set returns 0 when the

@@ -83,21 +83,21 @@ AttributeSet::ParseResult AttributeSet::Parse(std::span<const uint8> bytes)
 
 	size_t magicSize = std::min(bytes.size(), sizeof(kMagic));
 	if (memcmp(bytes.data(), kMagic, magicSize) != 0)
-		return {Verdict::Foreign, "it is not in the attribute format"};
+		return {Verdict::Foreign, "not in the attribute format"};
 	if (bytes.size() > kMaxFileSize)
-		return {Verdict::Foreign, "it is too large to be an attribute file"};
+		return {Verdict::Foreign, "too large for an attribute file"};
 	if (bytes.size() < kHeaderSize + kCheckSize)
-		return {Verdict::Damaged, "it is truncated"};
+		return {Verdict::Damaged, "truncated"};
 
 	Reader header(bytes.subspan(sizeof(kMagic)));
 	uint32 version = header.Number(4);
 	uint32 count = header.Number(4);
 	if (version != kVersion)
-		return {Verdict::Foreign, "it was written by an unknown version of the attribute format"};
+		return {Verdict::Foreign, "an unknown version of the attribute format"};
 
 	std::span<const uint8> checked = bytes.first(bytes.size() - kCheckSize);
 	if (Reader(bytes.last(kCheckSize)).Number(kCheckSize) != Crc32(checked))
-		return {Verdict::Damaged, "its check sum does not match (truncated or overwritten)"};
+		return {Verdict::Damaged, "its check sum does not match: truncated or overwritten"};
 
 	std::map<std::string, Entry, std::less<>> found;
 	Reader reader(checked.subspan(kHeaderSize));
@@ -109,10 +109,10 @@ AttributeSet::ParseResult AttributeSet::Parse(std::span<const uint8> bytes)
 		entry.value.assign(value.begin(), value.end());
 		std::string key(name.begin(), name.end());
 		if (reader.failed || !ValidName(key) || !found.emplace(std::move(key), entry).second)
-			return {Verdict::Damaged, "its entries are inconsistent"};
+			return {Verdict::Damaged, "inconsistent entries"};
 	}
 	if (reader.failed || !reader.AtEnd())
-		return {Verdict::Damaged, "its entries are inconsistent"};
+		return {Verdict::Damaged, "inconsistent entries"};
 	entries = std::move(found);
 	serializedSize = checked.size() + kCheckSize;
 	return {};

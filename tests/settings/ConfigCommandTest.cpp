@@ -116,6 +116,10 @@ TEST_F(ConfigCommandTest, ListsWhatThePanelStored)
 	Settings stored = CounterState(0x01020304);
 	stored.gravity = 0.1;
 	ASSERT_TRUE(WriteSettings(stored));
+	{
+		PrefsDB db("BeVELK", B_USER_SETTINGS_DIRECTORY);
+		ASSERT_EQ(db.Set("standard", uint32(0)), B_OK);
+	}
 	Outcome outcome = RunConfig({});
 	EXPECT_EQ(outcome.status, 0) << outcome.err;
 	EXPECT_EQ(Row(outcome.out, "numfireworks"),
@@ -124,6 +128,11 @@ TEST_F(ConfigCommandTest, ListsWhatThePanelStored)
 		(std::vector<std::string>{"gravity", "0.1", "float", "stored"}));
 	EXPECT_EQ(Row(outcome.out, "color_one"),
 		(std::vector<std::string>{"color_one", "4,3,2,1", "rgb_color", "stored"}));
+	std::vector<std::string> standard = Row(outcome.out, "standard");
+	ASSERT_GE(standard.size(), 4u);
+	EXPECT_EQ(standard[1], "true");
+	EXPECT_EQ(standard[3], "default");
+	EXPECT_NE(outcome.out.find("another type or size"), std::string::npos) << outcome.out;
 }
 
 TEST_F(ConfigCommandTest, SetStoresOneCheckedValue)
