@@ -161,7 +161,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 {
 	// An alert always has a button to answer it with.
 	const char* labels[3] = {button0 ? button0 : "OK", button1, button2};
-	buttonCount = button2 ? 3 : button1 ? 2 : 1;
+	buttonCount = button1 == nullptr ? 1 : button2 == nullptr ? 2 : 3;
 	float widths[3] = {};
 	float widest = 0;
 	for (int32 i = 0; i < buttonCount; i++) {

@@ -23,6 +23,7 @@ enum alert_type { B_EMPTY_ALERT, B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_
 // above, answers it.
 class BAlert : public BWindow {
 public:
+	// A nullptr first button reads "OK"; after a nullptr second one, the third is left out.
 	BAlert(const char* title, const char* text, const char* button0,
 		const char* button1 = nullptr, const char* button2 = nullptr,
 		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);

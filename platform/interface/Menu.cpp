@@ -1,6 +1,7 @@
 #include <interface/Menu.h>
 
 #include <app/Message.h>
+#include <display/Display.h>
 #include <interface/ControlLook.h>
 #include <interface/MenuItem.h>
 #include <interface/View.h>
@@ -37,9 +38,9 @@ BRect RowFrame(int32 index, float width)
 // The view of an open menu: its rows, the highlighted one, and the answer it owes.
 class BMenu::MenuView : public BView {
 public:
-	MenuView(BRect frame, std::vector<Row> rows, int32 highlighted)
-		: BView(frame, "_menu_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), rows(std::move(rows)),
-		  highlighted(highlighted)
+	MenuView(BRect frame, std::vector<Row> rows, int32 highlighted, BRect anchor)
+		: BView(frame, "_menu_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), anchor(anchor),
+		  rows(std::move(rows)), highlighted(highlighted)
 	{
 		SetViewColor(ControlLook::field);
 	}
@@ -126,6 +127,9 @@ public:
 	}
 
 	BMessenger reply;
+	// What the menu was opened from, in screen coordinates: a click there goes to the owner,
+	// which closes the menu itself, so losing the activation to it closes nothing.
+	const BRect anchor;
 
 private:
 	BRect RowFrame(int32 index) const { return ::RowFrame(index, Bounds().Width() + 1); }
@@ -186,7 +190,11 @@ public:
 	// A click into another window takes the activation away, and closes the menu.
 	void WindowActivated(bool active) override
 	{
-		if (!active)
+		if (active)
+			return;
+		BPoint where;
+		view->GetMouse(&where, nullptr, false);
+		if (!view->anchor.Contains(view->ConvertToScreen(where)))
 			view->Finish(-1);
 	}
 
@@ -271,7 +279,7 @@ status_t BMenu::SetTargetForItems(BHandler* handler)
 	return B_OK;
 }
 
-void BMenu::Open(BPoint screenWhere, float minWidth, const BMessenger& reply)
+void BMenu::Open(BRect anchor, const BMessenger& reply)
 {
 	if (window.IsValid())
 		return;
@@ -282,15 +290,21 @@ void BMenu::Open(BPoint screenWhere, float minWidth, const BMessenger& reply)
 		widest = std::max(widest, be_plain_font->StringWidth(item->Label()));
 	}
 	const float newWidth =
-		std::max(minWidth, std::ceil(widest) + kMarkWidth + kRightPadding + 2 * kBorder);
+		std::max(anchor.Width() + 1, std::ceil(widest) + kMarkWidth + kRightPadding + 2 * kBorder);
 	width.store(newWidth);
 	const float height = std::max(int32(rows.size()), int32(1)) * kItemHeight + 2 * kBorder;
+	int32 screenWidth = 0;
+	int32 screenHeight = 0;
+	GetScreenSize(&screenWidth, &screenHeight);
+	BPoint where(anchor.left, anchor.bottom + 1);
+	if (where.y + height > screenHeight && anchor.top - height >= 0)
+		where.y = anchor.top - height;
+	where.x = std::max(0.0f, std::min(where.x, screenWidth - newWidth));
 	MenuView* view = new MenuView(BRect(0, 0, newWidth - 1, height - 1), std::move(rows),
-		IndexOf(FindMarked()));
+		IndexOf(FindMarked()), anchor);
 	view->reply = reply;
 	MenuWindow* menuWindow = new MenuWindow(
-		BRect(screenWhere.x, screenWhere.y, screenWhere.x + newWidth - 1, screenWhere.y + height - 1),
-		Name(), view);
+		BRect(where.x, where.y, where.x + newWidth - 1, where.y + height - 1), Name(), view);
 	window = BMessenger(menuWindow);
 	menuWindow->Show();
 }

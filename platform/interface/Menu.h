@@ -55,11 +55,12 @@ private:
 	class MenuWindow;
 	class MenuView;
 
-	// For the view that shows the menu (a menu field): opens the window with its top left at
-	// `screenWhere`, at least `minWidth` wide; when it closes, `reply` gets a message with
-	// "index" (the chosen item, or -1) of code kMenuClosed.
+	// For the view that shows the menu (a menu field): opens the window below `anchor` (in
+	// screen coordinates), or above it where the screen ends below, at least as wide as it;
+	// when it closes, `reply` gets a message of code kMenuClosed with "index" (the chosen
+	// item, or -1).
 	static constexpr uint32 kMenuClosed = 0x5F4D4E43;  // '_MNC'
-	void Open(BPoint screenWhere, float minWidth, const BMessenger& reply);
+	void Open(BRect anchor, const BMessenger& reply);
 	void Close();
 	// A press that opened the menu ended at `screenWhere`: on an item that chooses it.
 	void Release(BPoint screenWhere);

@@ -139,9 +139,7 @@ void BMenuField::OpenMenu()
 {
 	if (menuOpen || Window() == nullptr)
 		return;
-	const BRect button = MenuFrame();
 	menuOpen = true;
-	Menu()->Open(ConvertToScreen(BPoint(button.left, button.bottom + 1)), button.Width() + 1,
-		BMessenger(this));
+	Menu()->Open(ConvertToScreen(MenuFrame()), BMessenger(this));
 	Invalidate();
 }

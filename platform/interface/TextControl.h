@@ -24,7 +24,9 @@ public:
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MakeFocus(bool focus = true) override;
 
-	// Puts the caret at the end; does not invoke. nullptr is an empty text.
+	// Puts the caret at the end; does not invoke. nullptr is an empty text. The field holds one
+	// line: line breaks and other control characters become spaces, and ill-formed UTF-8 is
+	// left out, here as in typed and pasted text.
 	virtual void SetText(const char* text);
 	const char* Text() const { return text.c_str(); }
 	// The x where the field starts; the label is drawn left of it.

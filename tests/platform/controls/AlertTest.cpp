@@ -159,6 +159,27 @@ TEST_F(AlertTest, ButtonsLineUpOnTheRightAndTheLastIsTheDefault)
 	longText->Quit();
 }
 
+TEST_F(AlertTest, MissingButtonsAreLeftOut)
+{
+	const struct {
+		const char* buttons[3];
+		int32 count;
+		const char* first;
+	} cases[] = {
+		{{nullptr, nullptr, nullptr}, 1, "OK"},
+		{{nullptr, "Two", "Three"}, 3, "OK"},
+		{{"One", nullptr, "Three"}, 1, "One"},
+		{{"One", "Two", nullptr}, 2, "One"},
+	};
+	for (const auto& c : cases) {
+		BAlert* alert = new BAlert("Buttons", nullptr, c.buttons[0], c.buttons[1], c.buttons[2]);
+		EXPECT_EQ(alert->CountButtons(), c.count);
+		EXPECT_STREQ(alert->ButtonAt(0)->Label(), c.first);
+		EXPECT_EQ(alert->ButtonAt(c.count), nullptr);
+		alert->Quit();
+	}
+}
+
 TEST_F(AlertTest, AnAlertClosedWithoutAnAnswerGivesMinusOne)
 {
 	Asking asking([] { return new BAlert("Closed", "Text", "OK"); });

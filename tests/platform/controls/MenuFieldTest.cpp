@@ -124,6 +124,29 @@ TEST_F(MenuFieldTest, AClickOnAnItemMarksItAndSendsItsMessage)
 	window->Unlock();
 }
 
+TEST_F(MenuFieldTest, AtTheBottomOfTheScreenTheMenuOpensAbove)
+{
+	int32 width, height;
+	Display().GetScreenSize(&width, &height);
+	BWindow* low = NewWindow(BRect(width - 150, height - 40, width - 1, height - 1));
+	BPopUpMenu* lowMenu = new BPopUpMenu("LowMenu");
+	for (const char* label : kLabels)
+		lowMenu->AddItem(new BMenuItem(label, nullptr));
+	BMenuField* lowField = Add(low, new BMenuField(BRect(5, 5, 145, 30), "low", "Mode:", lowMenu));
+	low->Lock();
+	const BRect local = lowField->MenuFrame();
+	const BRect button = lowField->ConvertToScreen(local);
+	low->Unlock();
+	Click(lowField, Middle(local));
+	BWindow* menuWindow = FindWindow("LowMenu");
+	ASSERT_NE(menuWindow, nullptr);
+	const BRect frame = menuWindow->Frame();
+	EXPECT_EQ(frame.bottom, button.top - 1);
+	// Wider than the room right of the button: kept on the screen.
+	EXPECT_EQ(frame.right, width - 1);
+	Display().PressKey("\x1b");
+}
+
 TEST_F(MenuFieldTest, APressDraggedToAnItemAndReleasedChoosesIt)
 {
 	window->Lock();
