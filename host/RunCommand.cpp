@@ -85,6 +85,9 @@ Setup Resolve(const CommandLine& line)
 		setup.display.foreignWindow = windowId;
 		break;
 	}
+	// The daemon's window is the whole screen of such a run, and follows its size.
+	if (mode == Mode::Root || mode == Mode::WindowId)
+		setup.fullScreen = true;
 	return setup;
 }
 

@@ -1,0 +1,163 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "XScreen.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr auto kLimit = std::chrono::seconds(20);
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+template <typename Done> bool PollUntil(Done done)
+{
+	auto end = std::chrono::steady_clock::now() + kLimit;
+	while (!done()) {
+		if (std::chrono::steady_clock::now() > end)
+			return false;
+		std::this_thread::sleep_for(kPoll);
+	}
+	return true;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+}  // namespace
+
+XScreen::XScreen() : display(XOpenDisplay(nullptr))
+{
+	// A window that goes while it is looked at is not a failure of the test.
+	XSetErrorHandler(IgnoreErrors);
+}
+
+XScreen::~XScreen()
+{
+	if (display != nullptr)
+		XCloseDisplay(display);
+}
+
+Window XScreen::Root() const
+{
+	return DefaultRootWindow(display);
+}
+
+std::vector<Window> XScreen::WindowsNamed(const std::string& name)
+{
+	std::vector<Window> found;
+	Window root, parent, *children = nullptr;
+	unsigned int count = 0;
+	if (XQueryTree(display, Root(), &root, &parent, &children, &count) == 0)
+		return found;
+	for (unsigned int i = 0; i < count; i++) {
+		XWindowAttributes attributes;
+		char* windowName = nullptr;
+		if (XGetWindowAttributes(display, children[i], &attributes) != 0
+			&& attributes.map_state == IsViewable && XFetchName(display, children[i], &windowName) != 0) {
+			if (name == windowName)
+				found.push_back(children[i]);
+			XFree(windowName);
+		}
+	}
+	XFree(children);
+	return found;
+}
+
+Window XScreen::WaitForLitWindow(const std::string& name, int width, int height)
+{
+	Window window = 0;
+	PollUntil([&] {
+		for (Window candidate : WindowsNamed(name)) {
+			int w = 0, h = 0;
+			GetSize(candidate, &w, &h);
+			if (w == width && h == height && Lit(Pixels(candidate)) > 0) {
+				window = candidate;
+				return true;
+			}
+		}
+		return false;
+	});
+	return window;
+}
+
+bool XScreen::WaitUntilGone(Window window)
+{
+	return PollUntil([&] {
+		XWindowAttributes attributes;
+		return XGetWindowAttributes(display, window, &attributes) == 0
+			|| attributes.map_state != IsViewable;
+	});
+}
+
+void XScreen::GetSize(Window window, int* width, int* height)
+{
+	XWindowAttributes attributes;
+	if (XGetWindowAttributes(display, window, &attributes) != 0) {
+		*width = attributes.width;
+		*height = attributes.height;
+	}
+}
+
+std::vector<unsigned long> XScreen::Pixels(Window window)
+{
+	std::vector<unsigned long> pixels;
+	int width = 0, height = 0;
+	GetSize(window, &width, &height);
+	XImage* image = width > 0 ? XGetImage(display, window, 0, 0, unsigned(width), unsigned(height),
+									AllPlanes, ZPixmap)
+							  : nullptr;
+	if (image == nullptr)
+		return pixels;
+	pixels.reserve(size_t(width) * size_t(height));
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++)
+			pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+	XDestroyImage(image);
+	return pixels;
+}
+
+int XScreen::Lit(const std::vector<unsigned long>& pixels)
+{
+	int lit = 0;
+	for (unsigned long pixel : pixels)
+		lit += pixel != 0;
+	return lit;
+}
+
+std::vector<unsigned long> XScreen::WaitForNewLitPicture(Window window,
+	const std::vector<unsigned long>& before)
+{
+	std::vector<unsigned long> picture;
+	PollUntil([&] {
+		picture = Pixels(window);
+		return Lit(picture) > 0 && picture != before;
+	});
+	return picture;
+}
+
+Window XScreen::CreateWindow(int width, int height)
+{
+	Window window = XCreateSimpleWindow(display, Root(), 0, 0, unsigned(width), unsigned(height), 0,
+		0, 0);
+	XStoreName(display, window, "daemon");
+	XMapWindow(display, window);
+	XSync(display, False);
+	return window;
+}
+
+void XScreen::Resize(Window window, int width, int height)
+{
+	XResizeWindow(display, window, unsigned(width), unsigned(height));
+	XSync(display, False);
+}
+
+void XScreen::Xdotool(const std::string& arguments)
+{
+	std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+	(void)!std::system(command.c_str());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Xlib's own types, without its macros, which clash with the test framework's names.
+struct _XDisplay;
+using Window = unsigned long;
+
+// A client of the test's X server that looks at what bevelk put on it. Waits poll the server and
+// give up after a limit, so a broken run fails instead of hanging.
+class XScreen {
+public:
+	XScreen();
+	~XScreen();
+	XScreen(const XScreen&) = delete;
+	XScreen& operator=(const XScreen&) = delete;
+
+	bool IsOpen() const { return display != nullptr; }
+	Window Root() const;
+
+	// Mapped top-level windows named `name`, newest last.
+	std::vector<Window> WindowsNamed(const std::string& name);
+	// A mapped window named `name` of `width` x `height` that shows lit pixels, or 0 after the
+	// limit. Backends may replace a window as it becomes full screen: this finds the one that
+	// stays.
+	Window WaitForLitWindow(const std::string& name, int width, int height);
+	bool WaitUntilGone(Window window);
+	void GetSize(Window window, int* width, int* height);
+
+	// What the window shows, 0x00RRGGBB row after row; empty when it cannot be read.
+	std::vector<unsigned long> Pixels(Window window);
+	static int Lit(const std::vector<unsigned long>& pixels);
+	// Waits until the window shows a picture with lit pixels that differs from `before`.
+	std::vector<unsigned long> WaitForNewLitPicture(Window window,
+		const std::vector<unsigned long>& before = {});
+
+	Window CreateWindow(int width, int height);
+	void Resize(Window window, int width, int height);
+
+	// Input through the XTEST extension, as xdotool gives it.
+	static void Xdotool(const std::string& arguments);
+
+private:
+	_XDisplay* display = nullptr;
+};

@@ -1,0 +1,151 @@
+// bevelk on a real X server (a private Xvfb) through its SDL backend, driven as a user or a
+// screen-saver daemon would drive it.
+#include "HostProcess.h"
+#include "TemporaryDirectory.h"
+#include "XScreen.h"
+
+#include <Xvfb.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class OnX : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!xvfb.Available())
+			GTEST_SKIP() << "Xvfb is not installed";
+		screen = std::make_unique<XScreen>();
+		ASSERT_TRUE(screen->IsOpen());
+	}
+
+	// With default settings, and no daemon window unless `daemonWindow` is given.
+	std::unique_ptr<HostProcess> Start(const std::vector<std::string>& arguments,
+		const std::string& daemonWindow = "")
+	{
+		return std::make_unique<HostProcess>(arguments,
+			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path(),
+				daemonWindow.empty() ? "XSCREENSAVER_WINDOW"
+									 : "XSCREENSAVER_WINDOW=" + daemonWindow});
+	}
+
+	static std::string Hex(Window window)
+	{
+		char text[32];
+		snprintf(text, sizeof(text), "0x%lx", window);
+		return text;
+	}
+
+	Xvfb xvfb{1280, 1024};
+	std::unique_ptr<XScreen> screen;
+	TemporaryDirectory settingsHome;
+};
+
+TEST_F(OnX, AWindowShowsFireworksAndKeepsRunningWhenResized)
+{
+	auto bevelk = Start({"--window=640x480"});
+	Window window = screen->WaitForLitWindow("BeVELK", 640, 480);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+
+	screen->Resize(window, 800, 600);
+	auto later = screen->WaitForNewLitPicture(window);
+	EXPECT_EQ(later.size(), 800u * 600u);
+	EXPECT_NE(screen->WaitForNewLitPicture(window, later), later) << "still animating";
+	EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
+
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
+{
+	struct Case {
+		std::vector<std::string> arguments;
+		int width;
+		int height;
+		std::string input;  // xdotool commands, after focusing the window
+	};
+	const Case cases[] = {
+		{{"--window=320x200"}, 320, 200, "key q"},
+		{{"--window"}, 800, 600, "key Escape"},
+		{{"--preview"}, 320, 240, "key q"},
+		{{}, 1280, 1024, "key a"},
+		{{}, 1280, 1024, "click 1"},
+		{{}, 1280, 1024, "mousemove_relative 40 40"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.arguments.empty() ? "full screen: " + c.input : c.arguments[0]);
+		XScreen::Xdotool("mousemove 300 300");
+		auto bevelk = Start(c.arguments);
+		Window window = screen->WaitForLitWindow("BeVELK", c.width, c.height);
+		ASSERT_NE(window, 0u) << bevelk->Errors();
+		XScreen::Xdotool("windowfocus --sync " + Hex(window) + " " + c.input);
+		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
+{
+	struct Case {
+		const char* name;
+		bool byArgument;  // else through XSCREENSAVER_WINDOW
+		std::vector<std::string> arguments;
+		int signal;
+	};
+	const Case cases[] = {
+		{"-window-id", true, {"-window-id"}, SIGTERM},
+		{"-root with XSCREENSAVER_WINDOW", false, {"-root"}, SIGINT},
+		{"XSCREENSAVER_WINDOW alone", false, {}, SIGTERM},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Window daemon = screen->CreateWindow(400, 300);
+		std::vector<std::string> arguments = c.arguments;
+		if (c.byArgument)
+			arguments.push_back(Hex(daemon));
+		auto bevelk = Start(arguments, c.byArgument ? "" : std::to_string(daemon));
+		auto picture = screen->WaitForNewLitPicture(daemon);
+		ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+
+		screen->Resize(daemon, 500, 350);
+		auto later = screen->WaitForNewLitPicture(daemon, picture);
+		EXPECT_EQ(later.size(), 500u * 350u);
+		EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
+
+		bevelk->Signal(c.signal);
+		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnX, AWindowIdThatIsNoWindowIsAnError)
+{
+	auto bevelk = Start({"-window-id", "0x7ffffff"});
+	EXPECT_EQ(bevelk->Wait(20), 1);
+	EXPECT_NE(bevelk->Errors().find("no X window"), std::string::npos) << bevelk->Errors();
+}
+
+TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
+{
+	auto bevelk = Start({"settings"});
+	Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+
+	// The Test button, at (260, 215, 340, 240) of the window.
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " mousemove --window " + Hex(window)
+		+ " 300 227 click 1");
+	Window test = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(test, 0u) << bevelk->Errors();
+	XScreen::Xdotool("windowfocus --sync " + Hex(test) + " key a");
+	EXPECT_TRUE(screen->WaitUntilGone(test));
+	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+}  // namespace
