@@ -25,6 +25,7 @@ public:
 
 	// The head, then the trail; the kinds call it only before the burst.
 	void Draw(BView* view) override;
+	// Particle's Update keeps its slot; fireworks are advanced by the one below.
 	using Particle::Update;
 	~FireWork() override;
 	// The live trail, while the firework is alive and has not burst.
