@@ -32,7 +32,7 @@ void BCheckBox::Draw(BRect updateRect)
 	StrokeRoundRect(box, 2, 2);
 	if (Value() != B_CONTROL_OFF) {
 		// A tick two pixels thick, from the left middle down and up to the top right.
-		SetHighColor(enabled ? ControlLook::mark : ControlLook::disabledText);
+		SetHighColor(enabled ? ControlLook::text : ControlLook::disabledText);
 		for (float dy = 0; dy < 2; dy++) {
 			StrokeLine(BPoint(box.left + 3, box.top + 6 + dy), BPoint(box.left + 5, box.top + 8 + dy));
 			StrokeLine(BPoint(box.left + 5, box.top + 8 + dy), BPoint(box.left + 9, box.top + 3 + dy));

@@ -21,7 +21,6 @@ public:
 	static constexpr rgb_color field = make_color(255, 255, 255);
 	static constexpr rgb_color focus = make_color(40, 110, 220);
 	static constexpr rgb_color selection = make_color(176, 204, 244);
-	static constexpr rgb_color mark = make_color(40, 40, 40);
 	static constexpr rgb_color shadow = make_color(160, 160, 160);
 	static constexpr rgb_color light = make_color(248, 248, 248);
 

@@ -52,8 +52,7 @@ status_t BInvoker::Invoke(BMessage* sent)
 	if (original == nullptr)
 		return B_BAD_VALUE;
 	BMessage copy(*original);
-	const int64 when = system_time();
-	copy.AddData("when", B_INT64_TYPE, &when, sizeof when);
+	copy.AddInt64("when", system_time());
 	AddInvokeFields(&copy);
 	if (targetSet)
 		return messenger.SendMessage(&copy);

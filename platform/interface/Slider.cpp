@@ -62,6 +62,7 @@ void BSlider::MouseDown(BPoint where)
 	}
 	tracking = true;
 	SetMouseEventMask(B_POINTER_EVENTS);
+	Invalidate();
 }
 
 void BSlider::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
@@ -75,6 +76,7 @@ void BSlider::MouseUp(BPoint where)
 	if (!tracking)
 		return;
 	tracking = false;
+	Invalidate();
 	Invoke();
 }
 

@@ -20,7 +20,7 @@ enum hash_mark_location {
 // below the bar, the limit labels under the bar at its ends, and a block or triangle thumb.
 // Dragging the thumb or clicking the bar moves it; the arrow keys step by the key increment.
 // The modification message goes out while the thumb is dragged, the message when the user
-// releases it or presses a key. The top line right of the label is left to the subclass (a
+// releases it or moves it with a key. The top line right of the label is left to the subclass (a
 // value label, say): the slider draws nothing there but the view colour.
 class BSlider : public BControl {
 public:

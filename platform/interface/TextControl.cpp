@@ -189,7 +189,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 		message->FindInt32("modifiers", &modifiers);
 	if ((message == nullptr || message->FindInt32("raw_char", &key) != B_OK) && key >= 1 && key <= 26)
 		key += 'a' - 1;
-	if ((modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0 && CommandKey(key))
+	const bool command = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
+	if (command && CommandKey(key))
 		return;
 	const bool shift = (modifiers & B_SHIFT_KEY) != 0;
 	if (numBytes == 1) {
@@ -224,8 +225,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 		}
 	}
 	const std::string typed = OneLine(std::string(bytes, size_t(numBytes)));
-	if (typed.empty() || uint8(bytes[0]) < 0x20 || uint8(bytes[0]) == 0x7f) {
-		// Keys that are no text (Tab, Esc, the other arrows) are for someone else.
+	if (typed.empty() || command || uint8(bytes[0]) < 0x20 || uint8(bytes[0]) == 0x7f) {
+		// Keys that are no text (Tab, Esc, the other arrows, shortcuts) are for someone else.
 		BControl::KeyDown(bytes, numBytes);
 		return;
 	}

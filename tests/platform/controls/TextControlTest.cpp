@@ -108,6 +108,7 @@ TEST_F(TextControlTest, KeysEditTheText)
 		{"right collapses it to its end", "abcd", {kHome, kShiftRight, kRight, {"_"}}, "a_bcd", {2, 2}},
 		{"ill-formed bytes are not taken", "ok", {{"\xff"}, {"\xc3"}}, "ok", {2, 2}},
 		{"Tab is not text", "ok", {{"\t"}}, "ok", {2, 2}},
+		{"nor is a shortcut", "ok", {{"b", B_CONTROL_KEY}}, "ok", {2, 2}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
