@@ -125,6 +125,8 @@ const char* Describe(status_t status)
 	case B_DEVICE_FULL: return "no space left";
 	case B_BAD_VALUE: return "not a usable path";
 	case B_NO_MEMORY: return "out of memory";
+	// A typed Set only says that it failed: a store opened that way refuses writes.
+	case B_ERROR: return "the file or its directory may not be written";
 	default: return "input/output error";
 	}
 }

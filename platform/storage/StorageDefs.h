@@ -2,8 +2,6 @@
 
 #include <support/SupportDefs.h>
 
-#include <fcntl.h>
-
 // Open modes of BFile::SetTo, with the meaning of the O_ flags of the same names.
 enum : uint32 {
 	B_READ_ONLY = 0,
