@@ -49,4 +49,28 @@ TEST(Command, UsageErrorsExitWithTwoAndPointToHelp)
 	}
 }
 
+TEST(Command, WithNoDisplaySaysWhatToDoInstead)
+{
+	const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW"};
+	struct Case {
+		std::vector<std::string> arguments;
+		std::vector<std::string> environment;
+		std::vector<const char*> told;
+	};
+	const Case cases[] = {
+		{{}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
+		{{"--window"}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
+		{{"settings"}, noDisplay, {"no display", "DISPLAY"}},
+		{{"--terminal"}, noDisplay, {"not a terminal"}},
+		{{}, {"XSCREENSAVER_WINDOW=abc"}, {"XSCREENSAVER_WINDOW", "'abc'"}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.arguments.empty() ? c.environment.front() : c.arguments.front());
+		HostProcess bevelk(c.arguments, c.environment);
+		EXPECT_EQ(bevelk.Wait(), 1);
+		for (const char* part : c.told)
+			EXPECT_TRUE(Contains(bevelk.Errors(), part)) << bevelk.Errors();
+	}
+}
+
 }  // namespace
