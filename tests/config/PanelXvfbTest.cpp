@@ -1,0 +1,162 @@
+// The panel in the real preferences window: bevelk settings on a private Xvfb, clicked with
+// xdotool as a user would, and the settings file and the next saver checked afterwards.
+#include "HostProcess.h"
+#include "TemporaryDirectory.h"
+#include "XScreen.h"
+#include "config/CSlider.h"
+#include "settings/Settings.h"
+
+#include <Xvfb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Where the preferences window puts the panel, in the window's coordinates.
+constexpr BPoint kPanelOrigin(10, 10);
+
+std::string Hex(Window window)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "0x%lx", window);
+	return text;
+}
+
+// The value column of `key` in what bevelk config lists.
+std::string ListedValue(const std::string& listing, const std::string& key)
+{
+	std::istringstream lines(listing);
+	for (std::string line; std::getline(lines, line);) {
+		std::istringstream words(line);
+		std::string first, value;
+		if (words >> first >> value && first == key)
+			return value;
+	}
+	return "";
+}
+
+std::string FileBytes(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::ostringstream bytes;
+	bytes << file.rdbuf();
+	return bytes.str();
+}
+
+class PanelOnX : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!xvfb.Available())
+			GTEST_SKIP() << "Xvfb is not installed";
+		screen = std::make_unique<XScreen>();
+		ASSERT_TRUE(screen->IsOpen());
+		setenv("XDG_CONFIG_HOME", settingsHome.Path().c_str(), 1);
+	}
+
+	void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+	std::unique_ptr<HostProcess> Run(const std::vector<std::string>& arguments)
+	{
+		return std::make_unique<HostProcess>(
+			arguments, std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path()});
+	}
+
+	// Renders a few frames with a fixed seed, as a saver started now would show them.
+	std::string Render(const std::string& name)
+	{
+		const std::string path = pictures.File(name);
+		auto render = Run({"render", "--size", "160x120", "--frames", "40", "--seed", "7", "-o", path});
+		EXPECT_EQ(render->Wait(), 0) << render->Errors();
+		return FileBytes(path);
+	}
+
+	static void ClickAt(Window window, BPoint where)
+	{
+		XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " " + std::to_string(int(where.x))
+			+ " " + std::to_string(int(where.y)) + " click 1");
+	}
+
+	// The file is written by another process: wait for the change, but not for ever.
+	static bool WaitForStored(const std::function<bool(const Settings&)>& holds)
+	{
+		for (int attempt = 0; attempt < 400; attempt++) {
+			if (holds(ReadSettings()))
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		return false;
+	}
+
+	Window WaitForWindow(const std::string& name)
+	{
+		for (int attempt = 0; attempt < 400; attempt++) {
+			std::vector<Window> windows = screen->WindowsNamed(name);
+			if (!windows.empty())
+				return windows.back();
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		return 0;
+	}
+
+	Xvfb xvfb{1280, 1024};
+	std::unique_ptr<XScreen> screen;
+	TemporaryDirectory settingsHome;
+	TemporaryDirectory pictures;
+};
+
+} // namespace
+
+TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
+{
+	Settings expected;
+	ASSERT_TRUE(WriteSettings(expected));
+	const std::string before = Render("before.png");
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+
+	// Unchecking slot 1's "Random" box gives it its own colour.
+	ClickAt(window, kPanelOrigin + BPoint(187, 42));
+	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	// Dragging the number slider past its right end gives its maximum.
+	CSlider probe(BRect(5, 125, 200, 155), "numfireworks", "Number of Fireworks:", nullptr, 1, 30,
+		B_TRIANGLE_THUMB);
+	const BRect bar = probe.BarFrame().OffsetByCopy(kPanelOrigin.x + 5, kPanelOrigin.y + 125);
+	const std::string y = std::to_string(int((bar.top + bar.bottom) / 2));
+	XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " "
+		+ std::to_string(int(bar.right) - 2) + " " + y + " mousedown 1 mousemove --window "
+		+ Hex(window) + " " + std::to_string(int(bar.right) + 60) + " " + y + " mouseup 1");
+	expected.numfireworks = 30;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	// The options dialog: "Swirlie" off, then OK.
+	ClickAt(window, kPanelOrigin + BPoint(115, 227));
+	const Window options = WaitForWindow("Misc. Options");
+	ASSERT_NE(options, 0u);
+	ClickAt(options, BPoint(5, 5) + BPoint(40, 55));
+	ClickAt(options, BPoint(105, 237));
+	expected.swirlie = false;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	auto config = Run({"config"});
+	EXPECT_EQ(config->Wait(), 0);
+	EXPECT_EQ(ListedValue(config->Output(), "numfireworks"), "30") << config->Output();
+	EXPECT_EQ(ListedValue(config->Output(), "color_one"), "203,0,51,255") << config->Output();
+	EXPECT_EQ(ListedValue(config->Output(), "swirlie"), "false") << config->Output();
+	EXPECT_NE(Render("after.png"), before) << "a saver started now shows the old settings";
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
