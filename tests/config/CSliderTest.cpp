@@ -39,6 +39,11 @@ struct RangeCase {
 	uint32 maximum;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+	*out << c.minimum << ".." << c.maximum;
+}
+
 class CSliderRangeTest : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(CSliderRangeTest, LabelShowsTheValueAtConstruction)
@@ -56,6 +61,11 @@ struct FollowCase {
 	int32 value;
 	const char* shown;
 };
+
+void PrintTo(const FollowCase& c, std::ostream* out)
+{
+	*out << c.value;
+}
 
 class CSliderFollowTest : public testing::TestWithParam<FollowCase> {};
 

@@ -155,6 +155,11 @@ struct DropCase {
 	int slot;
 };
 
+void PrintTo(const DropCase& c, std::ostream* out)
+{
+	*out << "(" << c.where.x << ", " << c.where.y << ")";
+}
+
 class DropOnSwatchTest : public ColorSlotTest, public testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropOnSwatchTest, SetsTheSlotUnderThePoint)
@@ -176,11 +181,7 @@ TEST_P(DropOnSwatchTest, SetsTheSlotUnderThePoint)
 INSTANTIATE_TEST_SUITE_P(Points, DropOnSwatchTest,
 	testing::Values(DropCase{BPoint(105, 30), 1}, DropCase{BPoint(145, 55), 1},
 		DropCase{BPoint(125, 72), 2}, DropCase{BPoint(105, 85), 2}, DropCase{BPoint(145, 90), 3},
-		DropCase{BPoint(120, 115), 3}),
-	[](const testing::TestParamInfo<DropCase>& info) {
-		return "At" + std::to_string(int(info.param.where.x)) + "x"
-			+ std::to_string(int(info.param.where.y));
-	});
+		DropCase{BPoint(120, 115), 3}));
 
 // Outside the swatches an alert asks which slot; its button index plus one is the slot.
 class DropElsewhereTest : public ColorSlotTest, public testing::WithParamInterface<int> {};

@@ -72,6 +72,12 @@ struct SlotCase {
 	rgb_color stored[3];
 };
 
+void PrintTo(const SlotCase& c, std::ostream* out)
+{
+	for (const rgb_color& color : c.stored)
+		PrintTo(color, out);
+}
+
 class SlotDisplayTest : public PanelTest, public testing::WithParamInterface<SlotCase> {};
 
 TEST_P(SlotDisplayTest, BlackShowsCheckedRandomDisabledButtonAndBlackSwatch)
@@ -103,6 +109,11 @@ struct RandomCase {
 	int slot;
 	rgb_color fixed;
 };
+
+void PrintTo(const RandomCase& c, std::ostream* out)
+{
+	*out << "slot " << c.slot;
+}
 
 class RandomBoxTest : public PanelTest, public testing::WithParamInterface<RandomCase> {};
 
@@ -177,6 +188,11 @@ struct ModeCase {
 	uint8 mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
 class ColorModeTest : public PanelTest, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ColorModeTest, ChoosingAnItemStoresItsMode)
@@ -221,6 +237,11 @@ struct BadSlotCase {
 	BMessage message;
 };
 
+void PrintTo(const BadSlotCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
 class BadSlotTest : public PanelTest, public testing::WithParamInterface<BadSlotCase> {};
 
 TEST_P(BadSlotTest, ChangesNoSlot)
@@ -246,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, BadSlotTest,
 		BadSlotCase{"PickedWithoutPicker", WithInt8(four_cc("coch"), "colornum", 1)},
 		BadSlotCase{"OkWithoutPicker", WithInt8(four_cc("cook"), "colornum", 2)},
 		BadSlotCase{"CancelWithoutPicker", WithInt8(four_cc("coca"), "colornum", 3)},
-		BadSlotCase{"OptionsOkWithoutDialog", BMessage(four_cc("opok"))}),
-	[](const testing::TestParamInfo<BadSlotCase>& info) { return info.param.name; });
+		BadSlotCase{"OptionsOkWithoutDialog", BMessage(four_cc("opok"))}));
 
 // The saver's setters, on a panel that is not in a window yet, as the saver calls them.
 class DetachedPanelTest : public PanelTest {
@@ -323,6 +343,11 @@ struct TwiceCase {
 	const char* title;
 	const char* closer;
 };
+
+void PrintTo(const TwiceCase& c, std::ostream* out)
+{
+	*out << c.title;
+}
 
 class OpenTwiceTest : public PanelTest, public testing::WithParamInterface<TwiceCase> {};
 

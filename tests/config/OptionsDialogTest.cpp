@@ -145,6 +145,11 @@ struct DelayCase {
 	uint32 expected;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* out)
+{
+	*out << c.stored << " dragged " << c.drag;
+}
+
 class UpdateDelayTest : public OptionsDialogTest, public testing::WithParamInterface<DelayCase> {};
 
 TEST_P(UpdateDelayTest, OkStoresTheSliderInMicroseconds)
@@ -239,6 +244,11 @@ struct ClearScreenCase {
 	uint32 expected;
 };
 
+void PrintTo(const ClearScreenCase& c, std::ostream* out)
+{
+	*out << '"' << c.text << '"';
+}
+
 class ClearScreenTest : public OptionsDialogTest,
 						public testing::WithParamInterface<ClearScreenCase> {};
 
@@ -269,6 +279,11 @@ struct GravityCase {
 	const char* chosen;  // nullptr: the menu is left alone
 	double expected;
 };
+
+void PrintTo(const GravityCase& c, std::ostream* out)
+{
+	*out << c.stored << " choosing " << (c.chosen != nullptr ? c.chosen : "nothing");
+}
 
 class GravityTest : public OptionsDialogTest, public testing::WithParamInterface<GravityCase> {};
 
