@@ -155,8 +155,7 @@ ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint3
 	const char* labels[4] = {"Multi Color(Original)", "Group Color", "Single Color", "Mixed"};
 	for (int8 mode = 0; mode < 4; mode++) {
 		*items[mode] = new BMenuItem(labels[mode], MakeMessage(kColorModeChanged, "colormode", mode));
-		if (mode == 0)
-			multiColorItem->SetMarked(true);
+		(*items[mode])->SetMarked(mode == 0);
 		colorModeMenu->AddItem(*items[mode]);
 	}
 	BMenuField* colorModeField = new BMenuField(BRect(10, 180, 200, 205), "ColorModeMenuField",
@@ -226,7 +225,9 @@ void ConfigView::MessageReceived(BMessage* message)
 		ShowOptionsDialog();
 		break;
 	case kColorPicked:
-		// A picker that is already gone sends nothing worth showing.
+		// A picker that is already gone sends nothing worth showing. The control's value may be
+		// read from this thread; taking the picker's lock instead would hold the swatch still
+		// while the user drags across the control.
 		if (colorControl == nullptr)
 			break;
 		if (std::optional<Slot> slot = FindSlot(FindInt8OrZero(message, "colornum")))
