@@ -154,7 +154,8 @@ ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint3
 	BMenuItem** items[4] = {&multiColorItem, &groupColorItem, &singleColorItem, &mixedItem};
 	const char* labels[4] = {"Multi Color(Original)", "Group Color", "Single Color", "Mixed"};
 	for (int8 mode = 0; mode < 4; mode++) {
-		*items[mode] = new BMenuItem(labels[mode], MakeMessage(kColorModeChanged, "colormode", mode));
+		*items[mode] =
+			new BMenuItem(labels[mode], MakeMessage(kColorModeChanged, "colormode", mode));
 		(*items[mode])->SetMarked(mode == 0);
 		colorModeMenu->AddItem(*items[mode]);
 	}

@@ -24,8 +24,9 @@ protected:
 			const BPoint at = window->Frame().LeftTop() - area.LeftTop();
 			ASSERT_GT(pixels.Width(), 0) << window->Title() << " presented nothing";
 			for (int32 y = 0; y < pixels.Height(); y++) {
+				const size_t to = size_t(y + int32(at.y)) * size_t(screen.Width()) + size_t(at.x);
 				std::copy_n(&pixels.Pixels()[size_t(y) * size_t(pixels.Width())], pixels.Width(),
-					&screen.Pixels()[size_t(y + int32(at.y)) * size_t(screen.Width()) + size_t(at.x)]);
+					&screen.Pixels()[to]);
 			}
 		}
 		const std::filesystem::path directory(PICTURES_DIR);

@@ -215,7 +215,8 @@ void PanelTest::ChooseMenuItem(BWindow* window, const char* fieldName, const cha
 
 int32 PanelTest::ValueOf(BWindow* window, const char* name)
 {
-	return Inspect<BControl, int32>(window, name, [](BControl& control) { return control.Value(); });
+	return Inspect<BControl, int32>(
+		window, name, [](BControl& control) { return control.Value(); });
 }
 
 bool PanelTest::IsEnabled(BWindow* window, const char* name)

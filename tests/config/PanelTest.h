@@ -107,7 +107,8 @@ inline constexpr uint32 Pixel(rgb_color color)
 
 inline BPoint MiddleOf(BRect rect)
 {
-	return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
+	return BPoint(
+		std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
 }
 
 // The panel's parts of slots 1, 2 and 3, indexed by slot - 1.

@@ -74,15 +74,16 @@ protected:
 	std::string Render(const std::string& name)
 	{
 		const std::string path = pictures.File(name);
-		auto render = Run({"render", "--size", "160x120", "--frames", "40", "--seed", "7", "-o", path});
+		auto render =
+			Run({"render", "--size", "160x120", "--frames", "40", "--seed", "7", "-o", path});
 		EXPECT_EQ(render->Wait(), 0) << render->Errors();
 		return FileBytes(path);
 	}
 
 	static void ClickAt(Window window, BPoint where)
 	{
-		XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " " + std::to_string(int(where.x))
-			+ " " + std::to_string(int(where.y)) + " click 1");
+		XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " "
+			+ std::to_string(int(where.x)) + " " + std::to_string(int(where.y)) + " click 1");
 	}
 
 	// The file is written by another process: wait for the change, but not for ever.
