@@ -1,15 +1,15 @@
 #include "PanelTest.h"
 
 #include <app/Application.h>
+#include <app/Messenger.h>
 #include <interface/Alert.h>
 #include <interface/Button.h>
 #include <interface/ColorControl.h>
+#include <interface/Menu.h>
 #include <interface/MenuField.h>
 #include <interface/MenuItem.h>
-#include <interface/Menu.h>
 #include <interface/StringView.h>
 #include <interface/TextControl.h>
-#include <app/Messenger.h>
 
 #include <cstdlib>
 #include <fstream>

@@ -19,7 +19,7 @@
 
 // The panel as the preferences window shows it: a saver object reads a settings file in a
 // private directory and builds its panel in a host view at (10, 10) of a window on the headless
-// display. Points named "panel" points are in the panel's coordinates.
+// display. A "panel point" is in the panel's own coordinates.
 class PanelTest : public testing::Test {
 protected:
 	void SetUp() override;
