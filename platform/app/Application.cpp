@@ -36,8 +36,7 @@ thread_id BApplication::Run()
 		ReadyToRun();
 		Unlock();
 	}
-	while (DispatchQueued())
-		server.Pump();
+	server.Run([this] { return DispatchQueued(); });
 	return Thread();
 }
 

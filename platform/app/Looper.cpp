@@ -90,6 +90,10 @@ int32 nextLooperToken = 1;
 
 thread_local BLooper* loopingLooper = nullptr;
 
+// Loopers between Quit and the end of their destructor: not quiet yet, since their
+// destructors may still run code of a module that the caller is about to unload.
+std::atomic<int32> quitting{0};
+
 } // namespace
 
 struct BLooper::State {
@@ -104,6 +108,7 @@ struct BLooper::State {
 	bool quitByOtherThread = false;
 	bool handling = false;
 	bool waitingOutside = false;
+	bool countedQuitting = false;
 	bool running = false;
 	std::vector<BHandler*> handlers;
 
@@ -149,6 +154,8 @@ BLooper::~BLooper()
 	}
 	for (BHandler* handler : handlers)
 		handler->looper = nullptr;
+	if (state->countedQuitting)
+		quitting--;
 	Activity::Changed();
 }
 
@@ -284,6 +291,10 @@ void BLooper::Quit()
 		std::lock_guard<std::mutex> lock(state->queueMutex);
 		running = state->running;
 		ownThread = running && state->thread.get_id() == std::this_thread::get_id();
+		if (!state->quitRequested) {
+			state->countedQuitting = true;
+			quitting++;
+		}
 		state->quitRequested = true;
 		state->quitByOtherThread = running && !ownThread;
 	}
@@ -469,6 +480,8 @@ void BLooper::SynchronousWait(const std::function<void()>& wait)
 
 bool BLooper::AllQuiet()
 {
+	if (quitting > 0)
+		return false;
 	std::lock_guard<std::mutex> lock(registryMutex);
 	for (auto& [token, looper] : registry) {
 		State& s = *looper->state;

@@ -166,6 +166,21 @@ void DisplayServer::StartDrag(const BMessage& message)
 	drag.reset();
 }
 
+void DisplayServer::Run(const std::function<bool()>& round)
+{
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		running = true;
+	}
+	while (round())
+		Pump();
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		running = false;
+	}
+	Activity::Changed();
+}
+
 void DisplayServer::Pump()
 {
 	std::vector<InputEvent> events;
@@ -196,19 +211,23 @@ void DisplayServer::Pump()
 
 void DisplayServer::WaitUntilIdle()
 {
-	Activity::WaitUntil([this] {
-		if (backend->HoldsInput())
+	Activity::WaitUntil([this] { return MainThreadDone() && BLooper::AllQuiet(); });
+}
+
+bool DisplayServer::MainThreadDone()
+{
+	// Without the main thread nothing is routed or presented any more.
+	std::lock_guard<std::mutex> lock(mutex);
+	if (!running)
+		return true;
+	if (backend->HoldsInput())
+		return false;
+	for (const Surface& surface : surfaces) {
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
 			return false;
-		{
-			std::lock_guard<std::mutex> lock(mutex);
-			for (const Surface& surface : surfaces) {
-				std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-				if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
-					return false;
-			}
-		}
-		return BLooper::AllQuiet();
-	});
+	}
+	return true;
 }
 
 void DisplayServer::Route(InputEvent& event)

@@ -5,6 +5,7 @@
 #include <display/DisplayBackend.h>
 #include <display/WindowSurface.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,17 +48,20 @@ public:
 	// Starts a drag of `message`. When the buttons are already up it drops at once.
 	void StartDrag(const BMessage& message);
 
-	// One round of the main thread: waits for input or a wake, routes the input, and brings
-	// every native window up to date.
-	void Pump();
-	// Returns once the input the backend holds is routed, every looper has handled its messages
-	// and every shown window has drawn and presented what was invalid. Needs the pump running.
+	// The main thread's loop: each round waits for input or a wake, routes the input, brings
+	// every native window up to date, then calls `round` until it returns false.
+	void Run(const std::function<bool()>& round);
+	// Returns once every looper has handled its messages and, while the main thread runs, the
+	// input the backend holds is routed and every shown window has presented what it drew.
 	void WaitUntilIdle();
 
 private:
 	explicit DisplayServer(std::unique_ptr<DisplayBackend> backend);
 	using Surface = std::shared_ptr<WindowSurface>;
 
+	void Pump();
+	// True when the main thread has routed what it was given and presented what was drawn.
+	bool MainThreadDone();
 	void Route(InputEvent& event);
 	void RouteMouse(InputEvent& event);
 	void RouteKey(InputEvent& event);
@@ -74,6 +78,7 @@ private:
 	std::mutex mutex;
 	std::vector<Surface> surfaces;
 	uint64 nextOrder = 1;
+	bool running = false;  // the main thread is in Run
 	BPoint pointer;
 	uint32 buttons = 0;
 	Surface grab;    // the window that took the press, until every button is up

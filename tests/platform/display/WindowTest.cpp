@@ -3,6 +3,7 @@
 #include <app/Message.h>
 #include <interface/Button.h>
 #include <interface/View.h>
+#include <kernel/OS.h>
 
 #include <algorithm>
 #include <future>
@@ -656,6 +657,40 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 	panel->Unlock();
 	Quit(dialog);
 	Quit(panel);
+}
+
+TEST_F(WindowTest, WaitingForQuietWaitsForAWindowThatQuitsItselfToBeGone)
+{
+	// A module's views must be gone before the module is unloaded.
+	class Slow : public BWindow {
+	public:
+		explicit Slow(bool* gone) : BWindow(BRect(0, 0, 9, 9), "slow", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0), gone(gone) {}
+		~Slow() override
+		{
+			snooze(50000);
+			*gone = true;
+		}
+		bool* gone;
+	};
+	bool gone = false;
+	auto* window = Shown(new Slow(&gone));
+	display->RequestClose(window);
+	display->WaitUntilIdle();
+	EXPECT_TRUE(gone);
+}
+
+TEST_F(WindowTest, WaitingForQuietEndsOnceTheApplicationHasQuit)
+{
+	auto* window = NewWindow(BRect(0, 0, 9, 9), "late");
+	auto* view = new BView(BRect(0, 0, 9, 9), "late", B_FOLLOW_NONE, B_WILL_DRAW);
+	window->AddChild(view);
+	Shown(window);
+	app->PostMessage(B_QUIT_REQUESTED);
+	window->Lock();
+	view->Invalidate();
+	window->Unlock();
+	display->WaitUntilIdle();  // returns although nothing presents the frame any more
+	Quit(window);
 }
 
 } // namespace
