@@ -68,11 +68,26 @@ float TextLeft(alert_type type)
 
 } // namespace
 
+// Between the alert and the thread in Go(). The alert waits until that thread runs again
+// before it ends, so that at no moment both look idle while the answer is on its way.
 struct BAlert::Answer {
 	std::mutex mutex;
-	std::condition_variable answered;
+	std::condition_variable changed;
 	int32 index = -1;
+	bool waiting = false;
 	bool done = false;
+	bool resumed = false;
+
+	void Give(int32 answer)
+	{
+		std::unique_lock lock(mutex);
+		if (done)
+			return;
+		index = answer;
+		done = true;
+		changed.notify_all();
+		changed.wait(lock, [this] { return !waiting || resumed; });
+	}
 };
 
 // The icon and the wrapped text; the buttons are its children.
@@ -208,9 +223,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 BAlert::~BAlert()
 {
 	// Closed without an answer: the waiting Go() returns -1.
-	std::lock_guard lock(answer->mutex);
-	answer->done = true;
-	answer->answered.notify_all();
+	answer->Give(-1);
 }
 
 int32 BAlert::Go()
@@ -222,11 +235,18 @@ int32 BAlert::Go()
 		Quit();
 		return -1;
 	}
+	{
+		std::lock_guard lock(waiting->mutex);
+		waiting->waiting = true;
+	}
 	Show();
 	BLooper::SynchronousWait([&waiting] {
 		std::unique_lock lock(waiting->mutex);
-		waiting->answered.wait(lock, [&waiting] { return waiting->done; });
+		waiting->changed.wait(lock, [&waiting] { return waiting->done; });
 	});
+	std::lock_guard lock(waiting->mutex);
+	waiting->resumed = true;
+	waiting->changed.notify_all();
 	return waiting->index;
 }
 
@@ -257,13 +277,6 @@ BButton* BAlert::ButtonAt(int32 index) const
 
 void BAlert::Finish(int32 index)
 {
-	{
-		std::lock_guard lock(answer->mutex);
-		if (answer->done)
-			return;
-		answer->index = index;
-		answer->done = true;
-		answer->answered.notify_all();
-	}
+	answer->Give(index);
 	PostMessage(B_QUIT_REQUESTED);
 }

@@ -2,6 +2,7 @@
 
 #include <app/Activity.h>
 #include <app/Application.h>
+#include <app/Messenger.h>
 #include <interface/Alert.h>
 #include <interface/Button.h>
 
@@ -27,10 +28,20 @@ public:
 	{
 	}
 
+	// A test that failed before answering leaves the alert open: close it, so Go() returns.
 	~Asking()
 	{
-		if (thread.joinable())
-			thread.join();
+		if (!thread.joinable())
+			return;
+		if (!done) {
+			for (int32 i = 0; i < be_app->CountWindows(); i++) {
+				BMessenger alert(dynamic_cast<BAlert*>(be_app->WindowAt(i)));
+				BLooper* looper = nullptr;
+				if (alert.IsValid() && alert.LockTarget() && alert.Target(&looper) != nullptr)
+					looper->Quit();
+			}
+		}
+		thread.join();
 	}
 
 	int32 Answer()
@@ -117,6 +128,8 @@ TEST_F(AlertTest, EnterPressesTheLastButtonAndEscapeTheFirst)
 		ASSERT_NE(Shown("Problem", asking), nullptr);
 		Display().PressKey(c.key);
 		EXPECT_EQ(asking.Answer(), c.expected);
+		// Gone before the next one of the same title is looked for.
+		Idle();
 	}
 }
 
@@ -195,9 +208,10 @@ class AppThreadAsker : public BHandler {
 public:
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what == kAsk)
+		if (message->what == kAsk) {
 			answer = (new BAlert("On the pump", "Text", "OK"))->Go();
-		else
+			Activity::Changed();
+		} else
 			BHandler::MessageReceived(message);
 	}
 	std::atomic<int32> answer = -2;
@@ -211,8 +225,10 @@ TEST_F(AlertTest, GoOnTheApplicationThreadDoesNotBlockIt)
 	be_app->Unlock();
 	BMessage ask(kAsk);
 	be_app->PostMessage(&ask, &asker);
-	Idle();
+	// Waiting for quiet would not see the application's own queue.
+	Activity::WaitUntil([&asker] { return asker.answer != -2; });
 	EXPECT_EQ(asker.answer, -1);
+	Idle();
 	EXPECT_EQ(FindWindow("On the pump"), nullptr);
 	be_app->Lock();
 	be_app->RemoveHandler(&asker);
