@@ -1,0 +1,120 @@
+// Presenting a full-screen frame through the SDL display on a private X server: a frame that
+// clears everything and draws a few dots (what the saver does between clears), beside one in
+// which every pixel changes.
+#include "Xvfb.h"
+
+#include <app/AppDefs.h>
+#include <app/Application.h>
+#include <display/Display.h>
+#include <display/DisplayServer.h>
+#include <interface/Canvas.h>
+#include <interface/Window.h>
+
+#include <benchmark/benchmark.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int32 kWidth = 1920;
+constexpr int32 kHeight = 1080;
+
+struct Screen {
+	Xvfb xvfb{kWidth, kHeight};
+	std::unique_ptr<BApplication> app;
+	std::thread pump;
+	BWindow* window = nullptr;
+
+	Screen()
+	{
+		std::promise<bool> opened;
+		pump = std::thread([this, &opened] {
+			std::string error;
+			DisplayOptions options;
+			if (!xvfb.Available() || OpenDisplay(options, &error) != B_OK) {
+				opened.set_value(false);
+				return;
+			}
+			app = std::make_unique<BApplication>("application/x-vnd.bevelk-present-bench");
+			opened.set_value(true);
+			app->Run();
+		});
+		if (!opened.get_future().get())
+			return;
+		window = new BWindow(BRect(0, 0, 9, 9), "bench", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+		window->SetFullScreen(true);
+		window->Show();
+		DisplayServer::Get().WaitUntilIdle();
+	}
+
+	~Screen()
+	{
+		if (window != nullptr) {
+			window->Lock();
+			window->Quit();
+		}
+		if (app != nullptr)
+			app->PostMessage(B_QUIT_REQUESTED);
+		pump.join();
+	}
+
+	// Draws with the window locked, hands the frame over and waits until it is on the screen.
+	template <typename Draw> void Frame(Draw draw)
+	{
+		window->Lock();
+		Canvas* canvas = window->GetCanvas();
+		draw(canvas);
+		window->Flush();
+		window->Unlock();
+		DisplayServer::Get().WaitUntilIdle();
+	}
+};
+
+Screen& TheScreen()
+{
+	static Screen* screen = new Screen;
+	return *screen;
+}
+
+void ClearAndDots(benchmark::State& state)
+{
+	Screen& screen = TheScreen();
+	if (screen.window == nullptr) {
+		state.SkipWithError("no private X server");
+		return;
+	}
+	int32 frame = 0;
+	for (auto _ : state) {
+		screen.Frame([frame](Canvas* canvas) {
+			canvas->FillRect(BRect(0, 0, kWidth - 1, kHeight - 1), 0);
+			for (int32 i = 0; i < 40; i++) {
+				const float x = float((frame * 37 + i * 97) % kWidth);
+				const float y = float((frame * 53 + i * 61) % kHeight);
+				canvas->FillEllipse(BRect(x, y, x + 2, y + 2), 0xffcc33);
+			}
+		});
+		frame++;
+	}
+}
+BENCHMARK(ClearAndDots)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void EveryPixelChanges(benchmark::State& state)
+{
+	Screen& screen = TheScreen();
+	if (screen.window == nullptr) {
+		state.SkipWithError("no private X server");
+		return;
+	}
+	uint32 colour = 0x102030;
+	for (auto _ : state) {
+		screen.Frame([colour](Canvas* canvas) { canvas->FillRect(BRect(0, 0, kWidth - 1, kHeight - 1), colour); });
+		colour ^= 0x0f0f0f;
+	}
+}
+BENCHMARK(EveryPixelChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
