@@ -23,7 +23,7 @@ constexpr float kButtonHeight = 24;
 constexpr float kButtonGap = 8;
 constexpr float kButtonPadding = 24;
 constexpr float kUsualButtonWidth = 75;
-constexpr uint32 kButtonPressed = 0x5F414C42;  // '_ALB'
+constexpr uint32 kButtonPressed = 0x5F414C42; // '_ALB'
 
 float LineHeight()
 {
@@ -94,7 +94,8 @@ struct BAlert::Answer {
 class BAlert::AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type type, std::vector<std::string> lines)
-		: BView(frame, "_alert_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), type(type), lines(std::move(lines))
+		: BView(frame, "_alert_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), type(type),
+		  lines(std::move(lines))
 	{
 		SetViewColor(ControlLook::panel);
 	}
@@ -151,10 +152,14 @@ private:
 			FillRect(BRect(icon.left, icon.top + cut, icon.right, icon.bottom - cut));
 			FillRect(BRect(icon.left + cut, icon.top, icon.right - cut, icon.bottom));
 			const BPoint corners[4][3] = {
-				{BPoint(icon.left + cut, icon.top), BPoint(icon.left, icon.top + cut), BPoint(icon.left + cut, icon.top + cut)},
-				{BPoint(icon.right - cut, icon.top), BPoint(icon.right, icon.top + cut), BPoint(icon.right - cut, icon.top + cut)},
-				{BPoint(icon.left, icon.bottom - cut), BPoint(icon.left + cut, icon.bottom), BPoint(icon.left + cut, icon.bottom - cut)},
-				{BPoint(icon.right, icon.bottom - cut), BPoint(icon.right - cut, icon.bottom), BPoint(icon.right - cut, icon.bottom - cut)}};
+				{BPoint(icon.left + cut, icon.top), BPoint(icon.left, icon.top + cut),
+					BPoint(icon.left + cut, icon.top + cut)},
+				{BPoint(icon.right - cut, icon.top), BPoint(icon.right, icon.top + cut),
+					BPoint(icon.right - cut, icon.top + cut)},
+				{BPoint(icon.left, icon.bottom - cut), BPoint(icon.left + cut, icon.bottom),
+					BPoint(icon.left + cut, icon.bottom - cut)},
+				{BPoint(icon.right, icon.bottom - cut), BPoint(icon.right - cut, icon.bottom),
+					BPoint(icon.right - cut, icon.bottom - cut)}};
 			for (const auto& corner : corners)
 				FillTriangle(corner[0], corner[1], corner[2]);
 			SetHighColor(255, 255, 255);
@@ -171,7 +176,7 @@ private:
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
 	const char* button2, button_width width, alert_type type)
 	: BWindow(BRect(0, 0, 99, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-		  B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
 	  text(text ? text : ""), type(type), answer(std::make_shared<Answer>())
 {
 	// An alert always has a button to answer it with.
@@ -193,7 +198,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	}
 
 	const std::vector<std::string> lines = Wrap(this->text, kTextWidth);
-	const float windowWidth = std::max(TextLeft(type) + kTextWidth, kMargin + buttonsWidth) + kMargin;
+	const float windowWidth =
+		std::max(TextLeft(type) + kTextWidth, kMargin + buttonsWidth) + kMargin;
 	const float textBottom = kMargin + lines.size() * LineHeight();
 	const float iconBottom = type == B_EMPTY_ALERT ? 0 : kMargin + kIconSize;
 	const float buttonsTop = std::ceil(std::max(textBottom, iconBottom) + kMargin);
@@ -211,7 +217,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 		const std::string name = "_button" + std::to_string(i) + "_";
 		BMessage* pressed = new BMessage(kButtonPressed);
 		pressed->AddInt32("index", i);
-		buttons[i] = new BButton(BRect(right - widths[i], buttonsTop, right - 1, buttonsTop + kButtonHeight - 1),
+		buttons[i] = new BButton(
+			BRect(right - widths[i], buttonsTop, right - 1, buttonsTop + kButtonHeight - 1),
 			name.c_str(), labels[i], pressed);
 		view->AddChild(buttons[i]);
 		right -= widths[i] + kButtonGap;

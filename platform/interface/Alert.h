@@ -24,14 +24,15 @@ enum alert_type { B_EMPTY_ALERT, B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_
 class BAlert : public BWindow {
 public:
 	// A nullptr first button reads "OK"; after a nullptr second one, the third is left out.
-	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = nullptr, const char* button2 = nullptr,
-		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+	BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+		const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
+		alert_type type = B_INFO_ALERT);
 	~BAlert() override;
 
 	// Blocks only the calling thread; a window that calls it keeps what it last presented, and
-	// counts as quiet for tests that wait for quiet. Returns -1 when the alert is closed without an answer, or when called on the
-	// application's own thread, which must keep pumping events and cannot wait.
+	// counts as quiet for tests that wait for quiet. Returns -1 when the alert is closed without an
+	// answer, or when called on the application's own thread, which must keep pumping events and
+	// cannot wait.
 	int32 Go();
 
 	void DispatchMessage(BMessage* message, BHandler* handler) override;

@@ -52,7 +52,8 @@ void BBox::Draw(BRect updateRect)
 	const float left = Bounds().left + kLabelIndent;
 	SetHighColor(ViewColor());
 	FillRect(BRect(left - kLabelPadding, Bounds().top,
-		std::ceil(left + StringWidth(label.c_str()) + kLabelPadding), Bounds().top + lineHeight - 1));
+		std::ceil(left + StringWidth(label.c_str()) + kLabelPadding),
+		Bounds().top + lineHeight - 1));
 	ControlLook::DrawLabel(this, label.c_str(),
 		BRect(left, Bounds().top, Bounds().right, Bounds().top + lineHeight - 1), true);
 }

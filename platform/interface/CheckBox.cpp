@@ -25,8 +25,9 @@ void BCheckBox::Draw(BRect updateRect)
 	const bool enabled = IsEnabled();
 	const float top = std::floor((bounds.top + bounds.bottom + 1 - kBoxSize) / 2);
 	const BRect box(bounds.left + 2, top, bounds.left + 2 + kBoxSize - 1, top + kBoxSize - 1);
-	SetHighColor(pressed ? ControlLook::pressedFace : enabled ? ControlLook::field
-														 : ControlLook::panel);
+	SetHighColor(pressed ? ControlLook::pressedFace
+			: enabled    ? ControlLook::field
+						 : ControlLook::panel);
 	FillRoundRect(box, 2, 2);
 	SetHighColor(ControlLook::BorderColor(enabled));
 	StrokeRoundRect(box, 2, 2);
@@ -34,8 +35,10 @@ void BCheckBox::Draw(BRect updateRect)
 		// A tick two pixels thick, from the left middle down and up to the top right.
 		SetHighColor(enabled ? ControlLook::text : ControlLook::disabledText);
 		for (float dy = 0; dy < 2; dy++) {
-			StrokeLine(BPoint(box.left + 3, box.top + 6 + dy), BPoint(box.left + 5, box.top + 8 + dy));
-			StrokeLine(BPoint(box.left + 5, box.top + 8 + dy), BPoint(box.left + 9, box.top + 3 + dy));
+			StrokeLine(
+				BPoint(box.left + 3, box.top + 6 + dy), BPoint(box.left + 5, box.top + 8 + dy));
+			StrokeLine(
+				BPoint(box.left + 5, box.top + 8 + dy), BPoint(box.left + 9, box.top + 3 + dy));
 		}
 	}
 	if (IsFocus())

@@ -21,14 +21,15 @@ constexpr float kFieldGap = 2;
 constexpr float kColumnHeight = kSwatchHeight + 3 * (kFieldGap + kFieldHeight);
 constexpr float kDragThreshold = 3;
 
-constexpr uint32 kFieldChanged = 0x5F434346;  // '_CCF'
+constexpr uint32 kFieldChanged = 0x5F434346; // '_CCF'
 
 constexpr const char* kFieldNames[3] = {"_red", "_green", "_blue"};
 constexpr const char* kFieldLabels[3] = {"R:", "G:", "B:"};
 
 int32 Pack(rgb_color color)
 {
-	return int32((uint32(color.red) << 24) | (uint32(color.green) << 16) | (uint32(color.blue) << 8));
+	return int32(
+		(uint32(color.red) << 24) | (uint32(color.green) << 16) | (uint32(color.blue) << 8));
 }
 
 uint8& Channel(rgb_color& color, int32 channel)
@@ -55,8 +56,8 @@ BRect CellAreaOf(color_control_layout layout, float cellSize)
 
 BRect ColumnFrame(BRect area, bool horizontal)
 {
-	const BPoint leftTop =
-		horizontal ? BPoint(area.right + 1 + kColumnGap, area.top) : BPoint(area.left, area.bottom + 1 + kColumnGap);
+	const BPoint leftTop = horizontal ? BPoint(area.right + 1 + kColumnGap, area.top)
+									  : BPoint(area.left, area.bottom + 1 + kColumnGap);
 	return BRect(leftTop.x, leftTop.y, leftTop.x + kColumnWidth - 1, leftTop.y + kColumnHeight - 1);
 }
 
@@ -73,7 +74,7 @@ BRect ControlFrame(BPoint leftTop, color_control_layout layout, float cellSize)
 BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
 	const char* name, BMessage* message, bool useOffscreen)
 	: BControl(ControlFrame(leftTop, layout, SaneCellSize(cellSize)), name, nullptr, message,
-		  B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE_JUMP),
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE_JUMP),
 	  layout(layout), cellSize(SaneCellSize(cellSize))
 {
 	const BRect column = ColumnFrame(CellArea(), Horizontal());
@@ -82,8 +83,9 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 			column.top + kSwatchHeight + kFieldGap + channel * (kFieldHeight + kFieldGap);
 		BMessage* changed = new BMessage(kFieldChanged);
 		changed->AddInt32("channel", channel);
-		fields[channel] = new BTextControl(BRect(column.left, top, column.right, top + kFieldHeight - 1),
-			kFieldNames[channel], kFieldLabels[channel], "0", changed);
+		fields[channel] =
+			new BTextControl(BRect(column.left, top, column.right, top + kFieldHeight - 1),
+				kFieldNames[channel], kFieldLabels[channel], "0", changed);
 		fields[channel]->SetDivider(16);
 		AddChild(fields[channel]);
 	}
@@ -121,9 +123,11 @@ void BColorControl::Draw(BRect updateRect)
 			SetHighColor(shade == 0 ? make_color(0, 0, 0) : make_color(255, 255, 255));
 			const float offset = at + (at < length ? shade : -shade);
 			if (horizontal)
-				StrokeLine(BPoint(ramp.left + offset, ramp.top), BPoint(ramp.left + offset, ramp.bottom));
+				StrokeLine(
+					BPoint(ramp.left + offset, ramp.top), BPoint(ramp.left + offset, ramp.bottom));
 			else
-				StrokeLine(BPoint(ramp.left, ramp.top + offset), BPoint(ramp.right, ramp.top + offset));
+				StrokeLine(
+					BPoint(ramp.left, ramp.top + offset), BPoint(ramp.right, ramp.top + offset));
 		}
 	}
 	SetHighColor(ControlLook::BorderColor(enabled));
@@ -156,7 +160,8 @@ void BColorControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dra
 		SetChannelFromUser(trackedChannel, LevelAt(trackedChannel, where));
 		return;
 	}
-	if (!pressedOnSwatch || std::max(std::fabs(where.x - pressPoint.x), std::fabs(where.y - pressPoint.y))
+	if (!pressedOnSwatch
+		|| std::max(std::fabs(where.x - pressPoint.x), std::fabs(where.y - pressPoint.y))
 			< kDragThreshold)
 		return;
 	pressedOnSwatch = false;

@@ -18,7 +18,7 @@ constexpr float kMarkWidth = 18;
 constexpr float kRightPadding = 10;
 
 // Sent to an open menu's window when the press that opened it ends elsewhere.
-constexpr uint32 kReleased = 0x5F4D4E52;  // '_MNR'
+constexpr uint32 kReleased = 0x5F4D4E52; // '_MNR'
 
 struct Row {
 	std::string label;
@@ -65,7 +65,8 @@ public:
 				FillEllipse(BRect(frame.left + 6, middle - 3, frame.left + 12, middle + 3));
 			}
 			ControlLook::DrawLabel(this, rows[i].label.c_str(),
-				BRect(frame.left + kMarkWidth, frame.top, frame.right, frame.bottom), rows[i].enabled);
+				BRect(frame.left + kMarkWidth, frame.top, frame.right, frame.bottom),
+				rows[i].enabled);
 		}
 		SetHighColor(ControlLook::border);
 		StrokeRect(Bounds());
@@ -174,8 +175,7 @@ class BMenu::MenuWindow : public BWindow {
 public:
 	MenuWindow(BRect frame, const char* title, MenuView* view)
 		: BWindow(frame, title, B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
-			  B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE
-				  | B_NOT_MINIMIZABLE),
+			B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
 		  view(view)
 	{
 		AddChild(view);
@@ -250,8 +250,8 @@ int32 BMenu::IndexOf(const BMenuItem* item) const
 
 BMenuItem* BMenu::FindMarked() const
 {
-	const auto found =
-		std::find_if(items.begin(), items.end(), [](const BMenuItem* item) { return item->IsMarked(); });
+	const auto found = std::find_if(
+		items.begin(), items.end(), [](const BMenuItem* item) { return item->IsMarked(); });
 	return found == items.end() ? nullptr : *found;
 }
 
@@ -300,8 +300,8 @@ void BMenu::Open(BRect anchor, const BMessenger& reply)
 	if (where.y + height > screenHeight && anchor.top - height >= 0)
 		where.y = anchor.top - height;
 	where.x = std::max(0.0f, std::min(where.x, screenWidth - newWidth));
-	MenuView* view = new MenuView(BRect(0, 0, newWidth - 1, height - 1), std::move(rows),
-		IndexOf(FindMarked()), anchor);
+	MenuView* view = new MenuView(
+		BRect(0, 0, newWidth - 1, height - 1), std::move(rows), IndexOf(FindMarked()), anchor);
 	view->reply = reply;
 	MenuWindow* menuWindow = new MenuWindow(
 		BRect(where.x, where.y, where.x + newWidth - 1, where.y + height - 1), Name(), view);

@@ -42,8 +42,8 @@ void BMenuField::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect button = MenuFrame();
-	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, button.top, divider - 4, button.bottom),
-		enabled);
+	ControlLook::DrawLabel(
+		this, Label(), BRect(Bounds().left, button.top, divider - 4, button.bottom), enabled);
 	ControlLook::DrawButtonFace(this, button, enabled, menuOpen);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, button.InsetByCopy(1, 1), 2);

@@ -10,7 +10,8 @@ class BMenuItem;
 // A label left of the divider and a pop-up button right of it that shows the label of the
 // field's item (the marked item's, for a menu that takes its label from the marked item). A
 // click on the button, or Space or Down while the field has the focus, opens the menu below
-// the button (above it at the bottom of the screen); choosing an item there marks it (radio mode) and sends the item's message.
+// the button (above it at the bottom of the screen); choosing an item there marks it (radio mode)
+// and sends the item's message.
 class BMenuField : public BControl {
 public:
 	// Owns the menu.

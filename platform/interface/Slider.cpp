@@ -222,7 +222,9 @@ void BSlider::DrawThumb()
 		return;
 	}
 	const BPoint tip((thumb.left + thumb.right) / 2, thumb.top);
-	SetHighColor(tracking ? ControlLook::pressedFace : enabled ? ControlLook::face : ControlLook::panel);
+	SetHighColor(tracking ? ControlLook::pressedFace
+			: enabled     ? ControlLook::face
+						  : ControlLook::panel);
 	FillTriangle(tip, thumb.LeftBottom(), thumb.RightBottom());
 	SetHighColor(ControlLook::BorderColor(enabled));
 	StrokeTriangle(tip, thumb.LeftBottom(), thumb.RightBottom());
@@ -283,8 +285,8 @@ BRect BSlider::BarFrame() const
 		top += LineHeight(font);
 	if (hashMarks & B_HASH_MARKS_TOP)
 		top += kHashLength + 1;
-	return BRect(bounds.left + kThumbHalf + 1, top, bounds.right - kThumbHalf - 1,
-		top + kBarHeight - 1);
+	return BRect(
+		bounds.left + kThumbHalf + 1, top, bounds.right - kThumbHalf - 1, top + kBarHeight - 1);
 }
 
 BRect BSlider::HashMarksFrame() const
@@ -321,7 +323,8 @@ float BSlider::ValueToX(int32 value) const
 int32 BSlider::XToValue(float x) const
 {
 	const BRect bar = BarFrame();
-	const double fraction = bar.Width() > 0 ? std::clamp((x - bar.left) / bar.Width(), 0.0f, 1.0f) : 0;
+	const double fraction =
+		bar.Width() > 0 ? std::clamp((x - bar.left) / bar.Width(), 0.0f, 1.0f) : 0;
 	return int32(minValue + std::llround(fraction * double(int64(maxValue) - minValue)));
 }
 

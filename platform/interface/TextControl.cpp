@@ -117,8 +117,8 @@ void BTextControl::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect field = TextRect();
-	ControlLook::DrawLabel(this, Label(), BRect(Bounds().left, field.top, divider - 4, field.bottom),
-		enabled);
+	ControlLook::DrawLabel(
+		this, Label(), BRect(Bounds().left, field.top, divider - 4, field.bottom), enabled);
 	SetHighColor(enabled ? ControlLook::field : ControlLook::panel);
 	FillRect(field);
 	const bool focused = IsFocus();
@@ -187,7 +187,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 	const BMessage* message = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
 	if (message != nullptr)
 		message->FindInt32("modifiers", &modifiers);
-	if ((message == nullptr || message->FindInt32("raw_char", &key) != B_OK) && key >= 1 && key <= 26)
+	if ((message == nullptr || message->FindInt32("raw_char", &key) != B_OK) && key >= 1
+		&& key <= 26)
 		key += 'a' - 1;
 	const bool command = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
 	if (command && CommandKey(key))
@@ -210,7 +211,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 				shift);
 			return;
 		case B_RIGHT_ARROW:
-			MoveCaret(caret != anchor && !shift ? SelectionEnd() : NextBoundary(text, caret), shift);
+			MoveCaret(
+				caret != anchor && !shift ? SelectionEnd() : NextBoundary(text, caret), shift);
 			return;
 		case B_HOME:
 			MoveCaret(0, shift);

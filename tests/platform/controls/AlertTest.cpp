@@ -100,7 +100,7 @@ TEST_F(AlertTest, GoReturnsTheButtonClicked)
 		Display().Click(Middle(ButtonFrame(alert, c.clicked)));
 		EXPECT_EQ(asking.Answer(), c.clicked);
 		Idle();
-		EXPECT_EQ(FindWindow("Color Slot"), nullptr);  // it deleted itself
+		EXPECT_EQ(FindWindow("Color Slot"), nullptr); // it deleted itself
 	}
 }
 
@@ -123,7 +123,8 @@ TEST_F(AlertTest, EnterPressesTheLastButtonAndEscapeTheFirst)
 		SCOPED_TRACE(testing::Message() << c.count << " buttons");
 		Asking asking([&c] {
 			return new BAlert("Problem", "You must select at least one firework type!", "A",
-				c.count > 1 ? "B" : nullptr, c.count > 2 ? "C" : nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+				c.count > 1 ? "B" : nullptr, c.count > 2 ? "C" : nullptr, B_WIDTH_AS_USUAL,
+				B_STOP_ALERT);
 		});
 		ASSERT_NE(Shown("Problem", asking), nullptr);
 		Display().PressKey(c.key);
@@ -239,7 +240,8 @@ TEST_F(AlertTest, GoOnTheApplicationThreadDoesNotBlockIt)
 class AskingWindow : public BWindow {
 public:
 	AskingWindow()
-		: BWindow(BRect(100, 500, 299, 599), "asking", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		: BWindow(
+			BRect(100, 500, 299, 599), "asking", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
 	{
 	}
 
@@ -262,7 +264,8 @@ TEST_F(AlertTest, AWindowThreadWaitingForAnAlertBlocksOnlyItself)
 	AskingWindow* asking = new AskingWindow;
 	asking->Show();
 	BWindow* other = NewWindow(BRect(400, 500, 599, 599));
-	BButton* button = Add(other, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPing)));
+	BButton* button =
+		Add(other, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPing)));
 	button->SetTarget(recorder);
 	asking->PostMessage(kAsk);
 	BWindow* alert = WaitForWindow("Problem", [] { return false; });

@@ -23,7 +23,8 @@ int32 Count(const std::vector<BMessage>& messages, uint32 what)
 TEST_F(ButtonTest, AClickReachesTheTarget)
 {
 	BWindow* window = NewWindow();
-	BButton* button = Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
+	BButton* button =
+		Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
 	button->SetTarget(recorder);
 	Click(button, BPoint(40, 12));
 	EXPECT_EQ(Count(recorder->Messages(), kPressed), 1);
@@ -43,14 +44,15 @@ TEST_F(ButtonTest, OnlyAReleaseInsideInvokes)
 		{"far away", BPoint(300, 200), 0},
 	};
 	BWindow* window = NewWindow();
-	BButton* button = Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
+	BButton* button =
+		Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
 	button->SetTarget(recorder);
 	int32 expected = 0;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		Press(button, BPoint(40, 12));
 		window->Lock();
-		EXPECT_EQ(button->Value(), B_CONTROL_ON);  // drawn pressed
+		EXPECT_EQ(button->Value(), B_CONTROL_ON); // drawn pressed
 		window->Unlock();
 		Release(button, c.release);
 		expected += c.expected;
@@ -64,7 +66,8 @@ TEST_F(ButtonTest, OnlyAReleaseInsideInvokes)
 TEST_F(ButtonTest, ADisabledButtonTakesNoClick)
 {
 	BWindow* window = NewWindow();
-	BButton* button = Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
+	BButton* button =
+		Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
 	button->SetTarget(recorder);
 	window->Lock();
 	button->SetEnabled(false);
@@ -76,7 +79,8 @@ TEST_F(ButtonTest, ADisabledButtonTakesNoClick)
 TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
 {
 	BWindow* window = NewWindow();
-	BButton* button = Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
+	BButton* button =
+		Add(window, new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed)));
 	button->SetTarget(recorder);
 	Focus(button);
 	Display().PressKey(" ");
@@ -89,9 +93,12 @@ TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
 TEST_F(ButtonTest, EnterPressesTheDefaultButtonFromAnotherControl)
 {
 	BWindow* window = NewWindow();
-	BButton* other = Add(window, new BButton(BRect(10, 10, 90, 35), "other", "Other", new BMessage(kPressed)));
-	BButton* ok = Add(window, new BButton(BRect(100, 10, 180, 35), "ok", "OK", new BMessage(kDefault)));
-	BTextControl* text = Add(window, new BTextControl(BRect(10, 50, 180, 70), "text", "Text", "", nullptr));
+	BButton* other =
+		Add(window, new BButton(BRect(10, 10, 90, 35), "other", "Other", new BMessage(kPressed)));
+	BButton* ok =
+		Add(window, new BButton(BRect(100, 10, 180, 35), "ok", "OK", new BMessage(kDefault)));
+	BTextControl* text =
+		Add(window, new BTextControl(BRect(10, 50, 180, 70), "text", "Text", "", nullptr));
 	other->SetTarget(recorder);
 	ok->SetTarget(recorder);
 	window->Lock();
@@ -116,7 +123,8 @@ TEST_F(ButtonTest, EnterPressesTheDefaultButtonFromAnotherControl)
 TEST_F(ButtonTest, ACheckBoxTogglesAndThenSends)
 {
 	BWindow* window = NewWindow();
-	BCheckBox* box = Add(window, new BCheckBox(BRect(10, 10, 100, 30), "box", "Random", new BMessage(kToggled)));
+	BCheckBox* box =
+		Add(window, new BCheckBox(BRect(10, 10, 100, 30), "box", "Random", new BMessage(kToggled)));
 	box->SetTarget(recorder);
 	// Each message carries the value the box has after the click.
 	const int32 expected[] = {B_CONTROL_ON, B_CONTROL_OFF, B_CONTROL_ON};
@@ -136,7 +144,8 @@ TEST_F(ButtonTest, ACheckBoxTogglesAndThenSends)
 TEST_F(ButtonTest, ACheckBoxTogglesWithSpaceAndNotWhenDisabled)
 {
 	BWindow* window = NewWindow();
-	BCheckBox* box = Add(window, new BCheckBox(BRect(10, 10, 100, 30), "box", "Random", new BMessage(kToggled)));
+	BCheckBox* box =
+		Add(window, new BCheckBox(BRect(10, 10, 100, 30), "box", "Random", new BMessage(kToggled)));
 	box->SetTarget(recorder);
 	Focus(box);
 	Display().PressKey(" ");

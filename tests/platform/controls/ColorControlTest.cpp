@@ -44,8 +44,9 @@ protected:
 	{
 		ControlsTest::SetUp();
 		window = NewWindow(BRect(300, 300, 710, 450));
-		control = Add(window, new BColorControl(BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose",
-			new BMessage(kColorChanged)));
+		control = Add(window,
+			new BColorControl(
+				BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose", new BMessage(kColorChanged)));
 		control->SetTarget(recorder);
 	}
 
@@ -102,7 +103,8 @@ TEST_F(ColorControlTest, TheMouseReachesEveryCornerAndColoursBetween)
 	control->SetValue(make_color(10, 20, 30));
 	window->Unlock();
 	for (const rgb_color& target : targets) {
-		SCOPED_TRACE(testing::Message() << int(target.red) << "," << int(target.green) << "," << int(target.blue));
+		SCOPED_TRACE(testing::Message()
+			<< int(target.red) << "," << int(target.green) << "," << int(target.blue));
 		const uint8 levels[3] = {target.red, target.green, target.blue};
 		for (int32 channel = 0; channel < 3; channel++) {
 			const size_t sent = Sent();
@@ -114,7 +116,8 @@ TEST_F(ColorControlTest, TheMouseReachesEveryCornerAndColoursBetween)
 		}
 		EXPECT_EQ(Color(), make_color(target.red, target.green, target.blue, 255));
 		window->Lock();
-		EXPECT_EQ(uint32(control->Value()), (uint32(target.red) << 24) | (uint32(target.green) << 16) | (uint32(target.blue) << 8));
+		EXPECT_EQ(uint32(control->Value()),
+			(uint32(target.red) << 24) | (uint32(target.green) << 16) | (uint32(target.blue) << 8));
 		window->Unlock();
 	}
 }
@@ -147,8 +150,8 @@ TEST_F(ColorControlTest, TheNumberFieldsSetTheirChannel)
 	const Case cases[] = {
 		{"_red", "200", make_color(200, 20, 30), "200"},
 		{"_green", "0", make_color(200, 0, 30), "0"},
-		{"_blue", "300", make_color(200, 0, 255), "255"},  // taken at the nearest end
-		{"_red", "12ab", make_color(200, 0, 255), "200"},  // no number: the field goes back
+		{"_blue", "300", make_color(200, 0, 255), "255"}, // taken at the nearest end
+		{"_red", "12ab", make_color(200, 0, 255), "200"}, // no number: the field goes back
 		{"_green", "", make_color(200, 0, 255), "0"},
 	};
 	window->Lock();

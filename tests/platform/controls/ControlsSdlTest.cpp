@@ -39,14 +39,15 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	Recorder* recorder = new Recorder;
 
 	// The window's content starts at (100, 100) of the screen: there is no window manager.
-	BWindow* window = new BWindow(BRect(100, 100, 399, 299), "controls", B_TITLED_WINDOW_LOOK,
-		B_NORMAL_WINDOW_FEEL, 0);
+	BWindow* window = new BWindow(
+		BRect(100, 100, 399, 299), "controls", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	BView* content = new BView(window->Bounds(), "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	content->SetViewColor(ControlLook::panel);
 	window->AddChild(content);
 	BButton* button = new BButton(BRect(10, 10, 90, 35), "button", "Press", new BMessage(kPressed));
 	BCheckBox* box = new BCheckBox(BRect(10, 50, 120, 70), "box", "Random", new BMessage(kToggled));
-	BTextControl* text = new BTextControl(BRect(10, 90, 250, 110), "text", "Name:", "", new BMessage(kEntered));
+	BTextControl* text =
+		new BTextControl(BRect(10, 90, 250, 110), "text", "Name:", "", new BMessage(kEntered));
 	BPopUpMenu* menu = new BPopUpMenu("menu");
 	for (const char* label : {"Low", "Normal", "High"})
 		menu->AddItem(new BMenuItem(label, new BMessage(kChosen)));
@@ -59,7 +60,8 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	content->AddChild(field);
 	menu->SetTargetForItems(recorder);
 	window->Show();
-	ASSERT_TRUE(SdlApp::Eventually([&] { return sdl.PixelAt(BPoint(380, 280)) == ControlLook::panel.Pixel(); }));
+	ASSERT_TRUE(SdlApp::Eventually(
+		[&] { return sdl.PixelAt(BPoint(380, 280)) == ControlLook::panel.Pixel(); }));
 
 	ASSERT_EQ(sdl.xvfb.Run("xdotool mousemove 150 122 click 1"), 0);
 	EXPECT_TRUE(SdlApp::Eventually([&] { return Count(recorder, kPressed) == 1; }));
@@ -88,9 +90,11 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	window->Lock();
 	const BRect menuButton = field->ConvertToScreen(field->MenuFrame());
 	window->Unlock();
-	const BRect third = menu->ItemAt(2)->Frame().OffsetByCopy(menuButton.left, menuButton.bottom + 1);
+	const BRect third =
+		menu->ItemAt(2)->Frame().OffsetByCopy(menuButton.left, menuButton.bottom + 1);
 	// The menu window appears on the server a moment after it opens.
-	ASSERT_TRUE(SdlApp::Eventually([&] { return sdl.PixelAt(third.LeftTop() + BPoint(2, 2)) == ControlLook::field.Pixel(); }));
+	ASSERT_TRUE(SdlApp::Eventually(
+		[&] { return sdl.PixelAt(third.LeftTop() + BPoint(2, 2)) == ControlLook::field.Pixel(); }));
 	const std::string click = "xdotool mousemove " + std::to_string(int(third.left + 20)) + " "
 		+ std::to_string(int(third.top + 10)) + " click 1";
 	ASSERT_EQ(sdl.xvfb.Run(click), 0);

@@ -29,8 +29,7 @@ private:
 	std::thread runner;
 };
 
-const testing::Environment* const application =
-	testing::AddGlobalTestEnvironment(new Application);
+const testing::Environment* const application = testing::AddGlobalTestEnvironment(new Application);
 
 } // namespace
 
@@ -122,7 +121,8 @@ void ControlsTest::Release(BView* view, BPoint where)
 
 BPoint ControlsTest::Middle(BRect rect)
 {
-	return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
+	return BPoint(
+		std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
 }
 
 BWindow* ControlsTest::FindWindow(const char* title)

@@ -44,7 +44,8 @@ protected:
 		BView* cell = new BView(cellFrame, "cell", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 		cell->SetViewColor(ControlLook::panel);
 		BStringView* label = new BStringView(
-			BRect(frame.left, frame.bottom + kMargin, cellFrame.Width(), cellFrame.Height()), "caption", caption);
+			BRect(frame.left, frame.bottom + kMargin, cellFrame.Width(), cellFrame.Height()),
+			"caption", caption);
 		label->SetFontSize(10);
 		window->Lock();
 		Content(window)->AddChild(cell);
@@ -66,7 +67,8 @@ protected:
 			Focus(cell.control);
 			const Canvas focused = Display().Pixels(window);
 			window->Lock();
-			const BRect area = cell.control->Parent()->ConvertToWindow(cell.control->Parent()->Bounds());
+			const BRect area =
+				cell.control->Parent()->ConvertToWindow(cell.control->Parent()->Bounds());
 			window->Unlock();
 			Paste(&picture, focused, Canvas::PixelsOf(area), BPoint(area.left, area.top));
 		}
@@ -80,9 +82,10 @@ protected:
 			for (int32 x = area.left; x <= area.right; x++) {
 				const int32 toX = x - area.left + int32(at.x);
 				const int32 toY = y - area.top + int32(at.y);
-				if (x >= 0 && y >= 0 && x < from.Width() && y < from.Height() && toX >= 0 && toY >= 0
-					&& toX < to->Width() && toY < to->Height())
-					to->Pixels()[size_t(toY) * size_t(to->Width()) + size_t(toX)] = from.PixelAt(x, y);
+				if (x >= 0 && y >= 0 && x < from.Width() && y < from.Height() && toX >= 0
+					&& toY >= 0 && toX < to->Width() && toY < to->Height())
+					to->Pixels()[size_t(toY) * size_t(to->Width()) + size_t(toX)] =
+						from.PixelAt(x, y);
 			}
 		}
 	}
@@ -148,12 +151,17 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	// Buttons.
 	float x = 10;
 	const float buttonsY = 10;
-	auto button = [](const char* name) { return new BButton(BRect(0, 0, 89, 24), name, "Misc. Options", nullptr); };
+	auto button = [](const char* name) {
+		return new BButton(BRect(0, 0, 89, 24), name, "Misc. Options", nullptr);
+	};
 	Place(BPoint(x, buttonsY), "normal", button("normal"));
-	BButton* defaultButton = static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "default", button("default")));
+	BButton* defaultButton =
+		static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "default", button("default")));
 	Place(BPoint(x += 110, buttonsY), "focused", button("focused"), true);
-	BButton* pressed = static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "pressed", button("pressed")));
-	BButton* disabledButton = static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "disabled", button("disabled")));
+	BButton* pressed =
+		static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "pressed", button("pressed")));
+	BButton* disabledButton =
+		static_cast<BButton*>(Place(BPoint(x += 110, buttonsY), "disabled", button("disabled")));
 
 	// Check boxes, across the same row.
 	auto box = [](const char* name, int32 value) {
@@ -170,8 +178,10 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	// Sliders.
 	x = 10;
 	const float slidersY = 70;
-	Place(BPoint(x, slidersY), "triangle, marks below", PanelSlider("triangle", "Number of Fireworks:", B_TRIANGLE_THUMB));
-	BSlider* block = new BSlider(BRect(0, 0, 195, 30), "block", "Update Delay(Speed):", nullptr, 1, 100);
+	Place(BPoint(x, slidersY), "triangle, marks below",
+		PanelSlider("triangle", "Number of Fireworks:", B_TRIANGLE_THUMB));
+	BSlider* block =
+		new BSlider(BRect(0, 0, 195, 30), "block", "Update Delay(Speed):", nullptr, 1, 100);
 	block->SetValue(50);
 	Place(BPoint(x += 215, slidersY), "block, plain", block);
 	BSlider* both = new BSlider(BRect(0, 0, 195, 44), "both", "Both marks", nullptr, 0, 10);
@@ -180,8 +190,10 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	both->SetLimitLabels("Faster", "Slower");
 	both->SetValue(3);
 	Place(BPoint(x += 215, slidersY), "block, marks both sides", both);
-	Place(BPoint(x += 215, slidersY), "focused", PanelSlider("focusedSlider", "Number of Fireworks:", B_TRIANGLE_THUMB), true);
-	BView* disabledSlider = Place(BPoint(x += 215, slidersY), "disabled", PanelSlider("disabledSlider", "Number of Fireworks:", B_TRIANGLE_THUMB));
+	Place(BPoint(x += 215, slidersY), "focused",
+		PanelSlider("focusedSlider", "Number of Fireworks:", B_TRIANGLE_THUMB), true);
+	BView* disabledSlider = Place(BPoint(x += 215, slidersY), "disabled",
+		PanelSlider("disabledSlider", "Number of Fireworks:", B_TRIANGLE_THUMB));
 
 	// Text controls.
 	x = 10;
@@ -192,10 +204,14 @@ TEST_F(GalleryTest, EveryControlInEachState)
 		return control;
 	};
 	Place(BPoint(x, textY), "normal", text("normal", "Name:", "Fireworks", 50));
-	BTextControl* caret = static_cast<BTextControl*>(Place(BPoint(x += 235, textY), "focused, caret at the end", text("caret", "Name:", "Fireworks", 50)));
-	BTextControl* selected = static_cast<BTextControl*>(Place(BPoint(x += 235, textY), "focused, text selected", text("selected", "Name:", "Fireworks", 50)));
-	BView* disabledText = Place(BPoint(x += 235, textY), "disabled", text("disabledText", "Name:", "Fireworks", 50));
-	Place(BPoint(x += 235, textY), "a long label made to fit", text("long", "Clear screen after how many frames:", "0", 180));
+	BTextControl* caret = static_cast<BTextControl*>(Place(BPoint(x += 235, textY),
+		"focused, caret at the end", text("caret", "Name:", "Fireworks", 50)));
+	BTextControl* selected = static_cast<BTextControl*>(Place(BPoint(x += 235, textY),
+		"focused, text selected", text("selected", "Name:", "Fireworks", 50)));
+	BView* disabledText =
+		Place(BPoint(x += 235, textY), "disabled", text("disabledText", "Name:", "Fireworks", 50));
+	Place(BPoint(x += 235, textY), "a long label made to fit",
+		text("long", "Clear screen after how many frames:", "0", 180));
 
 	// Menu fields.
 	x = 10;
@@ -207,8 +223,10 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	};
 	Place(BPoint(x, menuY), "normal", field("normalField", "Color Mode:", 65));
 	Place(BPoint(x += 235, menuY), "focused", field("focusedField", "Color Mode:", 65), true);
-	BView* disabledField = Place(BPoint(x += 235, menuY), "disabled", field("disabledField", "Color Mode:", 65));
-	BMenuField* open = static_cast<BMenuField*>(Place(BPoint(x += 235, menuY), "open", field("openField", "Gravity:", 45)));
+	BView* disabledField =
+		Place(BPoint(x += 235, menuY), "disabled", field("disabledField", "Color Mode:", 65));
+	BMenuField* open = static_cast<BMenuField*>(
+		Place(BPoint(x += 235, menuY), "open", field("openField", "Gravity:", 45)));
 
 	// String views and boxes.
 	x = 10;
@@ -216,7 +234,11 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	for (alignment align : {B_ALIGN_LEFT, B_ALIGN_CENTER, B_ALIGN_RIGHT}) {
 		BStringView* string = new BStringView(BRect(0, 0, 195, 20), "string", "BeVELK v0.8");
 		string->SetAlignment(align);
-		Place(BPoint(x, viewsY), align == B_ALIGN_LEFT ? "string, left" : align == B_ALIGN_CENTER ? "centred" : "right", string);
+		Place(BPoint(x, viewsY),
+			align == B_ALIGN_LEFT         ? "string, left"
+				: align == B_ALIGN_CENTER ? "centred"
+										  : "right",
+			string);
 		x += 215;
 	}
 	x = 10;
@@ -227,7 +249,11 @@ TEST_F(GalleryTest, EveryControlInEachState)
 		group->SetBorder(border);
 		group->AddChild(new BCheckBox(BRect(5, 15, 75, 35), "Standard", "Standard", nullptr));
 		group->AddChild(new BCheckBox(BRect(80, 45, 155, 65), "Multi", "Two Stage", nullptr));
-		Place(BPoint(x, boxesY), border == B_FANCY_BORDER ? "box, fancy" : border == B_PLAIN_BORDER ? "plain" : "no border", group);
+		Place(BPoint(x, boxesY),
+			border == B_FANCY_BORDER       ? "box, fancy"
+				: border == B_PLAIN_BORDER ? "plain"
+										   : "no border",
+			group);
 		x += 190;
 	}
 
@@ -235,7 +261,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	BColorControl* color = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 10, "color");
 	color->SetValue(make_color(203, 0, 51));
 	Place(BPoint(680, 320), "colour control", color);
-	BColorControl* disabledColor = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 10, "disabledColor");
+	BColorControl* disabledColor =
+		new BColorControl(BPoint(0, 0), B_CELLS_32x8, 10, "disabledColor");
 	disabledColor->SetValue(make_color(0, 51, 203));
 	Place(BPoint(680, 435), "disabled", disabledColor);
 
@@ -266,7 +293,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	const BRect selectedCell = selected->Parent()->ConvertToWindow(selected->Parent()->Bounds());
 	window->Unlock();
 	Idle();
-	Paste(&picture, Display().Pixels(window), Canvas::PixelsOf(selectedCell), selectedCell.LeftTop());
+	Paste(
+		&picture, Display().Pixels(window), Canvas::PixelsOf(selectedCell), selectedCell.LeftTop());
 	ExpectNothingOutsideTheControls(picture);
 
 	// The open menu, in its own window below its field.
@@ -281,7 +309,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	const BRect menuFrame = menuWindow->Frame();
 	const BRect windowFrame = window->Frame();
 	const Canvas menu = Display().Pixels(menuWindow);
-	Paste(&picture, Display().Pixels(window), Canvas::PixelsOf(open->Parent()->Frame()), open->Parent()->Frame().LeftTop());
+	Paste(&picture, Display().Pixels(window), Canvas::PixelsOf(open->Parent()->Frame()),
+		open->Parent()->Frame().LeftTop());
 	Paste(&picture, menu, IntRect{0, 0, menu.Width() - 1, menu.Height() - 1},
 		menuFrame.LeftTop() - windowFrame.LeftTop());
 	Display().PressKey("\x1b");
@@ -298,7 +327,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	const AlertCase alerts[] = {
 		{B_EMPTY_ALERT, "Empty", "An alert without an icon.", {"OK"}},
 		{B_INFO_ALERT, "Color Slot", "Which color are you trying to set?", {"One", "Two", "Three"}},
-		{B_IDEA_ALERT, "Idea", "An idea worth a second line: the text wraps to the width of the alert.", {"Later", "Try it"}},
+		{B_IDEA_ALERT, "Idea",
+			"An idea worth a second line: the text wraps to the width of the alert.",
+			{"Later", "Try it"}},
 		{B_WARNING_ALERT, "Warning", "Something may not be what you expect.", {"Cancel", "Go on"}},
 		{B_STOP_ALERT, "Problem", "You must select at least one firework type!", {"OK"}},
 	};
@@ -309,7 +340,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	for (const AlertCase& a : alerts) {
 		std::atomic<bool> answered = false;
 		std::thread asking([&] {
-			(new BAlert(a.title, a.text, a.buttons[0], a.buttons[1], a.buttons[2], B_WIDTH_AS_USUAL, a.type))->Go();
+			(new BAlert(a.title, a.text, a.buttons[0], a.buttons[1], a.buttons[2], B_WIDTH_AS_USUAL,
+				 a.type))
+				->Go();
 			answered = true;
 			Activity::Changed();
 		});
@@ -320,7 +353,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 			sheetX = 10;
 			sheetY += 140;
 		}
-		Paste(&sheet, pixels, IntRect{0, 0, pixels.Width() - 1, pixels.Height() - 1}, BPoint(sheetX, sheetY));
+		Paste(&sheet, pixels, IntRect{0, 0, pixels.Width() - 1, pixels.Height() - 1},
+			BPoint(sheetX, sheetY));
 		sheetX += pixels.Width() + 10;
 		Display().PressKey("\n");
 		asking.join();
@@ -329,8 +363,10 @@ TEST_F(GalleryTest, EveryControlInEachState)
 
 	// Both together, for the documentation.
 	Canvas gallery(picture.Width(), picture.Height() + sheet.Height());
-	Paste(&gallery, picture, IntRect{0, 0, picture.Width() - 1, picture.Height() - 1}, BPoint(0, 0));
-	Paste(&gallery, sheet, IntRect{0, 0, sheet.Width() - 1, sheet.Height() - 1}, BPoint(0, picture.Height()));
+	Paste(
+		&gallery, picture, IntRect{0, 0, picture.Width() - 1, picture.Height() - 1}, BPoint(0, 0));
+	Paste(&gallery, sheet, IntRect{0, 0, sheet.Width() - 1, sheet.Height() - 1},
+		BPoint(0, picture.Height()));
 	WritePicture(gallery, "gallery.png");
 }
 

@@ -26,7 +26,8 @@ protected:
 			item->SetMarked(mode == 0);
 			menu->AddItem(item);
 		}
-		field = Add(window, new BMenuField(BRect(10, 180, 200, 205), "ColorModeMenuField", "Color Mode:", menu));
+		field = Add(window,
+			new BMenuField(BRect(10, 180, 200, 205), "ColorModeMenuField", "Color Mode:", menu));
 		window->Lock();
 		field->SetDivider(65);
 		menu->SetTargetForItems(recorder);
@@ -174,7 +175,8 @@ TEST_F(MenuFieldTest, TheKeyboardOpensMovesAndChooses)
 	};
 	const Case cases[] = {
 		{"down twice and enter", {"\x1f", "\x1f", "\n"}, 2, {2}},
-		{"down past the end stops at the last", {"\x1f", "\x1f", "\x1f", "\x1f", "\x1f", " "}, 3, {3}},
+		{"down past the end stops at the last", {"\x1f", "\x1f", "\x1f", "\x1f", "\x1f", " "}, 3,
+			{3}},
 		{"up from the marked one", {"\x1e", "\n"}, 2, {2}},
 		{"escape changes nothing", {"\x1f", "\x1b"}, 2, {}},
 	};
@@ -239,7 +241,8 @@ TEST_F(MenuFieldTest, ItemsWithoutAMessageAreMarkedOnly)
 	BPopUpMenu* gravity = new BPopUpMenu("GravityPopUpMenu");
 	for (const char* label : {"Low", "Normal", "High"})
 		gravity->AddItem(new BMenuItem(label, nullptr));
-	BMenuField* gravityField = Add(window, new BMenuField(BRect(10, 10, 200, 35), "GravityMenuField", "Gravity:", gravity));
+	BMenuField* gravityField = Add(
+		window, new BMenuField(BRect(10, 10, 200, 35), "GravityMenuField", "Gravity:", gravity));
 	EXPECT_EQ(std::string(gravityField->MenuItem()->Label()), "GravityPopUpMenu");
 	window->Lock();
 	const BPoint button = Middle(gravityField->MenuFrame());
@@ -261,7 +264,7 @@ TEST_F(MenuFieldTest, MenusRefuseBadItems)
 	BPopUpMenu other("other");
 	BMenuItem* item = new BMenuItem("Item", nullptr);
 	EXPECT_TRUE(other.AddItem(item));
-	EXPECT_FALSE(other.AddItem(item));  // already in a menu
+	EXPECT_FALSE(other.AddItem(item)); // already in a menu
 	EXPECT_FALSE(other.AddItem(nullptr));
 	BMenuItem* loose = new BMenuItem("Loose", nullptr);
 	EXPECT_FALSE(other.AddItem(loose, 5));

@@ -32,8 +32,8 @@ float XOf(BSlider* slider, int32 value)
 
 BSlider* NewSlider(BWindow* window, Recorder* recorder)
 {
-	BSlider* slider = new BSlider(BRect(10, 10, 205, 40), "slider", "Number of Fireworks:",
-		new BMessage(kChanged), 1, 30, B_TRIANGLE_THUMB);
+	BSlider* slider = new BSlider(BRect(10, 10, 205, 40), "slider",
+		"Number of Fireworks:", new BMessage(kChanged), 1, 30, B_TRIANGLE_THUMB);
 	slider->SetModificationMessage(new BMessage(kMoving));
 	slider->SetHashMarks(B_HASH_MARKS_BOTTOM);
 	slider->SetHashMarkCount(30);
@@ -97,13 +97,12 @@ TEST_F(SliderTest, ArrowKeysStepByTheIncrementWithinTheLimits)
 		int32 expected;
 	};
 	const Case cases[] = {
-		{"\x1d", 10, 1, 11},  // right
-		{"\x1e", 10, 1, 11},  // up
-		{"\x1c", 10, 1, 9},   // left
-		{"\x1f", 10, 1, 9},   // down
-		{"\x1d", 10, 5, 15},
-		{"\x1d", 29, 5, 30},
-		{"\x1c", 1, 1, 1},    // at the limit: nothing changes, nothing is sent
+		{"\x1d", 10, 1, 11}, // right
+		{"\x1e", 10, 1, 11}, // up
+		{"\x1c", 10, 1, 9},  // left
+		{"\x1f", 10, 1, 9},  // down
+		{"\x1d", 10, 5, 15}, {"\x1d", 29, 5, 30},
+		{"\x1c", 1, 1, 1}, // at the limit: nothing changes, nothing is sent
 	};
 	BWindow* window = NewWindow();
 	BSlider* slider = NewSlider(window, recorder);
@@ -142,7 +141,7 @@ TEST_F(SliderTest, ValuesAndLimitsAreKeptInOrder)
 		{1, 100, 0, 1},
 		{1, 100, 101, 100},
 		{1, 100, INT32_MIN, 1},
-		{100, 1, 150, 100},  // limits given the wrong way round
+		{100, 1, 150, 100}, // limits given the wrong way round
 		{-5, 5, -7, -5},
 		{7, 7, 9, 7},
 	};
@@ -178,7 +177,8 @@ TEST_F(SliderTest, TheLabelLeavesTheLineOfAChildViewFree)
 	const Canvas pixels = Display().Pixels(window);
 	for (int32 y = 0; y <= 13; y++) {
 		for (int32 x = 0; x <= 30; x++)
-			ASSERT_EQ(pixels.PixelAt(int32(origin.x) + x, int32(origin.y) + y), grey) << x << "," << y;
+			ASSERT_EQ(pixels.PixelAt(int32(origin.x) + x, int32(origin.y) + y), grey)
+				<< x << "," << y;
 	}
 }
 

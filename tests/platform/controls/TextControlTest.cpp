@@ -30,7 +30,8 @@ protected:
 	{
 		ControlsTest::SetUp();
 		window = NewWindow();
-		text = Add(window, new BTextControl(BRect(10, 10, 250, 30), "text", "Name:", "", new BMessage(kEntered)));
+		text = Add(window,
+			new BTextControl(BRect(10, 10, 250, 30), "text", "Name:", "", new BMessage(kEntered)));
 		text->SetTarget(recorder);
 	}
 
@@ -100,12 +101,15 @@ TEST_F(TextControlTest, KeysEditTheText)
 		{"a two-byte character is typed", "caf", {{"é"}}, "café", {5, 5}},
 		{"and removed whole", "café", {kBackspace}, "caf", {3, 3}},
 		{"the caret steps over it", "é!", {kLeft, kLeft, kDelete}, "!", {0, 0}},
-		{"a four-byte character", "", {{"\xf0\x9f\x8e\x86"}, kLeft, {"a"}}, "a\xf0\x9f\x8e\x86", {1, 1}},
+		{"a four-byte character", "", {{"\xf0\x9f\x8e\x86"}, kLeft, {"a"}}, "a\xf0\x9f\x8e\x86",
+			{1, 1}},
 		{"shift extends the selection", "abcd", {kShiftLeft, kShiftLeft}, "abcd", {2, 4}},
 		{"typing replaces it", "abcd", {kShiftLeft, kShiftLeft, {"X"}}, "abX", {3, 3}},
 		{"backspace removes it", "abcd", {kShiftHome, kBackspace}, "", {0, 0}},
-		{"left collapses it to its start", "abcd", {kShiftLeft, kShiftLeft, kLeft, {"_"}}, "ab_cd", {3, 3}},
-		{"right collapses it to its end", "abcd", {kHome, kShiftRight, kRight, {"_"}}, "a_bcd", {2, 2}},
+		{"left collapses it to its start", "abcd", {kShiftLeft, kShiftLeft, kLeft, {"_"}}, "ab_cd",
+			{3, 3}},
+		{"right collapses it to its end", "abcd", {kHome, kShiftRight, kRight, {"_"}}, "a_bcd",
+			{2, 2}},
 		{"ill-formed bytes are not taken", "ok", {{"\xff"}, {"\xc3"}}, "ok", {2, 2}},
 		{"Tab is not text", "ok", {{"\t"}}, "ok", {2, 2}},
 		{"nor is a shortcut", "ok", {{"b", B_CONTROL_KEY}}, "ok", {2, 2}},
