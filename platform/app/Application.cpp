@@ -8,6 +8,7 @@ BApplication* be_app = nullptr;
 BApplication::BApplication(const char* signature) : BLooper(signature)
 {
 	be_app = this;
+	DisplayServer::Get().ApplicationCreated();
 	// Run may be called on another thread than this one; the loop locks around each message.
 	Unlock();
 }

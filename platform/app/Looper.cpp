@@ -299,6 +299,8 @@ void BLooper::Quit()
 		state->quitByOtherThread = running && !ownThread;
 	}
 	state->queueChanged.notify_all();
+	// The looper now counts as quitting rather than handling: a change for those waiting.
+	Activity::Changed();
 	if (!running) {
 		Unregister();
 		delete this;

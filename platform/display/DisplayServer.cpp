@@ -166,17 +166,19 @@ void DisplayServer::StartDrag(const BMessage& message)
 	drag.reset();
 }
 
+void DisplayServer::ApplicationCreated()
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	loopEnded = false;
+}
+
 void DisplayServer::Run(const std::function<bool()>& round)
 {
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		running = true;
-	}
 	while (round())
 		Pump();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		running = false;
+		loopEnded = true;
 	}
 	Activity::Changed();
 }
@@ -216,9 +218,9 @@ void DisplayServer::WaitUntilIdle()
 
 bool DisplayServer::MainThreadDone()
 {
-	// Without the main thread nothing is routed or presented any more.
+	// Once the application's loop has ended nothing is routed or presented any more.
 	std::lock_guard<std::mutex> lock(mutex);
-	if (!running)
+	if (loopEnded)
 		return true;
 	if (backend->HoldsInput())
 		return false;

@@ -48,11 +48,14 @@ public:
 	// Starts a drag of `message`. When the buttons are already up it drops at once.
 	void StartDrag(const BMessage& message);
 
+	// A new application will run the main thread's loop.
+	void ApplicationCreated();
 	// The main thread's loop: each round waits for input or a wake, routes the input, brings
 	// every native window up to date, then calls `round` until it returns false.
 	void Run(const std::function<bool()>& round);
-	// Returns once every looper has handled its messages and, while the main thread runs, the
-	// input the backend holds is routed and every shown window has presented what it drew.
+	// Returns once every looper has handled its messages and, unless the application's loop
+	// has ended, the input the backend holds is routed and every shown window has presented
+	// what it drew.
 	void WaitUntilIdle();
 
 private:
@@ -78,7 +81,7 @@ private:
 	std::mutex mutex;
 	std::vector<Surface> surfaces;
 	uint64 nextOrder = 1;
-	bool running = false;  // the main thread is in Run
+	bool loopEnded = false;  // the application's loop ended; nothing routes or presents
 	BPoint pointer;
 	uint32 buttons = 0;
 	Surface grab;    // the window that took the press, until every button is up
