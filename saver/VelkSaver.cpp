@@ -53,7 +53,7 @@ status_t VelkSaver::StartSaver(BView* view, bool preview)
 			color->red = color->green = color->blue = 0;
 		color_mode = 0;
 	}
-	for (uint32 slot = 0; slot < numfireworks; slot++)
+	for (uint32 slot = 0; slot < SlotsInUse(); slot++)
 		CreateNewFireWork(slot, view->Bounds());
 
 	fireWorksLock = create_sem(1, "fireworks locker");
@@ -94,7 +94,7 @@ void VelkSaver::Draw(BView* view, int32 frame)
 	} else {
 		clearCounter++;
 	}
-	for (uint32 slot = 0; slot < numfireworks; slot++)
+	for (uint32 slot = 0; slot < SlotsInUse(); slot++)
 		fireWorks[slot]->Draw(view);
 	release_sem(fireWorksLock);
 }
@@ -125,7 +125,7 @@ void VelkSaver::StopConfig() {}
 void VelkSaver::ReadPrefs()
 {
 	const Settings stored = ReadSettings();
-	numfireworks = std::min(stored.numfireworks, kMaxFireWorks);
+	numfireworks = stored.numfireworks;
 	gravity = stored.gravity;
 	updatespeed = stored.updatespeed;
 	clearscreen = stored.clearscreen;
@@ -204,7 +204,7 @@ int32 VelkSaver::FireWorkLoop(void* data)
 
 void VelkSaver::UpdateFireWorks()
 {
-	for (uint32 slot = 0; slot < numfireworks; slot++) {
+	for (uint32 slot = 0; slot < SlotsInUse(); slot++) {
 		FireWork* fireWork = fireWorks[slot];
 		if (fireWork->alive) {
 			fireWork->Update();
@@ -215,6 +215,12 @@ void VelkSaver::UpdateFireWorks()
 			CreateNewFireWork(slot, bounds);
 		}
 	}
+}
+
+uint32 VelkSaver::SlotsInUse() const
+{
+	// A settings file may ask for more slots than there are; the panel still sees the stored value.
+	return std::min(numfireworks, kMaxFireWorks);
 }
 
 bigtime_t VelkSaver::UpdatePeriod() const

@@ -32,6 +32,7 @@ public:
 private:
 	template <class Kind> void Launch(uint32 slot, BRect bounds, uint32 trailSize);
 	void UpdateFireWorks();
+	uint32 SlotsInUse() const;
 	bigtime_t UpdatePeriod() const;
 	// Stops the update thread if one runs, and frees the lock and the fireworks.
 	void EndRun();

@@ -320,6 +320,8 @@ TEST_F(VelkSaverTest, ThePanelGetsTheSettings)
 	stored.clearscreen = 9;
 	stored.standard = false;
 	stored.multi = false;
+	// More than the slots: the saver runs 100, but the panel keeps what is stored.
+	stored.numfireworks = 1000;
 	Store(stored);
 	VelkSaver saver(nullptr, 0);
 	saver.StartConfig(&view);
@@ -336,6 +338,8 @@ TEST_F(VelkSaverTest, ThePanelGetsTheSettings)
 	EXPECT_FALSE(panel->multi);
 	EXPECT_TRUE(panel->swirlie);
 	EXPECT_TRUE(panel->massive);
+	ASSERT_TRUE(panel->WritePrefs());
+	EXPECT_EQ(ReadSettings().numfireworks, 1000u);
 	saver.StopConfig();
 	EXPECT_EQ(panel->Parent(), &view) << "the panel stays with the host's view";
 }
