@@ -39,7 +39,9 @@ ModuleLoader::ModuleLoader(const std::string& modulePath)
 		throw std::runtime_error("cannot load module " + path + ": " + strerror(errno));
 	if (!S_ISREG(info.st_mode))
 		throw std::runtime_error("cannot load module " + path + ": not a file");
-	handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// The module stays mapped until the process ends: a window thread may still be deleting the
+	// module's panel views after the command's scope is left.
+	handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 	if (handle == nullptr) {
 		std::string reason = dlerror();
 		if (reason.starts_with(path + ": "))

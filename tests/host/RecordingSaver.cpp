@@ -9,12 +9,11 @@
 
 void SaverJournal::Add(const std::string& call, bigtime_t time)
 {
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		calls.push_back(call);
-		if (call.starts_with("Draw"))
-			drawTimes.push_back(time);
-	}
+	// Notified under the lock: a waiter that sees the last call may destroy the journal.
+	std::lock_guard<std::mutex> lock(mutex);
+	calls.push_back(call);
+	if (call.starts_with("Draw"))
+		drawTimes.push_back(time);
 	changed.notify_all();
 }
 

@@ -82,7 +82,7 @@ TEST_F(SaverWindowTest, StartsDrawsFromFrameZeroAndStopsOnOneThreadWithTheWindow
 		EXPECT_EQ(calls.back(), "deleted");
 		EXPECT_TRUE(ended);
 		EXPECT_TRUE(started);
-		EXPECT_FALSE(messenger.IsValid()) << "the window quits after the run";
+		EXPECT_EQ(app->CountWindows(), 0) << "the window quits after the run";
 	}
 }
 
@@ -96,7 +96,7 @@ TEST_F(SaverWindowTest, ASaverThatCannotStartIsNeverDrawnNorStopped)
 	EXPECT_EQ(journal->Calls(), (std::vector<std::string>{"StartSaver 320x240", "deleted"}));
 	EXPECT_TRUE(ended);
 	EXPECT_FALSE(started);
-	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_EQ(app->CountWindows(), 0);
 }
 
 TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)

@@ -5,7 +5,18 @@
 #include <thread>
 #include <unistd.h>
 
-Tmux::Tmux() : socket("bevelk-test-" + std::to_string(getpid()))
+namespace {
+
+// A server of its own each time: the last one may still be going away.
+std::string NewSocketName()
+{
+	static int count = 0;
+	return "bevelk-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+}  // namespace
+
+Tmux::Tmux() : socket(NewSocketName())
 {
 	// A plain shell that reads no start-up files, in a pane of a known size.
 	Run("-f /dev/null new-session -d -x 100 -y 30 'env PS1=\"$ \" bash --norc --noprofile'");

@@ -58,6 +58,7 @@ TEST_F(OnX, AWindowShowsFireworksAndKeepsRunningWhenResized)
 
 	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
@@ -146,6 +147,7 @@ TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
 
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 }  // namespace
