@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Frames per second of `bevelk render` at 1920x1080 with the default settings, against a module
-# that only clears the view each frame. Start-up and the PNG write are taken out by timing a short
-# and a long run and dividing the extra frames by the extra time.
+# Frames per second of `bevelk render` at 1920x1080 with the default settings, against the same
+# saver with no fireworks (numfireworks 0: every frame only clears the view). Start-up and the
+# PNG write are taken out by timing a short and a long run and dividing the extra frames by the
+# extra time.
 #
 #   bench/render.sh [BUILD_DIR]     (default: build-bench)
 set -euo pipefail
@@ -10,36 +11,30 @@ build=${1:-build-bench}
 size=1920x1080
 short=20
 long=220
-baseline=$build/tests/host/test-module-clears.so
 
-for file in "$build/bevelk" "$baseline"; do
-	[[ -e $file ]] || { echo "render.sh: no $file; build first (bench/run.sh does)" >&2; exit 1; }
-done
+[[ -x $build/bevelk ]] || { echo "render.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Default settings: a settings directory of our own with no file in it.
-export XDG_CONFIG_HOME=$work
+mkdir "$work/defaults" "$work/empty"
+XDG_CONFIG_HOME=$work/empty "$build/bevelk" config set numfireworks 0 >/dev/null
 
-seconds() {  # seconds FRAMES [ARGUMENTS...]: wall time of one render
-	local frames=$1
-	shift
+seconds() {  # seconds SETTINGS_DIR FRAMES: wall time of one render, in nanoseconds
 	local start end
 	start=$(date +%s%N)
-	"$build/bevelk" render --size "$size" --frames "$frames" --seed 1 -o "$work/out.png" "$@"
+	XDG_CONFIG_HOME=$1 "$build/bevelk" render --size "$size" --frames "$2" --seed 1 -o "$work/out.png"
 	end=$(date +%s%N)
 	echo $((end - start))
 }
 
-rate() {  # rate NAME [ARGUMENTS...]
-	local name=$1
-	shift
+rate() {  # rate NAME SETTINGS_DIR
 	local a b
-	a=$(seconds "$short" "$@")
-	b=$(seconds "$long" "$@")
-	awk -v name="$name" -v frames=$((long - short)) -v ns=$((b - a)) \
-		'BEGIN { printf "%-34s %8.1f frames/s (%.2f ms a frame)\n", name, frames / (ns / 1e9), ns / 1e6 / frames }'
+	a=$(seconds "$2" "$short")
+	b=$(seconds "$2" "$long")
+	awk -v name="$1" -v frames=$((long - short)) -v ns=$((b - a)) 'BEGIN {
+		printf "%-34s %8.1f frames/s (%.2f ms a frame)\n", name, frames / (ns / 1e9), ns / 1e6 / frames
+	}'
 }
 
 echo "bevelk render at $size:"
-rate "fireworks, default settings"
-rate "clear-only module" --module "$baseline"
+rate "fireworks, default settings" "$work/defaults"
+rate "no fireworks (numfireworks 0)" "$work/empty"
