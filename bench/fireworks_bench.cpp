@@ -106,6 +106,30 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	state.counters["allocs/pass"] = double(counted) / double(passes);
 }
 
+// One whole frame as the saver draws it: the view blackened, then 30 fireworks of the four kinds
+// in turn, all in mid-burst.
+void MixedFrame(benchmark::State& state)
+{
+	srandom(1);
+	using Build = std::unique_ptr<FireWork> (*)();
+	const Build kinds[] = {MidBurst<StandardFireWork>, MidBurst<Swirlie>, MidBurst<Multi>,
+		MidBurst<Massive>};
+	std::vector<std::unique_ptr<FireWork>> fireworks;
+	for (int i = 0; i < 30; i++)
+		fireworks.push_back(kinds[i % 4]());
+	Canvas canvas(1920, 1080);
+	BView view(kBounds, "saver", B_FOLLOW_NONE, B_WILL_DRAW);
+	view.SetOffscreenCanvas(&canvas);
+	view.SetLowColor(make_color(0, 0, 0));
+	for (auto _ : state) {
+		view.FillRect(view.Bounds(), B_SOLID_LOW);
+		for (auto& firework : fireworks)
+			firework->Draw(&view);
+		benchmark::DoNotOptimize(canvas.Pixels());
+	}
+}
+
+BENCHMARK(MixedFrame)->Name("Frame/30Mixed");
 BENCHMARK(UpdatePass<StandardFireWork>)->Name("Update/Standard");
 BENCHMARK(UpdatePass<Swirlie>)->Name("Update/Swirlie");
 BENCHMARK(UpdatePass<Multi>)->Name("Update/Multi");
