@@ -23,10 +23,12 @@ constexpr rgb_color kPanelGrey = make_color(216, 216, 216);
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(ModuleLoader& module)
+SettingsWindow::SettingsWindow(ModuleLoader& module, std::unique_ptr<BScreenSaver> panel,
+	std::unique_ptr<BScreenSaver> previewSaver)
 	: BWindow(kContent.OffsetByCopy(100, 100), "BeVELK", B_TITLED_WINDOW_LOOK,
 		  B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
-	  module(module)
+	  module(module),
+	  panelSaver(std::move(panel))
 {
 	auto* background = new BView(Bounds(), "background", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	background->SetViewColor(kPanelGrey);
@@ -35,13 +37,12 @@ SettingsWindow::SettingsWindow(ModuleLoader& module)
 	auto* panelHost = new BView(kPanelFrame, "panel", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	panelHost->SetViewColor(kPanelGrey);
 	background->AddChild(panelHost);
-	panelSaver = module.Instantiate();
 	panelSaver->StartConfig(panelHost);
 
 	BView* previewView = SaverRunner::NewView(kPreviewFrame);
 	previewView->SetResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP);
 	background->AddChild(previewView);
-	preview = std::make_unique<SaverRunner>(module.Instantiate(), previewView, true);
+	preview = std::make_unique<SaverRunner>(std::move(previewSaver), previewView, true);
 
 	background->AddChild(new BButton(kTestFrame, "test", "Test", new BMessage(kTest)));
 }

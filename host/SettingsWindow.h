@@ -18,8 +18,10 @@ public:
 	static constexpr uint32 kTest = four_cc("svTs");
 	static constexpr uint32 kTestEnded = four_cc("svTe");
 
-	// `module` must outlive the window.
-	explicit SettingsWindow(ModuleLoader& module);
+	// `panel` builds the panel, `preview` runs in the preview; `module` makes the savers of test
+	// runs and must outlive the window.
+	SettingsWindow(ModuleLoader& module, std::unique_ptr<BScreenSaver> panel,
+		std::unique_ptr<BScreenSaver> preview);
 
 	void Show() override;
 	bool QuitRequested() override;

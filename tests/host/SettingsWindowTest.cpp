@@ -9,6 +9,7 @@
 #include <interface/Button.h>
 #include <interface/View.h>
 #include <kernel/VirtualClock.h>
+#include <screensaver/ScreenSaver.h>
 #include <settings/Settings.h>
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(SettingsWindowTest, ThePanelPreviewAndTestButtonSitAtTheirPlaces)
 {
-	auto* window = Shown(new SettingsWindow(module));
+	auto* window = Shown(new SettingsWindow(module, module.Instantiate(), module.Instantiate()));
 	ASSERT_TRUE(window->Lock());
 	EXPECT_STREQ(window->Title(), "BeVELK");
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 519, 269));
@@ -103,7 +104,7 @@ TEST_F(SettingsWindowTest, ThePanelPreviewAndTestButtonSitAtTheirPlaces)
 
 TEST_F(SettingsWindowTest, ThePreviewRunsAndTestRunsTheStoredSettings)
 {
-	auto* window = Shown(new SettingsWindow(module));
+	auto* window = Shown(new SettingsWindow(module, module.Instantiate(), module.Instantiate()));
 	Pass(40);
 	Canvas pixels = display->Pixels(window);
 	EXPECT_GT(LitPixels(pixels, BRect(260, 10, 509, 197)), 0) << "the preview draws";

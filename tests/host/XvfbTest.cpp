@@ -123,11 +123,22 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 	}
 }
 
-TEST_F(OnX, AWindowIdThatIsNoWindowIsAnError)
+TEST_F(OnX, WhatCannotRunIsReportedAndEndsTheCommand)
 {
-	auto bevelk = Start({"-window-id", "0x7ffffff"});
-	EXPECT_EQ(bevelk->Wait(20), 1);
-	EXPECT_NE(bevelk->Errors().find("no X window"), std::string::npos) << bevelk->Errors();
+	auto module = [](const char* fault) {
+		return std::string(TEST_MODULE_DIR) + "/test-module-" + fault + ".so";
+	};
+	const std::pair<std::vector<std::string>, const char*> cases[] = {
+		{{"-window-id", "0x7ffffff"}, "no X window"},
+		{{"--window", "--module", module("start-fails")}, "could not start"},
+		{{"settings", "--module", module("init-fails")}, "failed to initialise"},
+	};
+	for (const auto& [arguments, reason] : cases) {
+		SCOPED_TRACE(arguments[0]);
+		auto bevelk = Start(arguments);
+		EXPECT_EQ(bevelk->Wait(20), 1);
+		EXPECT_NE(bevelk->Errors().find(reason), std::string::npos) << bevelk->Errors();
+	}
 }
 
 TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
