@@ -78,16 +78,16 @@ Setup Resolve(const CommandLine& line)
 		setup.display.kind = DisplayOptions::Kind::terminal;
 		setup.endOn.keys = Keys::any;
 		break;
+	// The daemon's window is the whole screen of such a run, and the run follows its size.
 	case Mode::Root:
 		setup.display.rootWindow = true;
+		setup.fullScreen = true;
 		break;
 	case Mode::WindowId:
 		setup.display.foreignWindow = windowId;
+		setup.fullScreen = true;
 		break;
 	}
-	// The daemon's window is the whole screen of such a run, and follows its size.
-	if (mode == Mode::Root || mode == Mode::WindowId)
-		setup.fullScreen = true;
 	return setup;
 }
 
@@ -104,7 +104,7 @@ int RunSaverCommand(const CommandLine& line)
 		srandom(*line.seed);
 
 	std::atomic<bool> started = false;
-	auto* window = new SaverWindow(setup.frame, 0, std::move(saver), setup.preview, setup.endOn,
+	auto* window = new SaverWindow(setup.frame, std::move(saver), setup.preview, setup.endOn,
 		[&started](bool didStart) {
 			started = didStart;
 			be_app->PostMessage(B_QUIT_REQUESTED);

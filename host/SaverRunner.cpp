@@ -6,6 +6,7 @@
 #include <kernel/OS.h>
 #include <screensaver/ScreenSaver.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 SaverRunner::SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview)

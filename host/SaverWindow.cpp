@@ -14,9 +14,9 @@ constexpr float kClearMove = 10;
 
 }  // namespace
 
-SaverWindow::SaverWindow(BRect frame, uint32 flags, std::unique_ptr<BScreenSaver> saver,
-	bool preview, EndOn endOn, std::function<void(bool started)> onEnded)
-	: BWindow(frame, "BeVELK", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, flags),
+SaverWindow::SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool preview,
+	EndOn endOn, std::function<void(bool started)> onEnded)
+	: BWindow(frame, "BeVELK", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0),
 	  endOn(endOn),
 	  onEnded(std::move(onEnded))
 {

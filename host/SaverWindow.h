@@ -24,8 +24,8 @@ public:
 	static constexpr uint32 kEndRun = four_cc("svEn");
 
 	// `onEnded` runs on the window's thread once the saver is gone, told whether it started.
-	SaverWindow(BRect frame, uint32 flags, std::unique_ptr<BScreenSaver> saver, bool preview,
-		EndOn endOn, std::function<void(bool started)> onEnded);
+	SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool preview, EndOn endOn,
+		std::function<void(bool started)> onEnded);
 
 	void Show() override;
 	bool QuitRequested() override;

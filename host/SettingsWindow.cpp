@@ -104,7 +104,7 @@ void SettingsWindow::StartTest()
 		return;
 	}
 	BMessenger self(this);
-	auto* window = new SaverWindow(Frame(), 0, std::move(saver), false,
+	auto* window = new SaverWindow(Frame(), std::move(saver), false,
 		{SaverWindow::EndOn::Keys::any, true, false},
 		[self](bool) { self.SendMessage(kTestEnded); });
 	window->SetFullScreen(true);

@@ -27,7 +27,7 @@ TEST_F(PacingTest, FramesFallOnDeadlinesAndAStallCostsOneFrame)
 	use_virtual_clock(0);
 	SaverJournal journal;
 	// Every frame takes a fifth of a tick: a runner that slept a tick after each would drift.
-	auto* window = new SaverWindow(BRect(0, 0, 63, 47), 0,
+	auto* window = new SaverWindow(BRect(0, 0, 63, 47),
 		std::make_unique<RecordingSaver>(&journal,
 			RecordingSaver::Script{.tick = kTick, .drawCost = kTick / 5}),
 		false, {}, [](bool) {});

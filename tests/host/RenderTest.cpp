@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -151,6 +154,38 @@ TEST_F(Render, AModuleThatCannotRunIsNamedWithTheReason)
 		EXPECT_NE(errors.find(reason), std::string::npos) << errors;
 		EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
 		EXPECT_FALSE(std::filesystem::exists(Output("m.png")));
+	}
+}
+
+// Whether the process blocks SIGINT and SIGTERM yet, as it does before it starts any work.
+bool BlocksSignals(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	std::string line;
+	while (std::getline(status, line)) {
+		if (line.starts_with("SigBlk:")) {
+			unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+			unsigned long long both = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+			return (mask & both) == both;
+		}
+	}
+	return false;
+}
+
+TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
+{
+	for (int signal : {SIGINT, SIGTERM}) {
+		SCOPED_TRACE(signal);
+		HostProcess bevelk({"render", "--size", "64x64", "--frames", "2000000000", "-o",
+							   Output("never.png")},
+			{"XDG_CONFIG_HOME=" + directory.Path()});
+		while (bevelk.Running() && !BlocksSignals(bevelk.Pid()))
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		bevelk.Signal(signal);
+		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_NE(bevelk.Errors().find("bevelk: render interrupted after"), std::string::npos)
+			<< bevelk.Errors();
+		EXPECT_FALSE(std::filesystem::exists(Output("never.png")));
 	}
 }
 

@@ -19,7 +19,7 @@ protected:
 	SaverWindow* Open(RecordingSaver::Script script, SaverWindow::EndOn endOn = {},
 		bool preview = false)
 	{
-		auto* window = new SaverWindow(BRect(0, 0, 319, 239), 0,
+		auto* window = new SaverWindow(BRect(0, 0, 319, 239),
 			std::make_unique<RecordingSaver>(journal.get(), script), preview, endOn,
 			[this](bool didStart) {
 				started = didStart;
