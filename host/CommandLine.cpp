@@ -141,13 +141,8 @@ private:
 		if (name == "--seed")
 			return ParseSeed(), true;
 		if (name == "--window") {
-			if (SetMode(CommandLine::Mode::Window) && inlineValue) {
-				auto size = ParseSize(*inlineValue);
-				if (!size)
-					return BadSize(*inlineValue), true;
-				line.width = size->first;
-				line.height = size->second;
-			}
+			if (SetMode(CommandLine::Mode::Window) && inlineValue)
+				SetSize(*inlineValue);
 			return true;
 		}
 		if (name == "-window-id") {
@@ -178,13 +173,8 @@ private:
 		if (name == "--seed")
 			return ParseSeed(), true;
 		if (name == "--size") {
-			if (auto value = Value()) {
-				auto size = ParseSize(*value);
-				if (!size)
-					return BadSize(*value), true;
-				line.width = size->first;
-				line.height = size->second;
-			}
+			if (auto value = Value())
+				SetSize(*value);
 			return true;
 		}
 		if (name == "--frames" || name == "--every") {
@@ -259,10 +249,15 @@ private:
 		return !inlineValue || Fail(std::string(name) + " takes no value");
 	}
 
-	void BadSize(std::string_view text)
+	void SetSize(std::string_view text)
 	{
-		Fail("bad size '" + std::string(text) + "': give WIDTHxHEIGHT, each from 1 to "
-			+ std::to_string(kMaxSide) + ", at most " + std::to_string(kMaxPixels) + " pixels");
+		if (auto size = ParseSize(text)) {
+			line.width = size->first;
+			line.height = size->second;
+		} else {
+			Fail("bad size '" + std::string(text) + "': give WIDTHxHEIGHT, each from 1 to "
+				+ std::to_string(kMaxSide) + ", at most " + std::to_string(kMaxPixels) + " pixels");
+		}
 	}
 
 	bool Fail(const std::string& message)
