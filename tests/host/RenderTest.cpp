@@ -139,6 +139,8 @@ TEST_F(Render, AModuleThatCannotRunIsNamedWithTheReason)
 	};
 	const std::pair<std::string, const char*> cases[] = {
 		{Output("absent.so"), "No such file or directory"},
+		// A bare name is a file here, not a library looked up on the system's path.
+		{"libc.so.6", "./libc.so.6: No such file or directory"},
 		{Output("text.so"), "cannot load module"},
 		{directory.Path(), "not a file"},
 		{module("no-exports"), "does not export saverVersionID"},
