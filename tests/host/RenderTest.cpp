@@ -159,17 +159,14 @@ TEST_F(Render, AModuleThatCannotRunIsNamedWithTheReason)
 	}
 }
 
-// Whether the process blocks SIGINT and SIGTERM yet, as it does before it starts any work.
-bool BlocksSignals(pid_t pid)
+// Whether the process watches for signals yet: from then on it ends in order on one.
+bool WatchesSignals(pid_t pid)
 {
-	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-	std::string line;
-	while (std::getline(status, line)) {
-		if (line.starts_with("SigBlk:")) {
-			unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-			unsigned long long both = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
-			return (mask & both) == both;
-		}
+	std::error_code error;
+	for (const auto& entry :
+		std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+		if (std::filesystem::read_symlink(entry.path(), error) == "anon_inode:[signalfd]")
+			return true;
 	}
 	return false;
 }
@@ -181,7 +178,7 @@ TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
 		HostProcess bevelk({"render", "--size", "64x64", "--frames", "2000000000", "-o",
 							   Output("never.png")},
 			{"XDG_CONFIG_HOME=" + directory.Path()});
-		while (bevelk.Running() && !BlocksSignals(bevelk.Pid()))
+		while (bevelk.Running() && !WatchesSignals(bevelk.Pid()))
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		bevelk.Signal(signal);
 		EXPECT_EQ(bevelk.Wait(), 1);
