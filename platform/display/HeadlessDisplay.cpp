@@ -141,7 +141,7 @@ void HeadlessDisplay::Update(WindowSurface& surface)
 	// The surface's pixels are what a headless window shows.
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	surface.changed = false;
-	surface.dirty = IntRect();
+	surface.ClearDirty();
 }
 
 Canvas HeadlessDisplay::Pixels(const BWindow* window)

@@ -17,11 +17,6 @@
 
 namespace {
 
-// Frames are compared with what the window shows in tiles of this size; only changed tiles
-// are pushed to the X server.
-constexpr int32 kTileWidth = 64;
-constexpr int32 kTileHeight = 16;
-
 bool xErrorSeen = false;
 
 int NoteXError(Display*, XErrorEvent*)
@@ -351,7 +346,7 @@ void SdlDisplay::Update(WindowSurface& surface)
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	if (native.window == nullptr) {
 		surface.changed = false;
-		surface.dirty = IntRect();
+		surface.ClearDirty();
 		return;
 	}
 	if (surface.changed && !native.foreign) {
@@ -392,7 +387,7 @@ void SdlDisplay::Update(WindowSurface& surface)
 	if (native.shown || native.foreign)
 		Present(surface, native);
 	else
-		surface.dirty = IntRect();
+		surface.ClearDirty();
 }
 
 void SdlDisplay::Create(WindowSurface& surface, Native& native)
@@ -449,11 +444,11 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 
 void SdlDisplay::Present(WindowSurface& surface, Native& native)
 {
-	const IntRect dirty = surface.dirty;
-	surface.dirty = IntRect();
 	SDL_Surface* target = SDL_GetWindowSurface(native.window);
-	if (target == nullptr || surface.pixels.empty())
+	if (target == nullptr || surface.pixels.empty()) {
+		surface.ClearDirty();
 		return;
+	}
 	// A resized window comes with a new surface whose pixels are unknown.
 	if (target->w != native.pushedWidth || target->h != native.pushedHeight) {
 		native.pushAll = true;
@@ -463,50 +458,25 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 	const int32 width = std::min(target->w, surface.width);
 	const int32 height = std::min(target->h, surface.height);
 	const IntRect whole{0, 0, width - 1, height - 1};
-	const IntRect area = native.pushAll ? whole : dirty.Intersect(whole);
-	if (area.IsEmpty())
-		return;
+	if (native.pushAll)
+		surface.dirtyRects.assign(1, whole);
 	if (SDL_MUSTLOCK(target))
 		SDL_LockSurface(target);
-	std::vector<SDL_Rect> pushed;
-	const uint32 format = target->format->format;
-	if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-		// Same layout as ours: compare tile by tile and copy only what changed.
-		auto* base = static_cast<uint8*>(target->pixels);
-		for (int32 top = area.top; top <= area.bottom; top += kTileHeight) {
-			const int32 bottom = std::min(top + kTileHeight - 1, area.bottom);
-			for (int32 left = area.left; left <= area.right; left += kTileWidth) {
-				const int32 right = std::min(left + kTileWidth - 1, area.right);
-				const size_t bytes = size_t(right - left + 1) * 4;
-				bool changed = native.pushAll;
-				for (int32 y = top; y <= bottom && !changed; y++) {
-					const uint32* from = surface.pixels.data() + size_t(y) * size_t(surface.width) + size_t(left);
-					changed = std::memcmp(base + size_t(y) * size_t(target->pitch) + size_t(left) * 4, from, bytes) != 0;
-				}
-				if (!changed)
-					continue;
-				for (int32 y = top; y <= bottom; y++) {
-					const uint32* from = surface.pixels.data() + size_t(y) * size_t(surface.width) + size_t(left);
-					std::memcpy(base + size_t(y) * size_t(target->pitch) + size_t(left) * 4, from, bytes);
-				}
-				// Neighbouring changed tiles of a band go out as one rectangle.
-				SDL_Rect tile{left, top, right - left + 1, bottom - top + 1};
-				if (!pushed.empty() && pushed.back().y == tile.y && pushed.back().x + pushed.back().w == tile.x)
-					pushed.back().w += tile.w;
-				else
-					pushed.push_back(tile);
-			}
-		}
-	} else {
+	pushed.clear();
+	for (const IntRect& rect : surface.dirtyRects) {
+		const IntRect area = rect.Intersect(whole);
+		if (area.IsEmpty())
+			continue;
 		const uint32* from = surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
 		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from, surface.width * 4,
-			format, static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
+			target->format->format, static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
 				+ size_t(area.left) * target->format->BytesPerPixel,
 			target->pitch);
 		pushed.push_back(SDL_Rect{area.left, area.top, area.Width(), area.Height()});
 	}
 	if (SDL_MUSTLOCK(target))
 		SDL_UnlockSurface(target);
+	surface.ClearDirty();
 	native.pushAll = false;
 	if (!pushed.empty())
 		SDL_UpdateWindowSurfaceRects(native.window, pushed.data(), int(pushed.size()));

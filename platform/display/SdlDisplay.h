@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // SDL2 windows: several at once, full screen, windowed, or drawing into a foreign X window.
 // Frames are presented into each window's surface, pushing only the tiles that changed.
@@ -55,4 +56,5 @@ private:
 	std::mutex sizeMutex;
 	int32 screenWidth = 0;
 	int32 screenHeight = 0;
+	std::vector<SDL_Rect> pushed;  // kept to present without allocating
 };

@@ -245,7 +245,7 @@ void TerminalDisplay::Update(WindowSurface& surface)
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	surface.changed = false;
 	if (!surface.shown) {
-		surface.dirty = IntRect();
+		surface.ClearDirty();
 		if (shown == &surface)
 			shown = nullptr;
 		return;
@@ -253,7 +253,7 @@ void TerminalDisplay::Update(WindowSurface& surface)
 	// The terminal shows the topmost window.
 	if (shown != &surface) {
 		if (shown != nullptr && shownOrder > surface.order) {
-			surface.dirty = IntRect();
+			surface.ClearDirty();
 			return;
 		}
 		shown = &surface;
@@ -271,7 +271,7 @@ void TerminalDisplay::Update(WindowSurface& surface)
 		valid = false;
 	}
 	IntRect area = valid ? surface.dirty : IntRect{0, 0, width - 1, height - 1};
-	surface.dirty = IntRect();
+	surface.ClearDirty();
 	area = area.Intersect(IntRect{0, 0, width - 1, height - 1});
 	frame.clear();
 	if (!valid)

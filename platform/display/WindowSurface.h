@@ -30,11 +30,19 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	uint64 order = 0;       // stacking: a higher order lies above
 	bool changed = true;    // the native window must follow the fields above
 
-	// The last finished frame, and the part of it not yet presented.
+	// The last finished frame, and the part of it not yet presented: the rectangles that
+	// changed, and their union.
 	std::vector<uint32> pixels;
 	int32 width = 0;
 	int32 height = 0;
+	std::vector<IntRect> dirtyRects;
 	IntRect dirty;
+
+	void ClearDirty()
+	{
+		dirtyRects.clear();
+		dirty = IntRect();
+	}
 
 	int32 Width() const { return frame.IntegerWidth() + 1; }
 	int32 Height() const { return frame.IntegerHeight() + 1; }

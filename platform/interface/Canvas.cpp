@@ -241,8 +241,24 @@ void Canvas::Resize(int32 newWidth, int32 newHeight)
 	pixels.swap(resized);
 	width = newWidth;
 	height = newHeight;
+	tileColumns = (width + kTileWidth - 1) / kTileWidth;
+	tileRows = (height + kTileHeight - 1) / kTileHeight;
+	tiles.assign(size_t(tileColumns) * size_t(tileRows), Tile());
 	ResetClip();
 	dirty = clip;
+}
+
+uint32* Canvas::Pixels()
+{
+	MarkDirty(IntRect{0, 0, width - 1, height - 1});
+	return pixels.data();
+}
+
+IntRect Canvas::TileArea(int32 column, int32 row) const
+{
+	return IntRect{column * kTileWidth, row * kTileHeight,
+		std::min(width - 1, column * kTileWidth + kTileWidth - 1),
+		std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
 }
 
 void Canvas::SetClip(const IntRect& newClip)
@@ -266,9 +282,35 @@ IntRect Canvas::PixelsOf(BRect rect)
 
 void Canvas::FillRect(BRect rect, uint32 color)
 {
+	const IntRect area = PixelsOf(rect).Intersect(clip);
+	if (area.IsEmpty())
+		return;
 	Writer writer(pixels.data(), width, clip);
-	writer.Fill(PixelsOf(rect), color);
-	MarkDirty(writer.Touched());
+	for (int32 row = area.top / kTileHeight; row <= area.bottom / kTileHeight; row++) {
+		const int32 top = std::max(area.top, row * kTileHeight);
+		const int32 bottom = std::min(area.bottom, row * kTileHeight + kTileHeight - 1);
+		// Neighbouring tiles that need writing are filled together.
+		int32 runLeft = -1;
+		const int32 lastColumn = area.right / kTileWidth;
+		for (int32 column = area.left / kTileWidth; column <= lastColumn + 1; column++) {
+			bool write = false;
+			if (column <= lastColumn) {
+				const IntRect tileArea = TileArea(column, row);
+				const bool whole = area.Intersect(tileArea) == tileArea;
+				Tile& tile = TileAt(column, row);
+				write = !(whole && tile.uniform && tile.color == color);
+				if (write)
+					tile = Tile{color, whole, true};
+			}
+			if (write && runLeft < 0)
+				runLeft = std::max(area.left, column * kTileWidth);
+			if (!write && runLeft >= 0) {
+				writer.Fill(IntRect{runLeft, top, std::min(area.right, column * kTileWidth - 1), bottom}, color);
+				runLeft = -1;
+			}
+		}
+	}
+	dirty = dirty.Union(writer.Touched());
 }
 
 void Canvas::FillEllipse(BRect rect, uint32 color)
@@ -410,12 +452,43 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 
 IntRect Canvas::TakeDirty()
 {
+	for (Tile& tile : tiles)
+		tile.changed = false;
 	IntRect taken = dirty;
 	dirty = IntRect();
 	return taken;
 }
 
+const std::vector<IntRect>& Canvas::TakeChangedTiles()
+{
+	changedTiles.clear();
+	for (int32 row = 0; row < tileRows; row++)
+		for (int32 column = 0; column < tileColumns; column++) {
+			Tile& tile = TileAt(column, row);
+			if (!tile.changed)
+				continue;
+			tile.changed = false;
+			const IntRect area = TileArea(column, row);
+			if (!changedTiles.empty() && changedTiles.back().top == area.top
+				&& changedTiles.back().right + 1 == area.left)
+				changedTiles.back().right = area.right;
+			else
+				changedTiles.push_back(area);
+		}
+	dirty = IntRect();
+	return changedTiles;
+}
+
 void Canvas::MarkDirty(const IntRect& area)
 {
-	dirty = dirty.Union(area.Intersect(IntRect{0, 0, width - 1, height - 1}));
+	const IntRect inside = area.Intersect(IntRect{0, 0, width - 1, height - 1});
+	if (inside.IsEmpty())
+		return;
+	dirty = dirty.Union(inside);
+	for (int32 row = inside.top / kTileHeight; row <= inside.bottom / kTileHeight; row++)
+		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth; column++) {
+			Tile& tile = TileAt(column, row);
+			tile.uniform = false;
+			tile.changed = true;
+		}
 }

@@ -24,7 +24,10 @@ struct IntRect {
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far
 // outside the buffer (a particle wrapped to 4.29e9) are clipped without integer overflow.
-// Nothing here allocates except Resize.
+// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, whether the tile holds one
+// colour and whether it changed since the last take: clearing a frame that is already clear
+// writes nothing, and presenters copy only the tiles that changed.
+// Nothing here allocates except Resize and the first takes of changed tiles.
 class Canvas {
 public:
 	Canvas() = default;
@@ -34,7 +37,11 @@ public:
 	void Resize(int32 width, int32 height);
 	int32 Width() const { return width; }
 	int32 Height() const { return height; }
-	uint32* Pixels() { return pixels.data(); }
+	static constexpr int32 kTileWidth = 64;
+	static constexpr int32 kTileHeight = 16;
+	// Writing through these pixels is unseen by the tiles, so handing them out counts every
+	// tile as changed.
+	uint32* Pixels();
 	const uint32* Pixels() const { return pixels.data(); }
 	uint32 PixelAt(int32 x, int32 y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 
@@ -47,6 +54,7 @@ public:
 	// saturated far outside any buffer; empty when an edge is NaN.
 	static IntRect PixelsOf(BRect rect);
 
+	// Tiles it covers whole that already hold `color` alone are left untouched.
 	void FillRect(BRect rect, uint32 color);
 	// A pixel of an ellipse or a round corner is filled when its centre lies inside the outline
 	// a quarter pixel within the outer edges of the rectangle's pixels: a 1x1 ellipse is its
@@ -65,15 +73,32 @@ public:
 	void BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
 		int32 maskPitch, uint32 color);
 
-	// The union of everything written since the last TakeDirty; presenters push only this.
+	// The union of everything written since the last take; either take starts afresh.
 	IntRect TakeDirty();
 	IntRect Dirty() const { return dirty; }
+	// The tiles written since the last take, neighbours in a row of tiles joined into one
+	// rectangle, top to bottom and left to right. Valid until the next call.
+	const std::vector<IntRect>& TakeChangedTiles();
+	// Counts `area` as written with anything.
 	void MarkDirty(const IntRect& area);
 
 private:
+	struct Tile {
+		uint32 color = 0;
+		bool uniform = false;  // every pixel is `color`
+		bool changed = true;
+	};
+
+	Tile& TileAt(int32 column, int32 row) { return tiles[size_t(row) * size_t(tileColumns) + size_t(column)]; }
+	IntRect TileArea(int32 column, int32 row) const;
+
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint32> pixels;
+	int32 tileColumns = 0;
+	int32 tileRows = 0;
+	std::vector<Tile> tiles;
+	std::vector<IntRect> changedTiles;
 	IntRect clip;
 	IntRect dirty;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -346,7 +347,8 @@ void BWindow::UpdateIfNeeded()
 void BWindow::Flush()
 {
 	Canvas& canvas = state->canvas;
-	const IntRect dirty = canvas.TakeDirty();
+	const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
+	const uint32* from = std::as_const(canvas).Pixels();
 	WindowSurface& surface = *state->surface;
 	{
 		std::lock_guard<std::mutex> lock(surface.mutex);
@@ -354,17 +356,26 @@ void BWindow::Flush()
 		if (surface.width != width || surface.height != canvas.Height()) {
 			surface.width = width;
 			surface.height = canvas.Height();
-			surface.pixels.assign(canvas.Pixels(), canvas.Pixels() + size_t(width) * size_t(surface.height));
+			surface.pixels.assign(from, from + size_t(width) * size_t(surface.height));
+			surface.ClearDirty();
 			surface.dirty = IntRect{0, 0, width - 1, surface.height - 1};
+			surface.dirtyRects.push_back(surface.dirty);
 		} else {
-			if (dirty.IsEmpty())
+			if (changed.empty())
 				return;
-			for (int32 y = dirty.top; y <= dirty.bottom; y++) {
-				const size_t row = size_t(y) * size_t(width);
-				std::copy(canvas.Pixels() + row + dirty.left, canvas.Pixels() + row + dirty.right + 1,
-					surface.pixels.begin() + ptrdiff_t(row + size_t(dirty.left)));
+			for (const IntRect& area : changed) {
+				for (int32 y = area.top; y <= area.bottom; y++) {
+					const size_t row = size_t(y) * size_t(width);
+					std::copy(from + row + area.left, from + row + area.right + 1,
+						surface.pixels.begin() + ptrdiff_t(row + size_t(area.left)));
+				}
+				surface.dirty = surface.dirty.Union(area);
 			}
-			surface.dirty = surface.dirty.Union(dirty);
+			// Frames the presenter has not caught up with pile up as one rectangle at most.
+			if (surface.dirtyRects.empty())
+				surface.dirtyRects.assign(changed.begin(), changed.end());
+			else
+				surface.dirtyRects.assign(1, surface.dirty);
 		}
 	}
 	DisplayServer::Get().Wake();

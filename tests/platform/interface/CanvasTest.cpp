@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -383,6 +385,119 @@ TEST(CanvasBuffer, PixelsOfRoundsAndSaturates)
 	for (const Case& c : cases)
 		EXPECT_EQ(Canvas::PixelsOf(c.rect), c.pixels)
 			<< c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", " << c.rect.bottom;
+}
+
+// 150 x 40 pixels: tiles of 64 x 16, the last column 22 wide and the last row 8 high.
+constexpr int32 kTiledWidth = 150;
+constexpr int32 kTiledHeight = 40;
+const BRect kEverything(0, 0, kTiledWidth - 1, kTiledHeight - 1);
+const std::vector<IntRect> kEveryTile = {
+	{0, 0, 149, 15}, {0, 16, 149, 31}, {0, 32, 149, 39}};
+
+// A canvas cleared to black, with nothing left to take.
+Canvas Cleared()
+{
+	Canvas canvas(kTiledWidth, kTiledHeight);
+	canvas.FillRect(kEverything, 0);
+	canvas.TakeChangedTiles();
+	return canvas;
+}
+
+bool AllPixelsAre(const Canvas& canvas, uint32 color)
+{
+	const uint32* pixels = canvas.Pixels();
+	return std::all_of(pixels, pixels + size_t(canvas.Width()) * size_t(canvas.Height()),
+		[color](uint32 pixel) { return pixel == color; });
+}
+
+TEST(CanvasTiles, EachWriteMarksTheTilesItTouches)
+{
+	struct Case {
+		const char* name;
+		std::function<void(Canvas&)> draw;
+		std::vector<IntRect> changed;
+	};
+	const Case cases[] = {
+		{"clearing what is clear", [](Canvas& c) { c.FillRect(kEverything, 0); }, {}},
+		{"a dot", [](Canvas& c) { c.FillEllipse(BRect(70, 20, 72, 22), kWhite); }, {{64, 16, 127, 31}}},
+		{"a dot across a corner", [](Canvas& c) { c.FillRect(BRect(63, 15, 64, 16), kWhite); },
+			{{0, 0, 127, 15}, {0, 16, 127, 31}}},
+		{"a dot in the edge tile", [](Canvas& c) { c.StrokeLine(BPoint(149, 39), BPoint(149, 39), kWhite); },
+			{{128, 32, 149, 39}}},
+		{"a part of a tile in its own colour", [](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); },
+			{{0, 0, 63, 15}}},
+		{"a new colour everywhere", [](Canvas& c) { c.FillRect(kEverything, kRed); }, kEveryTile},
+		{"a new colour on whole tiles only", [](Canvas& c) { c.FillRect(BRect(64, 0, 149, 15), kRed); },
+			{{64, 0, 149, 15}}},
+		{"a blend", [](Canvas& c) {
+			const uint8 mask[2] = {0, 128};
+			c.BlendMask(127, 31, mask, 2, 1, 2, kWhite);
+		}, {{64, 16, 149, 31}}},
+		{"a marked area", [](Canvas& c) { c.MarkDirty(IntRect{100, 0, 100, 0}); }, {{64, 0, 127, 15}}},
+		{"handing out the pixels", [](Canvas& c) { c.Pixels(); }, kEveryTile},
+		{"a resize to the same size", [](Canvas& c) { c.Resize(kTiledWidth, kTiledHeight); }, kEveryTile},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas = Cleared();
+		c.draw(canvas);
+		EXPECT_EQ(canvas.TakeChangedTiles(), c.changed) << c.name;
+		EXPECT_TRUE(canvas.TakeChangedTiles().empty()) << c.name;
+		EXPECT_TRUE(canvas.Dirty().IsEmpty()) << c.name;
+	}
+}
+
+TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
+{
+	Canvas canvas = Cleared();
+	canvas.FillEllipse(BRect(4, 4, 6, 6), kWhite);
+	canvas.FillRect(BRect(140, 35, 141, 36), kWhite);
+	canvas.TakeChangedTiles();
+
+	canvas.FillRect(kEverything, 0);
+	EXPECT_EQ(canvas.Dirty(), (IntRect{0, 0, 149, 39}));
+	EXPECT_EQ(canvas.TakeChangedTiles(), (std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
+	EXPECT_TRUE(AllPixelsAre(canvas, 0));
+
+	canvas.FillRect(kEverything, 0);
+	EXPECT_TRUE(canvas.Dirty().IsEmpty());
+	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+}
+
+TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextClear)
+{
+	struct Case {
+		const char* name;
+		std::function<void(Canvas&)> draw;
+	};
+	const Case cases[] = {
+		{"a small rectangle", [](Canvas& c) { c.FillRect(BRect(1, 1, 2, 2), kWhite); }},
+		{"a whole-tile rectangle cut by the clip", [](Canvas& c) {
+			c.SetClip(IntRect{0, 0, 31, 15});
+			c.FillRect(kEverything, kWhite);
+			c.ResetClip();
+		}},
+		{"pixels written directly", [](Canvas& c) { c.Pixels()[1] = kWhite; }},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas = Cleared();
+		canvas.FillRect(kEverything, kRed);
+		c.draw(canvas);
+		canvas.TakeChangedTiles();
+		canvas.FillRect(kEverything, kRed);
+		EXPECT_TRUE(AllPixelsAre(canvas, kRed)) << c.name;
+		const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
+		const IntRect firstTile{0, 0, 63, 15};
+		ASSERT_FALSE(changed.empty()) << c.name;
+		EXPECT_EQ(changed.front().Intersect(firstTile), firstTile) << c.name;
+	}
+}
+
+TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
+{
+	Canvas canvas = Cleared();
+	canvas.FillRect(BRect(70, 20, 70, 20), kWhite);
+	EXPECT_EQ(canvas.TakeDirty(), (IntRect{70, 20, 70, 20}));
+	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
 }
 
 } // namespace
