@@ -7,14 +7,28 @@
 
 namespace {
 
+// One display a process: the tests share it.
+class ViewSdl : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		sdl = new SdlApp(320, 240);
+		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::sdl});
+	}
+	static void TearDownTestSuite() { delete sdl; }
+
+	void SetUp() override { ASSERT_EQ(error, ""); }
+
+	static SdlApp* sdl;
+	static std::string error;
+};
+
+SdlApp* ViewSdl::sdl = nullptr;
+std::string ViewSdl::error;
+
 // The views of the headless window test, in a real SDL window on a private X server.
-TEST(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
+TEST_F(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 {
-	SdlApp sdl(320, 240);
-	DisplayOptions options;
-	options.kind = DisplayOptions::Kind::sdl;
-	const std::string error = sdl.Open(options);
-	ASSERT_EQ(error, "");
 
 	const BRect frame(100, 80, 199, 159);
 	auto* window = new BWindow(frame, "scene", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
@@ -25,7 +39,7 @@ TEST(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 	const BRect outer(frame.left + 10, frame.top + 10, frame.left + 79, frame.top + 59);
 	Canvas shown;
 	SdlApp::Eventually([&] {
-		shown = sdl.Grab(outer);
+		shown = sdl->Grab(outer);
 		return shown.Width() == expected.Width() && shown.Height() == expected.Height()
 			&& std::equal(expected.Pixels(), expected.Pixels() + 70 * 50, shown.Pixels());
 	});
@@ -35,6 +49,34 @@ TEST(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 		for (int32 x = 0; x < 70; x++)
 			ASSERT_EQ(shown.PixelAt(x, y), expected.PixelAt(x, y))
 				<< "at (" << x << ", " << y << ") of the outer view";
+	window->Lock();
+	window->Quit();
+}
+
+// Frames after the first push only their changed tiles: a dot that goes must go from the
+// screen too, and one that comes must show.
+TEST_F(ViewSdl, ADotMovingBetweenTilesShowsOnlyWhereItIs)
+{
+	const BRect frame(20, 20, 219, 119);
+	auto* window = new BWindow(frame, "dots", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	window->Show();
+	const auto frameWithDotAt = [window](BPoint dot) {
+		window->Lock();
+		Canvas* canvas = window->GetCanvas();
+		canvas->FillRect(BRect(0, 0, 199, 99), 0);
+		canvas->FillRect(BRect(dot.x, dot.y, dot.x + 1, dot.y + 1), 0xffffff);
+		window->Flush();
+		window->Unlock();
+	};
+	const auto shows = [frame](BPoint dot, uint32 color) {
+		return SdlApp::Eventually([&] { return sdl->PixelAt(frame.LeftTop() + dot) == color; });
+	};
+	const BPoint first(150, 50), second(10, 10);
+	frameWithDotAt(first);
+	EXPECT_TRUE(shows(first, 0xffffff));
+	frameWithDotAt(second);
+	EXPECT_TRUE(shows(second, 0xffffff));
+	EXPECT_TRUE(shows(first, 0));
 	window->Lock();
 	window->Quit();
 }
