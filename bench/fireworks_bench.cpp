@@ -12,32 +12,9 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
-namespace {
-
-long allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-	allocations++;
-	if (void* memory = std::malloc(size == 0 ? 1 : size))
-		return memory;
-	throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-	std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-	std::free(memory);
-}
+#include "CountedAllocations.h"
 
 namespace {
 
@@ -67,12 +44,12 @@ template <class Kind> void UpdatePass(benchmark::State& state)
 	long counted = 0;
 	int passes = 0;
 	for (auto _ : state) {
-		const long before = allocations;
+		const long before = Allocations();
 		for (auto& firework : fireworks) {
 			if (firework->alive)
 				firework->Update();
 		}
-		counted += allocations - before;
+		counted += Allocations() - before;
 		if (++passes % kMidBurst == 0) {
 			// Back to mid-burst, outside the measurement.
 			state.PauseTiming();
@@ -96,10 +73,10 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	long counted = 0;
 	int passes = 0;
 	for (auto _ : state) {
-		const long before = allocations;
+		const long before = Allocations();
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
-		counted += allocations - before;
+		counted += Allocations() - before;
 		passes++;
 		benchmark::DoNotOptimize(canvas.Pixels());
 	}

@@ -7,37 +7,7 @@
 #include <functional>
 #include <new>
 
-namespace {
-
-// Counted for the whole process; `failAt` makes the allocation of that number throw.
-long allocations = 0;
-long live = 0;
-long failAt = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-	if (++allocations == failAt)
-		throw std::bad_alloc();
-	if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-		live++;
-		return memory;
-	}
-	throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-	if (memory != nullptr)
-		live--;
-	std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-	operator delete(memory);
-}
+#include "CountedAllocations.h"
 
 namespace {
 
@@ -56,13 +26,13 @@ TEST(Allocation, UpdatingAndDrawingAllocateNothing)
 	for (const auto& build : kKinds) {
 		for (int life = 0; life < 5; life++) {
 			FireWork* firework = build();
-			const long before = allocations;
+			const long before = Allocations();
 			while (firework->alive) {
 				firework->Update();
 				firework->Draw(canvas.View());
 			}
 			firework->Draw(canvas.View());
-			EXPECT_EQ(allocations, before);
+			EXPECT_EQ(Allocations(), before);
 			delete firework;
 		}
 	}
@@ -74,17 +44,18 @@ TEST(Allocation, FailedBuildFreesWhatItMade)
 {
 	for (const auto& build : kKinds) {
 		srandom(11);
-		const long start = allocations;
-		const long liveBefore = live;
+		const long start = Allocations();
+		const long liveBefore = LiveAllocations();
 		delete build();
-		const long needed = allocations - start;
-		ASSERT_EQ(live, liveBefore);
+		const long needed = Allocations() - start;
+		ASSERT_GT(needed, 0) << "allocations are counted";
+		ASSERT_EQ(LiveAllocations(), liveBefore);
 		for (long n = 1; n <= needed; n++) {
 			srandom(11);
-			failAt = allocations + n;
+			FailAllocation(Allocations() + n);
 			EXPECT_THROW(build(), std::bad_alloc) << "allocation " << n << " of " << needed;
-			failAt = -1;
-			EXPECT_EQ(live, liveBefore) << "allocation " << n << " of " << needed;
+			FailAllocation(-1);
+			EXPECT_EQ(LiveAllocations(), liveBefore) << "allocation " << n << " of " << needed;
 		}
 	}
 }

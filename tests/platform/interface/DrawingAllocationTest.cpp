@@ -3,33 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-	allocations++;
-	if (void* memory = std::malloc(size == 0 ? 1 : size))
-		return memory;
-	throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-	std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-	std::free(memory);
-}
+#include "CountedAllocations.h"
 
 namespace {
 
@@ -65,9 +39,9 @@ TEST(DrawingAllocation, NothingAllocatesOnceTheGlyphsAreCached)
 		canvas.TakeDirty();
 	};
 	draw();
-	const long before = allocations;
+	const long before = Allocations();
 	draw();
-	EXPECT_EQ(allocations - before, 0);
+	EXPECT_EQ(Allocations() - before, 0);
 }
 
 } // namespace
