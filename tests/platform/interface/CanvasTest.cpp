@@ -463,7 +463,7 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
 }
 
-TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextClear)
+TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextWholeFill)
 {
 	struct Case {
 		const char* name;
@@ -478,18 +478,20 @@ TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextClear)
 		}},
 		{"pixels written directly", [](Canvas& c) { c.Pixels()[1] = kWhite; }},
 	};
-	for (const Case& c : cases) {
-		Canvas canvas = Cleared();
-		canvas.FillRect(kEverything, kRed);
-		c.draw(canvas);
-		canvas.TakeChangedTiles();
-		canvas.FillRect(kEverything, kRed);
-		EXPECT_TRUE(AllPixelsAre(canvas, kRed)) << c.name;
-		const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
-		const IntRect firstTile{0, 0, 63, 15};
-		ASSERT_FALSE(changed.empty()) << c.name;
-		EXPECT_EQ(changed.front().Intersect(firstTile), firstTile) << c.name;
-	}
+	// Filled back with the tile's old colour, or with the colour of the part.
+	for (const Case& c : cases)
+		for (const uint32 color : {kRed, kWhite}) {
+			Canvas canvas = Cleared();
+			canvas.FillRect(kEverything, kRed);
+			c.draw(canvas);
+			canvas.TakeChangedTiles();
+			canvas.FillRect(kEverything, color);
+			EXPECT_TRUE(AllPixelsAre(canvas, color)) << c.name << " then " << std::hex << color;
+			const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
+			const IntRect firstTile{0, 0, 63, 15};
+			ASSERT_FALSE(changed.empty()) << c.name;
+			EXPECT_EQ(changed.front().Intersect(firstTile), firstTile) << c.name;
+		}
 }
 
 TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
