@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CountedAllocations.h"
@@ -102,7 +103,8 @@ void MixedFrame(benchmark::State& state)
 		view.FillRect(view.Bounds(), B_SOLID_LOW);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
-		benchmark::DoNotOptimize(canvas.Pixels());
+		// Read as a presenter does, without marking the whole canvas changed.
+		benchmark::DoNotOptimize(std::as_const(canvas).Pixels());
 	}
 }
 
