@@ -19,8 +19,9 @@ TEST_F(StressTest, StartAndStopAThousandTimes)
 	Settings settings;
 	settings.numfireworks = 100;
 	settings.updatespeed = 1000;
-	// The two-stage kinds allocate a grid of 20,000 particles each when built; with them a
-	// thousand starts would measure the allocator, not the start and stop.
+	// A two-stage firework is a 160 KB object (its grid of 20,000 particle slots) with up to 450
+	// particles; with them a thousand starts would measure the allocator, not the start and stop
+	// (over 100 s under ThreadSanitizer on two cores).
 	settings.multi = false;
 	settings.massive = false;
 	Store(settings);
