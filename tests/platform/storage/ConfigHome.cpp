@@ -6,13 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-ConfigHome::ConfigHome()
+ConfigHome::ConfigHome() : directory(root.File("config"))
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "bevelk-settings-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		throw std::runtime_error("cannot make a temporary directory");
-	root = pattern;
-	directory = root + "/config";
 	if (const char* value = getenv("XDG_CONFIG_HOME"))
 		previous = value;
 	SetConfigHome(directory);
@@ -24,14 +19,13 @@ ConfigHome::~ConfigHome()
 		setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
 	else
 		unsetenv("XDG_CONFIG_HOME");
-	// Tests take write access away; give it back so everything can go.
+	// Tests take write access away; give it back so that the directory can go.
 	std::error_code error;
-	for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path(), error)) {
 		if (entry.is_directory(error))
 			std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
 				std::filesystem::perm_options::add, error);
 	}
-	std::filesystem::remove_all(root, error);
 }
 
 void ConfigHome::SetConfigHome(const std::string& path) const

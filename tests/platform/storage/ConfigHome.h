@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryDirectory.h"
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@ public:
 	ConfigHome& operator=(const ConfigHome&) = delete;
 
 	// The temporary directory that holds the settings directory.
-	const std::string& Root() const { return root; }
+	const std::string& Root() const { return root.Path(); }
 	const std::string& Directory() const { return directory; }
 	std::string File(const std::string& name) const { return directory + "/" + name; }
 	// The settings file, "BeVELK".
@@ -26,7 +28,7 @@ public:
 	static void Write(const std::string& path, const std::string& contents);
 
 private:
-	std::string root;
+	TemporaryDirectory root;
 	std::string directory;
 	std::optional<std::string> previous;
 };
