@@ -152,10 +152,11 @@ TEST_F(AlertTest, ButtonsLineUpOnTheRightAndTheLastIsTheDefault)
 		EXPECT_LT(first.right, last.left);
 		EXPECT_EQ(alert->Bounds().right - last.right, 12);
 		EXPECT_EQ(first.Width() == last.Width(), c.equal);
-		if (c.width == B_WIDTH_AS_USUAL)
+		if (c.width == B_WIDTH_AS_USUAL) {
 			EXPECT_GE(last.Width() + 1, 75);
-		else if (c.width == B_WIDTH_FROM_LABEL)
+		} else if (c.width == B_WIDTH_FROM_LABEL) {
 			EXPECT_LT(last.Width() + 1, 75);
+		}
 		alert->Quit();
 	}
 	// Long text wraps into a taller window, not a wider one.

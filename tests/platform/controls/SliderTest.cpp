@@ -123,8 +123,9 @@ TEST_F(SliderTest, ArrowKeysStepByTheIncrementWithinTheLimits)
 		if (c.expected != c.start)
 			sent++;
 		ASSERT_EQ(values.size(), sent);
-		if (c.expected != c.start)
+		if (c.expected != c.start) {
 			EXPECT_EQ(values.back(), c.expected);
+		}
 	}
 }
 
