@@ -60,6 +60,6 @@ void ParticleEllipses(benchmark::State& state)
 }
 BENCHMARK(ParticleEllipses)->Arg(1000)->Arg(10000);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -43,7 +43,8 @@ struct Screen {
 		});
 		if (!opened.get_future().get())
 			return;
-		window = new BWindow(BRect(0, 0, 9, 9), "bench", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+		window = new BWindow(BRect(0, 0, 9, 9), "bench", B_NO_BORDER_WINDOW_LOOK,
+			B_NORMAL_WINDOW_FEEL, 0);
 		window->SetFullScreen(true);
 		window->Show();
 		DisplayServer::Get().WaitUntilIdle();
@@ -109,12 +110,14 @@ void EveryPixelChanges(benchmark::State& state)
 	}
 	uint32 colour = 0x102030;
 	for (auto _ : state) {
-		screen.Frame([colour](Canvas* canvas) { canvas->FillRect(BRect(0, 0, kWidth - 1, kHeight - 1), colour); });
+		screen.Frame([colour](Canvas* canvas) {
+			canvas->FillRect(BRect(0, 0, kWidth - 1, kHeight - 1), colour);
+		});
 		colour ^= 0x0f0f0f;
 	}
 }
 BENCHMARK(EveryPixelChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

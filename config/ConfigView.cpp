@@ -42,10 +42,10 @@ constexpr rgb_color kRandomColor = make_color(0, 0, 0, 255);
 
 // Indexed by slot - 1: the swatch (also the drop and drag area) and the colour a slot takes when
 // its "Random" box is unchecked.
-constexpr BRect kSwatches[3] = {
-	BRect(105, 30, 145, 55), BRect(105, 60, 145, 85), BRect(105, 90, 145, 115)};
-constexpr rgb_color kFixedColors[3] = {
-	make_color(203, 0, 51, 255), make_color(255, 255, 255, 255), make_color(0, 51, 203, 255)};
+constexpr BRect kSwatches[3] = {BRect(105, 30, 145, 55), BRect(105, 60, 145, 85),
+	BRect(105, 90, 145, 115)};
+constexpr rgb_color kFixedColors[3] = {make_color(203, 0, 51, 255), make_color(255, 255, 255, 255),
+	make_color(0, 51, 203, 255)};
 
 BMessage* MakeMessage(uint32 what, const char* field, int8 value)
 {
@@ -115,7 +115,7 @@ void BringForward(BWindow* window)
 	window->Unlock();
 }
 
-} // namespace
+}  // namespace
 
 ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags)
@@ -138,8 +138,8 @@ ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint3
 	const char* boxNames[3] = {"RandOne", "RandTwo", "RandThree"};
 	for (int8 slot = 1; slot <= 3; slot++) {
 		*boxes[slot - 1] = new BCheckBox(BRect(150, 30, 225, 55).OffsetByCopy(0, 30 * (slot - 1)),
-			boxNames[slot - 1], "Random", MakeMessage(kUseRandom, "colornum", slot),
-			kFollowLeftTop, kControlFlags);
+			boxNames[slot - 1], "Random", MakeMessage(kUseRandom, "colornum", slot), kFollowLeftTop,
+			kControlFlags);
 		AddChild(*boxes[slot - 1]);
 	}
 
@@ -377,8 +377,8 @@ void ConfigView::ColorSelect(int slot)
 	colorControl->SetTarget(this);
 	if (std::optional<Slot> parts = FindSlot(slot)) {
 		const rgb_color color = *parts->color;
-		colorControl->SetValue(int32((uint32(color.red) << 24) | (uint32(color.green) << 16)
-			| (uint32(color.blue) << 8)));
+		colorControl->SetValue(int32(
+			(uint32(color.red) << 24) | (uint32(color.green) << 16) | (uint32(color.blue) << 8)));
 	}
 	colorView->AddChild(colorControl);
 
@@ -413,11 +413,11 @@ void ConfigView::ShowOptionsDialog()
 		BringForward(optionsWindow);
 		return;
 	}
-	optionsWindow = new BWindow(BRect(300, 300, 530, 560), "Misc. Options",
-		B_DOCUMENT_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
+	optionsWindow = new BWindow(BRect(300, 300, 530, 560), "Misc. Options", B_DOCUMENT_WINDOW_LOOK,
+		B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
 	optionsWindow->Lock();
-	optionsView = new BView(optionsWindow->Bounds(), "OptionsView", B_FOLLOW_ALL_SIDES,
-		B_WILL_DRAW);
+	optionsView =
+		new BView(optionsWindow->Bounds(), "OptionsView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	optionsWindow->AddChild(optionsView);
 	optionsView->SetViewColor(kPanelGrey);
 
@@ -459,8 +459,8 @@ void ConfigView::ShowOptionsDialog()
 		const char* label;
 		double value;
 	};
-	const GravityItem gravities[3] = {
-		{&lowItem, "Low", 0.5}, {&normalItem, "Normal", 1.0}, {&highItem, "High", 2.0}};
+	const GravityItem gravities[3] = {{&lowItem, "Low", 0.5}, {&normalItem, "Normal", 1.0},
+		{&highItem, "High", 2.0}};
 	for (const GravityItem& item : gravities) {
 		*item.member = new BMenuItem(item.label, nullptr);
 		(*item.member)->SetMarked(gravity == item.value);
@@ -486,8 +486,8 @@ void ConfigView::ShowOptionsDialog()
 		{"OK", BRect(75, 225, 135, 250), kOptionsOk},
 		{"Defaults", BRect(145, 225, 205, 250), kOptionsDefaults}};
 	for (const DialogButton& entry : buttons) {
-		BButton* button = new BButton(entry.frame, entry.name, entry.name,
-			new BMessage(entry.what), kFollowLeftTop, kControlFlags);
+		BButton* button = new BButton(entry.frame, entry.name, entry.name, new BMessage(entry.what),
+			kFollowLeftTop, kControlFlags);
 		button->SetTarget(this);
 		optionsView->AddChild(button);
 	}

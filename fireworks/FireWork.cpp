@@ -16,8 +16,8 @@ struct FactorRow {
 };
 
 // The rows of the view sizes the saver was tuned on: 91, 480, 600, 768, 864, 1024, 1200 lines.
-constexpr FactorRow kFactorTable[] = {{90, 3.0}, {479, 7.5}, {599, 8.5}, {767, 9.5},
-	{863, 10.25}, {1023, 11.2}, {1199, 12.0}};
+constexpr FactorRow kFactorTable[] = {{90, 3.0}, {479, 7.5}, {599, 8.5}, {767, 9.5}, {863, 10.25},
+	{1023, 11.2}, {1199, 12.0}};
 
 // No view is this tall; the bound keeps the speed search short whatever the bounds say.
 constexpr int64 kMaxHeight = 1 << 16;
@@ -89,8 +89,8 @@ void RandomizeRGB(rgb_color* color)
 
 }  // namespace
 
-FireWork::FireWork(BRect viewBounds, uint32 trailSize, double fall, rgb_color one,
-	rgb_color two, rgb_color three)
+FireWork::FireWork(BRect viewBounds, uint32 trailSize, double fall, rgb_color one, rgb_color two,
+	rgb_color three)
 	: Particle(0, 0),
 	  bounds(viewBounds),
 	  gravity(std::isfinite(fall) && fall > 0 ? fall : 1.0),
@@ -119,8 +119,8 @@ FireWork::FireWork(BRect viewBounds, uint32 trailSize, double fall, rgb_color on
 		velocityX = -velocityX;
 	y = TruncateWrapped(bounds.bottom);
 	const double margin = (bounds.right - bounds.left) * 0.0625;
-	x = uint32(RandomBetween(
-		TruncateSaturated(bounds.left + margin), TruncateSaturated(bounds.right - margin)));
+	x = uint32(RandomBetween(TruncateSaturated(bounds.left + margin),
+		TruncateSaturated(bounds.right - margin)));
 }
 
 void FireWork::Draw(BView* view)
@@ -170,8 +170,8 @@ bool FireWork::Update()
 		} else if (GetRandom(1, 10) == 3) {
 			particle->Reset(int(x + trailOffset), int(y + trailOffset));
 			// While the rocket falls the two bounds come in reverse order, and negative.
-			particle->velocityY = double(RandomBetween(
-				TruncateSaturated(velocityY * 0.25), TruncateSaturated(velocityY * 0.5)));
+			particle->velocityY = double(RandomBetween(TruncateSaturated(velocityY * 0.25),
+				TruncateSaturated(velocityY * 0.5)));
 		}
 	}
 	if (velocityY < 0) {

@@ -17,8 +17,8 @@ public:
 
 	// A gravity that is not a positive finite number runs as 1.0: a rocket that never falls
 	// would never burst. Colours are the kind's constructor's to set, through SetColors.
-	FireWork(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
-		rgb_color colorTwo, rgb_color colorThree);
+	FireWork(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
+		rgb_color colorThree);
 	// A firework owns its particles.
 	FireWork(const FireWork&) = delete;
 	FireWork& operator=(const FireWork&) = delete;
@@ -67,7 +67,8 @@ protected:
 
 	// The burst: every spark leaves the rocket's position with the speeds `speedRule` returns
 	// (horizontal, vertical), each negated on a draw of 2, and a fuse from [fuseLow, fuseHigh].
-	template <class SpeedRule> void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
+	template <class SpeedRule>
+	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
 	// One update of single-stage sparks; `moved` is called on each spark that moved. The firework
 	// dies in the first update in which no spark had fuse left.

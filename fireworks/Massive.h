@@ -6,8 +6,8 @@
 // burst its head is a circle with a white dot.
 class Massive : public SuperFireWork {
 public:
-	Massive(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
-		rgb_color colorTwo, rgb_color colorThree, uint8 colorMode);
+	Massive(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
+		rgb_color colorThree, uint8 colorMode);
 
 	void Draw(BView* view) override;
 	~Massive() override = default;

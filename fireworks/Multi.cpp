@@ -2,8 +2,8 @@
 
 #include <interface/View.h>
 
-Multi::Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
-	rgb_color colorTwo, rgb_color colorThree, uint8 colorMode)
+Multi::Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
+	rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
 {
 	MakeSparks(GetRandom(6, 10), 1, kWaiting);

@@ -9,8 +9,8 @@ public:
 	// The fuse that marks a second-stage particle waiting for its spark to burn out.
 	static constexpr int32 kWaiting = 999;
 
-	Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
-		rgb_color colorTwo, rgb_color colorThree, uint8 colorMode);
+	Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
+		rgb_color colorThree, uint8 colorMode);
 
 	void Draw(BView* view) override;
 	~Multi() override = default;

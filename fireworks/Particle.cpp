@@ -10,8 +10,7 @@ Particle::Particle(int startX, int startY)
 	Particle::Reset(startX, startY);
 }
 
-Particle::Particle(int startX, int startY, int startFuse, int startSize)
-	: Particle(startX, startY)
+Particle::Particle(int startX, int startY, int startFuse, int startSize) : Particle(startX, startY)
 {
 	fuse = startFuse;
 	size = startSize;
@@ -74,6 +73,7 @@ void Particle::DrawAt(BView* view, uint32 left, uint32 top) const
 {
 	// The far edges wrap like positions do, so a particle beside the top value is drawn nowhere.
 	view->SetHighColor(color);
-	view->FillEllipse(BRect(float(left), float(top), float(left + uint32(size)),
-		float(top + uint32(size))), B_SOLID_HIGH);
+	view->FillEllipse(
+		BRect(float(left), float(top), float(left + uint32(size)), float(top + uint32(size))),
+		B_SOLID_HIGH);
 }

@@ -6,8 +6,8 @@
 // about their paths.
 class Swirlie : public FireWork {
 public:
-	Swirlie(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
-		rgb_color colorTwo, rgb_color colorThree, uint8 colorMode);
+	Swirlie(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
+		rgb_color colorThree, uint8 colorMode);
 
 	void Draw(BView* view) override;
 	~Swirlie() override = default;

@@ -35,12 +35,18 @@ std::optional<std::pair<int32, int32>> ParseSize(std::string_view text)
 const char* ModeFlag(CommandLine::Mode mode)
 {
 	switch (mode) {
-	case CommandLine::Mode::Window: return "--window";
-	case CommandLine::Mode::Preview: return "--preview";
-	case CommandLine::Mode::Terminal: return "--terminal";
-	case CommandLine::Mode::Root: return "-root";
-	case CommandLine::Mode::WindowId: return "-window-id";
-	case CommandLine::Mode::Automatic: break;
+	case CommandLine::Mode::Window:
+		return "--window";
+	case CommandLine::Mode::Preview:
+		return "--preview";
+	case CommandLine::Mode::Terminal:
+		return "--terminal";
+	case CommandLine::Mode::Root:
+		return "-root";
+	case CommandLine::Mode::WindowId:
+		return "-window-id";
+	case CommandLine::Mode::Automatic:
+		break;
 	}
 	return "";
 }
@@ -53,7 +59,8 @@ public:
 	{
 		if (!ParseCommand())
 			return std::nullopt;
-		if (line.command == CommandLine::Command::Config || line.command == CommandLine::Command::Help)
+		if (line.command == CommandLine::Command::Config
+			|| line.command == CommandLine::Command::Help)
 			return line;
 		for (; index < argc; index++) {
 			if (!ParseOption())
@@ -157,8 +164,8 @@ private:
 			}
 			return true;
 		}
-		for (auto mode : {CommandLine::Mode::Preview, CommandLine::Mode::Terminal,
-				 CommandLine::Mode::Root}) {
+		for (auto mode :
+			{CommandLine::Mode::Preview, CommandLine::Mode::Terminal, CommandLine::Mode::Root}) {
 			if (name == ModeFlag(mode)) {
 				if (NoValue())
 					SetMode(mode);
@@ -244,10 +251,7 @@ private:
 		return std::nullopt;
 	}
 
-	bool NoValue()
-	{
-		return !inlineValue || Fail(std::string(name) + " takes no value");
-	}
+	bool NoValue() { return !inlineValue || Fail(std::string(name) + " takes no value"); }
 
 	void SetSize(std::string_view text)
 	{

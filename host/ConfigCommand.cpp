@@ -94,11 +94,26 @@ std::string Format(rgb_color value)
 		+ std::to_string(value.blue) + "," + std::to_string(value.alpha);
 }
 
-const char* Expected(uint32) { return "a whole number from 0 to 4294967295"; }
-const char* Expected(uint8) { return "a whole number from 0 to 255"; }
-const char* Expected(double) { return "a finite number"; }
-const char* Expected(bool) { return "true or false"; }
-const char* Expected(rgb_color) { return "R,G,B or R,G,B,A, each from 0 to 255 (alpha 255 when left out)"; }
+const char* Expected(uint32)
+{
+	return "a whole number from 0 to 4294967295";
+}
+const char* Expected(uint8)
+{
+	return "a whole number from 0 to 255";
+}
+const char* Expected(double)
+{
+	return "a finite number";
+}
+const char* Expected(bool)
+{
+	return "true or false";
+}
+const char* Expected(rgb_color)
+{
+	return "R,G,B or R,G,B,A, each from 0 to 255 (alpha 255 when left out)";
+}
 
 std::string FormatSetting(const SettingKey& key, const Settings& settings)
 {
@@ -118,15 +133,23 @@ bool ParseSetting(const SettingKey& key, std::string_view text, Settings* settin
 const char* Describe(status_t status)
 {
 	switch (status) {
-	case B_ENTRY_NOT_FOUND: return "no such file or directory";
-	case B_PERMISSION_DENIED: return "permission denied";
-	case B_READ_ONLY_DEVICE: return "read-only file system";
-	case B_DEVICE_FULL: return "no space left";
-	case B_BAD_VALUE: return "not a usable path";
-	case B_NO_MEMORY: return "out of memory";
+	case B_ENTRY_NOT_FOUND:
+		return "no such file or directory";
+	case B_PERMISSION_DENIED:
+		return "permission denied";
+	case B_READ_ONLY_DEVICE:
+		return "read-only file system";
+	case B_DEVICE_FULL:
+		return "no space left";
+	case B_BAD_VALUE:
+		return "not a usable path";
+	case B_NO_MEMORY:
+		return "out of memory";
 	// A typed Set only says that it failed: a store opened that way refuses writes.
-	case B_ERROR: return "the file or its directory may not be written";
-	default: return "input/output error";
+	case B_ERROR:
+		return "the file or its directory may not be written";
+	default:
+		return "input/output error";
 	}
 }
 

@@ -78,7 +78,7 @@ void* ModuleLoader::Symbol(const char* name) const
 {
 	void* symbol = dlsym(handle, name);
 	if (symbol == nullptr)
-		throw std::runtime_error(path + " is not a screen-saver module: it does not export "
-			+ name);
+		throw std::runtime_error(
+			path + " is not a screen-saver module: it does not export " + name);
 	return symbol;
 }

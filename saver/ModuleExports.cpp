@@ -11,4 +11,4 @@ __attribute__((visibility("default"))) BScreenSaver* instantiate_screen_saver(BM
 
 __attribute__((visibility("default"))) int32 saverVersionID = 0;
 
-} // extern "C"
+}  // extern "C"

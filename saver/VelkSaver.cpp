@@ -23,10 +23,9 @@ void Blacken(BView* view)
 	view->FillRect(view->Bounds(), B_SOLID_LOW);
 }
 
-} // namespace
+}  // namespace
 
-VelkSaver::VelkSaver(BMessage* message, image_id image)
-	: BScreenSaver(message, image)
+VelkSaver::VelkSaver(BMessage* message, image_id image) : BScreenSaver(message, image)
 {
 	ReadPrefs();
 	srand(uint32(system_time()));

@@ -43,35 +43,43 @@ const SettingKey* FindSettingKey(std::string_view name)
 
 type_code SettingType(const SettingKey& key)
 {
-	return std::visit([](auto member) {
-		using T = std::remove_reference_t<decltype(Settings().*member)>;
-		return kTypeCode<StoredType<T>>;
-	}, key.member);
+	return std::visit(
+		[](auto member) {
+			using T = std::remove_reference_t<decltype(Settings().*member)>;
+			return kTypeCode<StoredType<T>>;
+		},
+		key.member);
 }
 
 const char* SettingTypeName(const SettingKey& key)
 {
-	return std::visit([](auto member) {
-		using T = std::remove_reference_t<decltype(Settings().*member)>;
-		return kTypeName<StoredType<T>>;
-	}, key.member);
+	return std::visit(
+		[](auto member) {
+			using T = std::remove_reference_t<decltype(Settings().*member)>;
+			return kTypeName<StoredType<T>>;
+		},
+		key.member);
 }
 
 bool ReadSetting(PrefsDB& store, const SettingKey& key, Settings* settings)
 {
-	return std::visit([&](auto member) {
-		using T = std::remove_reference_t<decltype(settings->*member)>;
-		StoredType<T> value{};
-		bool read = store.Get(key.key, &value) == B_OK;
-		settings->*member = read ? T(value) : Settings().*member;
-		return read;
-	}, key.member);
+	return std::visit(
+		[&](auto member) {
+			using T = std::remove_reference_t<decltype(settings->*member)>;
+			StoredType<T> value{};
+			bool read = store.Get(key.key, &value) == B_OK;
+			settings->*member = read ? T(value) : Settings().*member;
+			return read;
+		},
+		key.member);
 }
 
 status_t WriteSetting(PrefsDB& store, const SettingKey& key, const Settings& settings)
 {
-	return std::visit([&](auto member) {
-		using T = std::remove_cvref_t<decltype(settings.*member)>;
-		return store.Set(key.key, StoredType<T>(settings.*member));
-	}, key.member);
+	return std::visit(
+		[&](auto member) {
+			using T = std::remove_cvref_t<decltype(settings.*member)>;
+			return store.Set(key.key, StoredType<T>(settings.*member));
+		},
+		key.member);
 }

@@ -20,7 +20,7 @@ State& Shared()
 	return *state;
 }
 
-} // namespace
+}  // namespace
 
 void Activity::Changed()
 {

@@ -7,7 +7,7 @@ namespace {
 std::mutex mutex;
 std::string text;
 
-} // namespace
+}  // namespace
 
 void BClipboard::SetText(const std::string& newText)
 {

@@ -8,7 +8,9 @@ namespace {
 std::atomic<int32> nextHandlerToken{1};
 }
 
-BHandler::BHandler(const char* name) : name(name != nullptr ? name : ""), token(nextHandlerToken++) {}
+BHandler::BHandler(const char* name) : name(name != nullptr ? name : ""), token(nextHandlerToken++)
+{
+}
 
 BHandler::~BHandler()
 {

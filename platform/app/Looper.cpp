@@ -94,7 +94,7 @@ thread_local BLooper* loopingLooper = nullptr;
 // destructors may still run code of a module that the caller is about to unload.
 std::atomic<int32> quitting{0};
 
-} // namespace
+}  // namespace
 
 struct BLooper::State {
 	int32 token = 0;
@@ -189,8 +189,8 @@ void BLooper::Loop()
 		Envelope next;
 		{
 			std::unique_lock<std::mutex> lock(state->queueMutex);
-			state->queueChanged.wait(
-				lock, [this] { return state->quitRequested || !state->queue.empty(); });
+			state->queueChanged.wait(lock,
+				[this] { return state->quitRequested || !state->queue.empty(); });
 			if (state->quitRequested)
 				break;
 			next = std::move(state->queue.front());

@@ -11,7 +11,10 @@ struct BMessage::Field {
 	std::vector<std::string> values;
 	std::vector<BMessage> messages;
 
-	int32 Count() const { return type == B_MESSAGE_TYPE ? int32(messages.size()) : int32(values.size()); }
+	int32 Count() const
+	{
+		return type == B_MESSAGE_TYPE ? int32(messages.size()) : int32(values.size());
+	}
 };
 
 namespace {
@@ -19,18 +22,48 @@ namespace {
 constexpr const char* kDropPointName = "_drop_point_";
 
 template <typename T> constexpr type_code TypeOf();
-template <> constexpr type_code TypeOf<int8>() { return B_INT8_TYPE; }
-template <> constexpr type_code TypeOf<int32>() { return B_INT32_TYPE; }
-template <> constexpr type_code TypeOf<int64>() { return B_INT64_TYPE; }
-template <> constexpr type_code TypeOf<uint32>() { return B_UINT32_TYPE; }
-template <> constexpr type_code TypeOf<bool>() { return B_BOOL_TYPE; }
-template <> constexpr type_code TypeOf<float>() { return B_FLOAT_TYPE; }
-template <> constexpr type_code TypeOf<double>() { return B_DOUBLE_TYPE; }
-template <> constexpr type_code TypeOf<BPoint>() { return B_POINT_TYPE; }
-template <> constexpr type_code TypeOf<BRect>() { return B_RECT_TYPE; }
-template <> constexpr type_code TypeOf<const void*>() { return B_POINTER_TYPE; }
+template <> constexpr type_code TypeOf<int8>()
+{
+	return B_INT8_TYPE;
+}
+template <> constexpr type_code TypeOf<int32>()
+{
+	return B_INT32_TYPE;
+}
+template <> constexpr type_code TypeOf<int64>()
+{
+	return B_INT64_TYPE;
+}
+template <> constexpr type_code TypeOf<uint32>()
+{
+	return B_UINT32_TYPE;
+}
+template <> constexpr type_code TypeOf<bool>()
+{
+	return B_BOOL_TYPE;
+}
+template <> constexpr type_code TypeOf<float>()
+{
+	return B_FLOAT_TYPE;
+}
+template <> constexpr type_code TypeOf<double>()
+{
+	return B_DOUBLE_TYPE;
+}
+template <> constexpr type_code TypeOf<BPoint>()
+{
+	return B_POINT_TYPE;
+}
+template <> constexpr type_code TypeOf<BRect>()
+{
+	return B_RECT_TYPE;
+}
+template <> constexpr type_code TypeOf<const void*>()
+{
+	return B_POINTER_TYPE;
+}
 
-} // namespace
+}  // namespace
 
 BMessage::BMessage() = default;
 
@@ -201,16 +234,46 @@ template <typename T> status_t BMessage::ReplaceValue(const char* name, const T&
 	return ReplaceData(name, TypeOf<T>(), 0, &value, sizeof(T));
 }
 
-status_t BMessage::AddInt8(const char* name, int8 value) { return AddValue(name, value); }
-status_t BMessage::AddInt32(const char* name, int32 value) { return AddValue(name, value); }
-status_t BMessage::AddInt64(const char* name, int64 value) { return AddValue(name, value); }
-status_t BMessage::AddUInt32(const char* name, uint32 value) { return AddValue(name, value); }
-status_t BMessage::AddBool(const char* name, bool value) { return AddValue(name, value); }
-status_t BMessage::AddFloat(const char* name, float value) { return AddValue(name, value); }
-status_t BMessage::AddDouble(const char* name, double value) { return AddValue(name, value); }
-status_t BMessage::AddPoint(const char* name, BPoint value) { return AddValue(name, value); }
-status_t BMessage::AddRect(const char* name, BRect value) { return AddValue(name, value); }
-status_t BMessage::AddPointer(const char* name, const void* value) { return AddValue(name, value); }
+status_t BMessage::AddInt8(const char* name, int8 value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddInt64(const char* name, int64 value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddUInt32(const char* name, uint32 value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddBool(const char* name, bool value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddFloat(const char* name, float value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddDouble(const char* name, double value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddPoint(const char* name, BPoint value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddRect(const char* name, BRect value)
+{
+	return AddValue(name, value);
+}
+status_t BMessage::AddPointer(const char* name, const void* value)
+{
+	return AddValue(name, value);
+}
 
 status_t BMessage::AddString(const char* name, const char* value)
 {
@@ -231,17 +294,26 @@ status_t BMessage::AddMessage(const char* name, const BMessage* value)
 	return result;
 }
 
-status_t BMessage::FindInt8(const char* name, int8* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindInt8(const char* name, int8* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindInt32(const char* name, int32* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindInt32(const char* name, int32* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindInt64(const char* name, int64* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindInt64(const char* name, int64* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const
 {
 	return FindValue(name, index, value);
@@ -254,12 +326,18 @@ status_t BMessage::FindUInt32(const char* name, int32 index, uint32* value) cons
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindBool(const char* name, bool* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindBool(const char* name, bool* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindFloat(const char* name, float* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindFloat(const char* name, float* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindFloat(const char* name, int32 index, float* value) const
 {
 	return FindValue(name, index, value);
@@ -272,12 +350,18 @@ status_t BMessage::FindDouble(const char* name, int32 index, double* value) cons
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindPoint(const char* name, BPoint* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindPoint(const char* name, BPoint* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const
 {
 	return FindValue(name, index, value);
 }
-status_t BMessage::FindRect(const char* name, BRect* value) const { return FindValue(name, 0, value); }
+status_t BMessage::FindRect(const char* name, BRect* value) const
+{
+	return FindValue(name, 0, value);
+}
 status_t BMessage::FindRect(const char* name, int32 index, BRect* value) const
 {
 	return FindValue(name, index, value);
@@ -334,15 +418,42 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* value) c
 	return B_OK;
 }
 
-status_t BMessage::ReplaceInt8(const char* name, int8 value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceInt32(const char* name, int32 value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceInt64(const char* name, int64 value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceUInt32(const char* name, uint32 value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceBool(const char* name, bool value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceFloat(const char* name, float value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceDouble(const char* name, double value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplacePoint(const char* name, BPoint value) { return ReplaceValue(name, value); }
-status_t BMessage::ReplaceRect(const char* name, BRect value) { return ReplaceValue(name, value); }
+status_t BMessage::ReplaceInt8(const char* name, int8 value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceInt32(const char* name, int32 value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceInt64(const char* name, int64 value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceUInt32(const char* name, uint32 value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceBool(const char* name, bool value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceFloat(const char* name, float value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceDouble(const char* name, double value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplacePoint(const char* name, BPoint value)
+{
+	return ReplaceValue(name, value);
+}
+status_t BMessage::ReplaceRect(const char* name, BRect value)
+{
+	return ReplaceValue(name, value);
+}
 status_t BMessage::ReplacePointer(const char* name, const void* value)
 {
 	return ReplaceValue(name, value);

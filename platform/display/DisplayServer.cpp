@@ -16,9 +16,11 @@ namespace {
 std::mutex instanceMutex;
 DisplayServer* instance = nullptr;
 
-} // namespace
+}  // namespace
 
-DisplayServer::DisplayServer(std::unique_ptr<DisplayBackend> backend) : backend(std::move(backend)) {}
+DisplayServer::DisplayServer(std::unique_ptr<DisplayBackend> backend) : backend(std::move(backend))
+{
+}
 
 DisplayServer& DisplayServer::Get()
 {
@@ -405,7 +407,8 @@ DisplayServer::Surface DisplayServer::TopModal()
 	uint64 foundOrder = 0;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		if (surface->shown && surface->feel == B_MODAL_APP_WINDOW_FEEL && surface->order > foundOrder) {
+		if (surface->shown && surface->feel == B_MODAL_APP_WINDOW_FEEL
+			&& surface->order > foundOrder) {
 			foundOrder = surface->order;
 			found = surface;
 		}

@@ -32,6 +32,6 @@ struct InputEvent {
 	std::string bytes;  // UTF-8 of a key
 	int32 key = 0;
 	int32 rawChar = 0;
-	int32 width = 0;   // a resized window's new size in pixels
+	int32 width = 0;  // a resized window's new size in pixels
 	int32 height = 0;
 };

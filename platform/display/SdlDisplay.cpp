@@ -31,7 +31,8 @@ bool InspectWindow(uint64* window, bool root, int32* width, int32* height, std::
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr) {
-		*error = std::string("cannot open the X display ") + (getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
+		*error = std::string("cannot open the X display ")
+			+ (getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
 		return false;
 	}
 	if (root)
@@ -120,7 +121,7 @@ uint32 ButtonBit(uint8 button)
 	}
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
 {
@@ -154,7 +155,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		return nullptr;
 	}
 	const char* driver = SDL_GetCurrentVideoDriver();
-	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0
+		|| std::strcmp(driver, "dummy") == 0) {
 		*error = "cannot open the display: SDL found no usable video driver";
 		SDL_Quit();
 		return nullptr;
@@ -268,7 +270,8 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 		} else {
 			return;
 		}
-		input.type = event.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+		input.type =
+			event.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
 		input.rawChar = uint8(input.bytes[0]);
 		break;
 	}
@@ -357,7 +360,8 @@ void SdlDisplay::Update(WindowSurface& surface)
 		}
 		if (surface.fullScreen != native.fullScreen) {
 			native.fullScreen = surface.fullScreen;
-			SDL_SetWindowFullscreen(native.window, native.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			SDL_SetWindowFullscreen(native.window,
+				native.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 		}
 		if (!native.fullScreen) {
 			int width, height, x, y;
@@ -366,7 +370,8 @@ void SdlDisplay::Update(WindowSurface& surface)
 				SDL_SetWindowSize(native.window, surface.Width(), surface.Height());
 			SDL_GetWindowPosition(native.window, &x, &y);
 			if (x != int(surface.frame.left) || y != int(surface.frame.top))
-				SDL_SetWindowPosition(native.window, int(surface.frame.left), int(surface.frame.top));
+				SDL_SetWindowPosition(native.window, int(surface.frame.left),
+					int(surface.frame.top));
 		}
 		if (surface.shown != native.shown) {
 			native.shown = surface.shown;
@@ -394,7 +399,8 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 {
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	if (foreignWindow != 0 && !foreignBound) {
-		native.window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+		native.window =
+			SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
 		if (native.window == nullptr) {
 			std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
 			return;
@@ -438,7 +444,8 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 	XWindowAttributes attributes;
 	if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
 		return;
-	XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+	XSelectInput(info.info.x11.display, info.info.x11.window,
+		attributes.your_event_mask | StructureNotifyMask);
 	XFlush(info.info.x11.display);
 }
 
@@ -467,9 +474,11 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 		const IntRect area = rect.Intersect(whole);
 		if (area.IsEmpty())
 			continue;
-		const uint32* from = surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
-		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from, surface.width * 4,
-			target->format->format, static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
+		const uint32* from =
+			surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
+		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from,
+			surface.width * 4, target->format->format,
+			static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
 				+ size_t(area.left) * target->format->BytesPerPixel,
 			target->pitch);
 		pushed.push_back(SDL_Rect{area.left, area.top, area.Width(), area.Height()});

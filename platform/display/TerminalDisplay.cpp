@@ -70,10 +70,23 @@ char SequenceByte(const std::string& sequence)
 		const char* sequence;
 		char byte;
 	} table[] = {
-		{"[A", B_UP_ARROW}, {"[B", B_DOWN_ARROW}, {"[C", B_RIGHT_ARROW}, {"[D", B_LEFT_ARROW},
-		{"OA", B_UP_ARROW}, {"OB", B_DOWN_ARROW}, {"OC", B_RIGHT_ARROW}, {"OD", B_LEFT_ARROW},
-		{"[H", B_HOME}, {"[F", B_END}, {"OH", B_HOME}, {"OF", B_END}, {"[1~", B_HOME},
-		{"[4~", B_END}, {"[2~", B_INSERT}, {"[3~", B_DELETE}, {"[5~", B_PAGE_UP},
+		{"[A", B_UP_ARROW},
+		{"[B", B_DOWN_ARROW},
+		{"[C", B_RIGHT_ARROW},
+		{"[D", B_LEFT_ARROW},
+		{"OA", B_UP_ARROW},
+		{"OB", B_DOWN_ARROW},
+		{"OC", B_RIGHT_ARROW},
+		{"OD", B_LEFT_ARROW},
+		{"[H", B_HOME},
+		{"[F", B_END},
+		{"OH", B_HOME},
+		{"OF", B_END},
+		{"[1~", B_HOME},
+		{"[4~", B_END},
+		{"[2~", B_INSERT},
+		{"[3~", B_DELETE},
+		{"[5~", B_PAGE_UP},
 		{"[6~", B_PAGE_DOWN},
 	};
 	for (const auto& entry : table) {
@@ -91,7 +104,7 @@ void AppendColour(std::string* out, char layer, uint32 colour)
 	out->append(text, size_t(length));
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error)
 {
@@ -290,7 +303,8 @@ void TerminalDisplay::Update(WindowSurface& surface)
 			old = cell;
 			if (cursorRow != row || cursorColumn != column) {
 				char move[24];
-				const int length = std::snprintf(move, sizeof(move), "\x1b[%d;%dH", row + 1, column + 1);
+				const int length =
+					std::snprintf(move, sizeof(move), "\x1b[%d;%dH", row + 1, column + 1);
 				frame.append(move, size_t(length));
 			}
 			if (cell.top != foreground)

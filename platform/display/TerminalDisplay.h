@@ -42,7 +42,7 @@ private:
 	bool resized = false;
 	WindowSurface* shown = nullptr;  // the window on the terminal
 	uint64 shownOrder = 0;
-	std::vector<Cell> written;        // what each cell shows, when `valid`
+	std::vector<Cell> written;  // what each cell shows, when `valid`
 	bool valid = false;
-	std::string frame;                // the bytes of one frame, kept to avoid allocating
+	std::string frame;  // the bytes of one frame, kept to avoid allocating
 };

@@ -27,8 +27,8 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	bool shown = false;
 	bool fullScreen = false;
 	bool removed = false;
-	uint64 order = 0;       // stacking: a higher order lies above
-	bool changed = true;    // the native window must follow the fields above
+	uint64 order = 0;     // stacking: a higher order lies above
+	bool changed = true;  // the native window must follow the fields above
 
 	// The last finished frame, and the part of it not yet presented: the rectangles that
 	// changed, and their union.

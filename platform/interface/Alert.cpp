@@ -23,7 +23,7 @@ constexpr float kButtonHeight = 24;
 constexpr float kButtonGap = 8;
 constexpr float kButtonPadding = 24;
 constexpr float kUsualButtonWidth = 75;
-constexpr uint32 kButtonPressed = 0x5F414C42; // '_ALB'
+constexpr uint32 kButtonPressed = 0x5F414C42;  // '_ALB'
 
 float LineHeight()
 {
@@ -66,7 +66,7 @@ float TextLeft(alert_type type)
 	return type == B_EMPTY_ALERT ? kMargin : kMargin + kIconSize + kMargin;
 }
 
-} // namespace
+}  // namespace
 
 // Between the alert and the thread in Go(). The alert waits until that thread runs again
 // before it ends, so that at no moment both look idle while the answer is on its way.
@@ -94,7 +94,8 @@ struct BAlert::Answer {
 class BAlert::AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type type, std::vector<std::string> lines)
-		: BView(frame, "_alert_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), type(type),
+		: BView(frame, "_alert_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+		  type(type),
 		  lines(std::move(lines))
 	{
 		SetViewColor(ControlLook::panel);
@@ -151,9 +152,9 @@ private:
 			SetHighColor(200, 30, 30);
 			FillRect(BRect(icon.left, icon.top + cut, icon.right, icon.bottom - cut));
 			FillRect(BRect(icon.left + cut, icon.top, icon.right - cut, icon.bottom));
-			const BPoint corners[4][3] = {
-				{BPoint(icon.left + cut, icon.top), BPoint(icon.left, icon.top + cut),
-					BPoint(icon.left + cut, icon.top + cut)},
+			const BPoint corners[4][3] = {{BPoint(icon.left + cut, icon.top),
+											  BPoint(icon.left, icon.top + cut),
+											  BPoint(icon.left + cut, icon.top + cut)},
 				{BPoint(icon.right - cut, icon.top), BPoint(icon.right, icon.top + cut),
 					BPoint(icon.right - cut, icon.top + cut)},
 				{BPoint(icon.left, icon.bottom - cut), BPoint(icon.left + cut, icon.bottom),
@@ -177,7 +178,9 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	const char* button2, button_width width, alert_type type)
 	: BWindow(BRect(0, 0, 99, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-	  text(text ? text : ""), type(type), answer(std::make_shared<Answer>())
+	  text(text ? text : ""),
+	  type(type),
+	  answer(std::make_shared<Answer>())
 {
 	// An alert always has a button to answer it with.
 	const char* labels[3] = {button0 ? button0 : "OK", button1, button2};

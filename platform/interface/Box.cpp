@@ -9,7 +9,7 @@ namespace {
 constexpr float kLabelIndent = 8;
 constexpr float kLabelPadding = 3;
 
-} // namespace
+}  // namespace
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
 	: BView(frame, name, resizingMode, flags), border(border)

@@ -37,7 +37,7 @@ int64 FloorDiv(int64 numerator, int64 denominator)
 {
 	int64 quotient = numerator / denominator;
 	return (numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? quotient - 1
-																				   : quotient;
+																				  : quotient;
 }
 
 int64 CeilDiv(int64 numerator, int64 denominator)
@@ -138,9 +138,13 @@ struct RoundShape {
 	double yScale = 0;  // 1 / yRadius: a product per row is cheaper than a quotient
 
 	RoundShape(IntRect pixels, float xRadius, float yRadius)
-		: area(pixels), left(pixels.left - 0.25), right(pixels.right + 0.25),
-		  top(pixels.top - 0.25), bottom(pixels.bottom + 0.25),
-		  xRadius(Radius(xRadius, (right - left) / 2)), yRadius(Radius(yRadius, (bottom - top) / 2)),
+		: area(pixels),
+		  left(pixels.left - 0.25),
+		  right(pixels.right + 0.25),
+		  top(pixels.top - 0.25),
+		  bottom(pixels.bottom + 0.25),
+		  xRadius(Radius(xRadius, (right - left) / 2)),
+		  yRadius(Radius(yRadius, (bottom - top) / 2)),
 		  yScale(this->yRadius > 0 ? 1 / this->yRadius : 0)
 	{
 	}
@@ -205,7 +209,7 @@ private:
 	}
 };
 
-} // namespace
+}  // namespace
 
 IntRect IntRect::Intersect(const IntRect& other) const
 {
@@ -305,7 +309,9 @@ void Canvas::FillRect(BRect rect, uint32 color)
 			if (write && runLeft < 0)
 				runLeft = std::max(area.left, column * kTileWidth);
 			if (!write && runLeft >= 0) {
-				writer.Fill(IntRect{runLeft, top, std::min(area.right, column * kTileWidth - 1), bottom}, color);
+				writer.Fill(
+					IntRect{runLeft, top, std::min(area.right, column * kTileWidth - 1), bottom},
+					color);
 				runLeft = -1;
 			}
 		}
@@ -420,8 +426,8 @@ void Canvas::StrokeRect(BRect rect, uint32 color)
 	MarkDirty(writer.Touched());
 }
 
-void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
-	int32 maskHeight, int32 maskPitch, uint32 color)
+void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
+	int32 maskPitch, uint32 color)
 {
 	if (coverage == nullptr || maskWidth <= 0 || maskHeight <= 0)
 		return;
@@ -486,7 +492,8 @@ void Canvas::MarkDirty(const IntRect& area)
 		return;
 	dirty = dirty.Union(inside);
 	for (int32 row = inside.top / kTileHeight; row <= inside.bottom / kTileHeight; row++)
-		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth; column++) {
+		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth;
+			 column++) {
 			Tile& tile = TileAt(column, row);
 			tile.uniform = false;
 			tile.changed = true;

@@ -89,7 +89,10 @@ private:
 		bool changed = true;
 	};
 
-	Tile& TileAt(int32 column, int32 row) { return tiles[size_t(row) * size_t(tileColumns) + size_t(column)]; }
+	Tile& TileAt(int32 column, int32 row)
+	{
+		return tiles[size_t(row) * size_t(tileColumns) + size_t(column)];
+	}
 	IntRect TileArea(int32 column, int32 row) const;
 
 	int32 width = 0;

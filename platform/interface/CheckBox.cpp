@@ -9,7 +9,7 @@ namespace {
 constexpr float kBoxSize = 13;
 constexpr float kLabelGap = 6;
 
-} // namespace
+}  // namespace
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -35,10 +35,10 @@ void BCheckBox::Draw(BRect updateRect)
 		// A tick two pixels thick, from the left middle down and up to the top right.
 		SetHighColor(enabled ? ControlLook::text : ControlLook::disabledText);
 		for (float dy = 0; dy < 2; dy++) {
-			StrokeLine(
-				BPoint(box.left + 3, box.top + 6 + dy), BPoint(box.left + 5, box.top + 8 + dy));
-			StrokeLine(
-				BPoint(box.left + 5, box.top + 8 + dy), BPoint(box.left + 9, box.top + 3 + dy));
+			StrokeLine(BPoint(box.left + 3, box.top + 6 + dy),
+				BPoint(box.left + 5, box.top + 8 + dy));
+			StrokeLine(BPoint(box.left + 5, box.top + 8 + dy),
+				BPoint(box.left + 9, box.top + 3 + dy));
 		}
 	}
 	if (IsFocus())

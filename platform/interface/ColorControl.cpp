@@ -21,7 +21,7 @@ constexpr float kFieldGap = 2;
 constexpr float kColumnHeight = kSwatchHeight + 3 * (kFieldGap + kFieldHeight);
 constexpr float kDragThreshold = 3;
 
-constexpr uint32 kFieldChanged = 0x5F434346; // '_CCF'
+constexpr uint32 kFieldChanged = 0x5F434346;  // '_CCF'
 
 constexpr const char* kFieldNames[3] = {"_red", "_green", "_blue"};
 constexpr const char* kFieldLabels[3] = {"R:", "G:", "B:"};
@@ -69,13 +69,14 @@ BRect ControlFrame(BPoint leftTop, color_control_layout layout, float cellSize)
 		leftTop.y + std::max(area.bottom, column.bottom));
 }
 
-} // namespace
+}  // namespace
 
 BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
 	const char* name, BMessage* message, bool useOffscreen)
 	: BControl(ControlFrame(leftTop, layout, SaneCellSize(cellSize)), name, nullptr, message,
 		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE_JUMP),
-	  layout(layout), cellSize(SaneCellSize(cellSize))
+	  layout(layout),
+	  cellSize(SaneCellSize(cellSize))
 {
 	const BRect column = ColumnFrame(CellArea(), Horizontal());
 	for (int32 channel = 0; channel < 3; channel++) {
@@ -123,11 +124,11 @@ void BColorControl::Draw(BRect updateRect)
 			SetHighColor(shade == 0 ? make_color(0, 0, 0) : make_color(255, 255, 255));
 			const float offset = at + (at < length ? shade : -shade);
 			if (horizontal)
-				StrokeLine(
-					BPoint(ramp.left + offset, ramp.top), BPoint(ramp.left + offset, ramp.bottom));
+				StrokeLine(BPoint(ramp.left + offset, ramp.top),
+					BPoint(ramp.left + offset, ramp.bottom));
 			else
-				StrokeLine(
-					BPoint(ramp.left, ramp.top + offset), BPoint(ramp.right, ramp.top + offset));
+				StrokeLine(BPoint(ramp.left, ramp.top + offset),
+					BPoint(ramp.right, ramp.top + offset));
 		}
 	}
 	SetHighColor(ControlLook::BorderColor(enabled));

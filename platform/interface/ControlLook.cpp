@@ -30,8 +30,8 @@ BFont ControlLook::FittingFont(const BView* view, const char* text, float width)
 	return font;
 }
 
-void ControlLook::DrawLabel(
-	BView* view, const char* label, BRect rect, bool enabled, alignment align)
+void ControlLook::DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
+	alignment align)
 {
 	if (label == nullptr || label[0] == '\0')
 		return;
@@ -53,8 +53,8 @@ void ControlLook::DrawFocusRing(BView* view, BRect rect, float radius)
 {
 	view->SetHighColor(focus);
 	view->StrokeRoundRect(rect, radius, radius);
-	view->StrokeRoundRect(
-		rect.InsetByCopy(1, 1), radius > 1 ? radius - 1 : 0, radius > 1 ? radius - 1 : 0);
+	view->StrokeRoundRect(rect.InsetByCopy(1, 1), radius > 1 ? radius - 1 : 0,
+		radius > 1 ? radius - 1 : 0);
 }
 
 void ControlLook::DrawButtonFace(BView* view, BRect rect, bool enabled, bool pressed)

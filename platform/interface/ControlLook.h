@@ -39,8 +39,8 @@ public:
 	static BFont FittingFont(const BView* view, const char* text, float width);
 	static constexpr float smallestTextSize = 9;
 	// A label in the fitting font, aligned in `rect` and centred vertically.
-	static void DrawLabel(
-		BView* view, const char* label, BRect rect, bool enabled, alignment align = B_ALIGN_LEFT);
+	static void DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
+		alignment align = B_ALIGN_LEFT);
 	// The ring drawn inside `rect` around a control that has the keyboard focus.
 	static void DrawFocusRing(BView* view, BRect rect, float radius);
 	// A rounded, bordered face, as on buttons and the menu field's button.

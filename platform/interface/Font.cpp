@@ -17,7 +17,7 @@ const BFont boldFont = [] {
 	return font;
 }();
 
-} // namespace
+}  // namespace
 
 const BFont* be_plain_font = &plainFont;
 const BFont* be_bold_font = &boldFont;

@@ -65,7 +65,7 @@ int32 Size64(const BFont& font)
 	return int32(std::lround(font.Size() * 64));
 }
 
-} // namespace
+}  // namespace
 
 int32 FontCache::Length(const char* string)
 {
@@ -179,8 +179,8 @@ float FontCache::DrawString(Canvas* canvas, const BFont& font, const char* strin
 		return 0;
 	return Walk(font, string, length, [&](const Glyph& glyph, int64 pen) {
 		const int64 left = std::min<int64>(origin.left + pen + glyph.left, INT32_MAX);
-		canvas->BlendMask(int32(left), origin.top - glyph.top,
-			glyph.coverage.data(), glyph.width, glyph.height, glyph.width, color);
+		canvas->BlendMask(int32(left), origin.top - glyph.top, glyph.coverage.data(), glyph.width,
+			glyph.height, glyph.width, color);
 	});
 }
 
@@ -197,7 +197,8 @@ font_height FontCache::Height(const BFont& font)
 		const FT_Size_Metrics& metrics = face->size->metrics;
 		height.ascent = float(metrics.ascender) / 64;
 		height.descent = float(-metrics.descender) / 64;
-		height.leading = std::max(0.0f, float(metrics.height) / 64 - height.ascent - height.descent);
+		height.leading =
+			std::max(0.0f, float(metrics.height) / 64 - height.ascent - height.descent);
 	}
 	heights.emplace(key, height);
 	return height;

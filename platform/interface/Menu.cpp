@@ -18,7 +18,7 @@ constexpr float kMarkWidth = 18;
 constexpr float kRightPadding = 10;
 
 // Sent to an open menu's window when the press that opened it ends elsewhere.
-constexpr uint32 kReleased = 0x5F4D4E52; // '_MNR'
+constexpr uint32 kReleased = 0x5F4D4E52;  // '_MNR'
 
 struct Row {
 	std::string label;
@@ -33,14 +33,16 @@ BRect RowFrame(int32 index, float width)
 		kBorder + (index + 1) * kItemHeight - 1);
 }
 
-} // namespace
+}  // namespace
 
 // The view of an open menu: its rows, the highlighted one, and the answer it owes.
 class BMenu::MenuView : public BView {
 public:
 	MenuView(BRect frame, std::vector<Row> rows, int32 highlighted, BRect anchor)
-		: BView(frame, "_menu_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), anchor(anchor),
-		  rows(std::move(rows)), highlighted(highlighted)
+		: BView(frame, "_menu_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+		  anchor(anchor),
+		  rows(std::move(rows)),
+		  highlighted(highlighted)
 	{
 		SetViewColor(ControlLook::field);
 	}
@@ -250,8 +252,8 @@ int32 BMenu::IndexOf(const BMenuItem* item) const
 
 BMenuItem* BMenu::FindMarked() const
 {
-	const auto found = std::find_if(
-		items.begin(), items.end(), [](const BMenuItem* item) { return item->IsMarked(); });
+	const auto found = std::find_if(items.begin(), items.end(),
+		[](const BMenuItem* item) { return item->IsMarked(); });
 	return found == items.end() ? nullptr : *found;
 }
 
@@ -300,8 +302,8 @@ void BMenu::Open(BRect anchor, const BMessenger& reply)
 	if (where.y + height > screenHeight && anchor.top - height >= 0)
 		where.y = anchor.top - height;
 	where.x = std::max(0.0f, std::min(where.x, screenWidth - newWidth));
-	MenuView* view = new MenuView(
-		BRect(0, 0, newWidth - 1, height - 1), std::move(rows), IndexOf(FindMarked()), anchor);
+	MenuView* view = new MenuView(BRect(0, 0, newWidth - 1, height - 1), std::move(rows),
+		IndexOf(FindMarked()), anchor);
 	view->reply = reply;
 	MenuWindow* menuWindow = new MenuWindow(
 		BRect(where.x, where.y, where.x + newWidth - 1, where.y + height - 1), Name(), view);

@@ -23,7 +23,7 @@ enum menu_layout { B_ITEMS_IN_ROW, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
 class BMenu {
 public:
 	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
-	virtual ~BMenu(); // closes the menu's window and deletes the items
+	virtual ~BMenu();  // closes the menu's window and deletes the items
 	BMenu(const BMenu&) = delete;
 	BMenu& operator=(const BMenu&) = delete;
 
@@ -59,7 +59,7 @@ private:
 	// screen coordinates), or above it where the screen ends below, at least as wide as it;
 	// when it closes, `reply` gets a message of code kMenuClosed with "index" (the chosen
 	// item, or -1).
-	static constexpr uint32 kMenuClosed = 0x5F4D4E43; // '_MNC'
+	static constexpr uint32 kMenuClosed = 0x5F4D4E43;  // '_MNC'
 	void Open(BRect anchor, const BMessenger& reply);
 	void Close();
 	// A press that opened the menu ended at `screenWhere`: on an item that chooses it.

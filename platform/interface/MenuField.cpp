@@ -14,7 +14,7 @@ constexpr float kLabelGap = 6;
 constexpr float kTextInset = 7;
 constexpr float kArrowWidth = 8;
 
-} // namespace
+}  // namespace
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
 	uint32 resizingMode, uint32 flags)
@@ -42,8 +42,8 @@ void BMenuField::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect button = MenuFrame();
-	ControlLook::DrawLabel(
-		this, Label(), BRect(Bounds().left, button.top, divider - 4, button.bottom), enabled);
+	ControlLook::DrawLabel(this, Label(),
+		BRect(Bounds().left, button.top, divider - 4, button.bottom), enabled);
 	ControlLook::DrawButtonFace(this, button, enabled, menuOpen);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, button.InsetByCopy(1, 1), 2);

@@ -21,7 +21,7 @@ status_t Fail(status_t status, const std::string& message, std::string* error)
 	return status;
 }
 
-} // namespace
+}  // namespace
 
 status_t PngFile::Write(const Canvas& canvas, const char* path, std::string* error)
 {

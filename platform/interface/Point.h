@@ -8,10 +8,24 @@ public:
 	constexpr BPoint() = default;
 	constexpr BPoint(float x, float y) : x(x), y(y) {}
 
-	void Set(float newX, float newY) { x = newX; y = newY; }
+	void Set(float newX, float newY)
+	{
+		x = newX;
+		y = newY;
+	}
 	BPoint operator+(const BPoint& other) const { return BPoint(x + other.x, y + other.y); }
 	BPoint operator-(const BPoint& other) const { return BPoint(x - other.x, y - other.y); }
-	BPoint& operator+=(const BPoint& other) { x += other.x; y += other.y; return *this; }
-	BPoint& operator-=(const BPoint& other) { x -= other.x; y -= other.y; return *this; }
+	BPoint& operator+=(const BPoint& other)
+	{
+		x += other.x;
+		y += other.y;
+		return *this;
+	}
+	BPoint& operator-=(const BPoint& other)
+	{
+		x -= other.x;
+		y -= other.y;
+		return *this;
+	}
 	bool operator==(const BPoint& other) const = default;
 };

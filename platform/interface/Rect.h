@@ -15,11 +15,21 @@ public:
 
 	constexpr BRect() = default;
 	constexpr BRect(float left, float top, float right, float bottom)
-		: left(left), top(top), right(right), bottom(bottom) {}
+		: left(left), top(top), right(right), bottom(bottom)
+	{
+	}
 	constexpr BRect(BPoint leftTop, BPoint rightBottom)
-		: left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y) {}
+		: left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+	{
+	}
 
-	void Set(float l, float t, float r, float b) { left = l; top = t; right = r; bottom = b; }
+	void Set(float l, float t, float r, float b)
+	{
+		left = l;
+		top = t;
+		right = r;
+		bottom = b;
+	}
 	bool IsValid() const { return left <= right && top <= bottom; }
 	float Width() const { return right - left; }
 	float Height() const { return bottom - top; }
@@ -30,7 +40,10 @@ public:
 	BPoint LeftBottom() const { return BPoint(left, bottom); }
 	BPoint RightTop() const { return BPoint(right, top); }
 
-	bool Contains(BPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+	bool Contains(BPoint p) const
+	{
+		return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+	}
 	bool Contains(const BRect& r) const
 	{
 		return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
@@ -41,14 +54,40 @@ public:
 			&& r.bottom >= top;
 	}
 
-	BRect& InsetBy(float dx, float dy) { left += dx; top += dy; right -= dx; bottom -= dy; return *this; }
-	BRect& OffsetBy(float dx, float dy) { left += dx; top += dy; right += dx; bottom += dy; return *this; }
+	BRect& InsetBy(float dx, float dy)
+	{
+		left += dx;
+		top += dy;
+		right -= dx;
+		bottom -= dy;
+		return *this;
+	}
+	BRect& OffsetBy(float dx, float dy)
+	{
+		left += dx;
+		top += dy;
+		right += dx;
+		bottom += dy;
+		return *this;
+	}
 	BRect& OffsetBy(BPoint d) { return OffsetBy(d.x, d.y); }
 	BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
 	BRect& OffsetTo(BPoint p) { return OffsetTo(p.x, p.y); }
-	BRect InsetByCopy(float dx, float dy) const { BRect r = *this; return r.InsetBy(dx, dy); }
-	BRect OffsetByCopy(float dx, float dy) const { BRect r = *this; return r.OffsetBy(dx, dy); }
-	BRect OffsetToCopy(float x, float y) const { BRect r = *this; return r.OffsetTo(x, y); }
+	BRect InsetByCopy(float dx, float dy) const
+	{
+		BRect r = *this;
+		return r.InsetBy(dx, dy);
+	}
+	BRect OffsetByCopy(float dx, float dy) const
+	{
+		BRect r = *this;
+		return r.OffsetBy(dx, dy);
+	}
+	BRect OffsetToCopy(float x, float y) const
+	{
+		BRect r = *this;
+		return r.OffsetTo(x, y);
+	}
 
 	BRect operator&(const BRect& r) const
 	{

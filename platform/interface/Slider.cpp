@@ -27,12 +27,13 @@ BFont SmallFont(const BFont& font)
 	return small;
 }
 
-} // namespace
+}  // namespace
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
 	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags),
-	  minValue(std::min(minValue, maxValue)), maxValue(std::max(minValue, maxValue)),
+	  minValue(std::min(minValue, maxValue)),
+	  maxValue(std::max(minValue, maxValue)),
 	  style(thumbType)
 {
 	BControl::SetValue(std::clamp(0, this->minValue, this->maxValue));
@@ -285,8 +286,8 @@ BRect BSlider::BarFrame() const
 		top += LineHeight(font);
 	if (hashMarks & B_HASH_MARKS_TOP)
 		top += kHashLength + 1;
-	return BRect(
-		bounds.left + kThumbHalf + 1, top, bounds.right - kThumbHalf - 1, top + kBarHeight - 1);
+	return BRect(bounds.left + kThumbHalf + 1, top, bounds.right - kThumbHalf - 1,
+		top + kBarHeight - 1);
 }
 
 BRect BSlider::HashMarksFrame() const

@@ -2,8 +2,8 @@
 
 #include <interface/ControlLook.h>
 
-BStringView::BStringView(
-	BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
+BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
+	uint32 flags)
 	: BView(frame, name, resizingMode, flags), text(text ? text : "")
 {
 }

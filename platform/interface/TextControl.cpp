@@ -100,7 +100,7 @@ size_t Boundary(const std::string& text, size_t at)
 	return at;
 }
 
-} // namespace
+}  // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
 	BMessage* message, uint32 resizingMode, uint32 flags)
@@ -117,8 +117,8 @@ void BTextControl::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect field = TextRect();
-	ControlLook::DrawLabel(
-		this, Label(), BRect(Bounds().left, field.top, divider - 4, field.bottom), enabled);
+	ControlLook::DrawLabel(this, Label(),
+		BRect(Bounds().left, field.top, divider - 4, field.bottom), enabled);
 	SetHighColor(enabled ? ControlLook::field : ControlLook::panel);
 	FillRect(field);
 	const bool focused = IsFocus();
@@ -211,8 +211,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 				shift);
 			return;
 		case B_RIGHT_ARROW:
-			MoveCaret(
-				caret != anchor && !shift ? SelectionEnd() : NextBoundary(text, caret), shift);
+			MoveCaret(caret != anchor && !shift ? SelectionEnd() : NextBoundary(text, caret),
+				shift);
 			return;
 		case B_HOME:
 			MoveCaret(0, shift);

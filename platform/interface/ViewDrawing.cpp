@@ -99,7 +99,7 @@ uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
 	return (p == B_SOLID_LOW ? low : high).Pixel();
 }
 
-} // namespace
+}  // namespace
 
 void BView::FillRect(BRect rect, pattern p)
 {
@@ -187,10 +187,9 @@ void BView::DrawString(const char* string, int32 length, BPoint baseline)
 {
 	// The pen ends past the text, so that strings drawn one after another follow on.
 	DrawTarget target;
-	float width = PrepareDrawing(&target)
-		? FontCache::Get().DrawString(target.canvas, font, string, length, target.Map(baseline),
-			  highColor.Pixel())
-		: font.StringWidth(string, length);
+	float width = PrepareDrawing(&target) ? FontCache::Get().DrawString(target.canvas, font, string,
+					  length, target.Map(baseline), highColor.Pixel())
+										  : font.StringWidth(string, length);
 	penLocation = BPoint(baseline.x + width, baseline.y);
 }
 

@@ -22,7 +22,7 @@ int32 PixelCount(float extent)
 	return std::isfinite(extent) && extent >= 0 ? int32(std::min(extent, 65535.0f)) + 1 : 1;
 }
 
-} // namespace
+}  // namespace
 
 struct BWindow::State {
 	std::shared_ptr<WindowSurface> surface;
@@ -52,7 +52,8 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	const int32 height = PixelCount(frame.Height());
 	if (!std::isfinite(frame.left) || !std::isfinite(frame.top))
 		frame.left = frame.top = 0;
-	frame = BRect(frame.left, frame.top, frame.left + float(width - 1), frame.top + float(height - 1));
+	frame =
+		BRect(frame.left, frame.top, frame.left + float(width - 1), frame.top + float(height - 1));
 	state->look = look;
 	state->feel = feel;
 	state->flags = flags;
@@ -551,8 +552,8 @@ void BWindow::HandleMouse(BMessage* message)
 		message->FindMessage("be:drag_message", &drag) == B_OK ? &drag : nullptr;
 	if (BView* capture = state->capture) {
 		const BPoint point = capture->ConvertFromWindow(where);
-		capture->MouseMoved(
-			point, capture->Bounds().Contains(point) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, dragMessage);
+		capture->MouseMoved(point,
+			capture->Bounds().Contains(point) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, dragMessage);
 		return;
 	}
 	bool exited = false;
@@ -604,7 +605,8 @@ void BWindow::HandleDrop(BMessage* message)
 {
 	BMessage dropped;
 	BPoint where;
-	if (message->FindMessage("message", &dropped) != B_OK || message->FindPoint("where", &where) != B_OK)
+	if (message->FindMessage("message", &dropped) != B_OK
+		|| message->FindPoint("where", &where) != B_OK)
 		return;
 	BView* view = FindView(where);
 	if (view == nullptr)

@@ -34,7 +34,7 @@ struct Wait {
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	status_t timeoutResult = B_TIMED_OUT;
 	std::list<Wait*>* queue = nullptr;  // the semaphore's or the joined thread's waiters
-	Thread* thread = nullptr;  // null for threads the kernel did not spawn
+	Thread* thread = nullptr;           // null for threads the kernel did not spawn
 	bool onVirtualClock = false;
 	bool done = false;
 	status_t result = B_OK;
@@ -211,7 +211,7 @@ Semaphore* FindSem(Kernel& kernel, sem_id id)
 	return found == kernel.sems.end() ? nullptr : &found->second;
 }
 
-} // namespace
+}  // namespace
 
 thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 {

@@ -24,9 +24,9 @@ enum thread_state : int32 {
 	B_THREAD_RUNNING = 1,
 	B_THREAD_READY,
 	B_THREAD_RECEIVING,
-	B_THREAD_ASLEEP,  // in snooze
+	B_THREAD_ASLEEP,     // in snooze
 	B_THREAD_SUSPENDED,  // spawned, not yet resumed
-	B_THREAD_WAITING,  // on a semaphore or in wait_for_thread
+	B_THREAD_WAITING,    // on a semaphore or in wait_for_thread
 };
 
 struct thread_info {

@@ -3,8 +3,14 @@
 BScreenSaver::BScreenSaver(BMessage*, image_id) {}
 BScreenSaver::~BScreenSaver() = default;
 
-status_t BScreenSaver::InitCheck() { return B_OK; }
-status_t BScreenSaver::StartSaver(BView*, bool) { return B_OK; }
+status_t BScreenSaver::InitCheck()
+{
+	return B_OK;
+}
+status_t BScreenSaver::StartSaver(BView*, bool)
+{
+	return B_OK;
+}
 void BScreenSaver::StopSaver() {}
 void BScreenSaver::Draw(BView*, int32) {}
 void BScreenSaver::DirectConnected(direct_buffer_info*) {}
@@ -13,9 +19,15 @@ void BScreenSaver::StartConfig(BView*) {}
 void BScreenSaver::StopConfig() {}
 void BScreenSaver::SupplyInfo(BMessage*) const {}
 void BScreenSaver::ModulesChanged(const BMessage*) {}
-status_t BScreenSaver::SaveState(BMessage*) const { return B_ERROR; }
+status_t BScreenSaver::SaveState(BMessage*) const
+{
+	return B_ERROR;
+}
 
-void BScreenSaver::SetTickSize(bigtime_t size) { tickSize = size; }
+void BScreenSaver::SetTickSize(bigtime_t size)
+{
+	tickSize = size;
+}
 
 void BScreenSaver::SetLoop(int32 onCount, int32 offCount)
 {

@@ -31,8 +31,7 @@ public:
 	std::vector<uint8> Serialize() const;
 
 	// As BNode::ReadAttr, WriteAttr, GetAttrInfo and RemoveAttr.
-	ssize_t Read(const char* name, type_code type, off_t offset, void* buffer,
-		size_t length) const;
+	ssize_t Read(const char* name, type_code type, off_t offset, void* buffer, size_t length) const;
 	ssize_t Write(const char* name, type_code type, const void* buffer, size_t length);
 	status_t GetInfo(const char* name, attr_info* info) const;
 	status_t Remove(const char* name);

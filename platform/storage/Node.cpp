@@ -192,9 +192,10 @@ status_t BNode::Load(bool create)
 	verdict = parsed.verdict;
 	if (verdict != AttributeSet::Verdict::Ours) {
 		std::string kind = KindName(verdict);
-		give_storage_notice(path, path + " is " + kind + " (" + parsed.reason
-			+ "): it reads as empty, and before it is next written it is kept as " + path + "."
-			+ kind + "-YYYYMMDD-HHMMSS");
+		give_storage_notice(path,
+			path + " is " + kind + " (" + parsed.reason
+				+ "): it reads as empty, and before it is next written it is kept as " + path + "."
+				+ kind + "-YYYYMMDD-HHMMSS");
 	}
 	return B_OK;
 }

@@ -13,7 +13,7 @@ BStringView* LabelOf(CSlider& slider)
 	return dynamic_cast<BStringView*>(slider.FindView("sliderText"));
 }
 
-} // namespace
+}  // namespace
 
 TEST(CSliderTest, HasTheFixedLook)
 {
@@ -48,8 +48,8 @@ class CSliderRangeTest : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(CSliderRangeTest, LabelShowsTheValueAtConstruction)
 {
-	CSlider slider(BRect(0, 0, 195, 30), "s", "", nullptr, GetParam().minimum,
-		GetParam().maximum, B_BLOCK_THUMB);
+	CSlider slider(BRect(0, 0, 195, 30), "s", "", nullptr, GetParam().minimum, GetParam().maximum,
+		B_BLOCK_THUMB);
 	EXPECT_EQ(LabelOf(slider)->Text(), std::to_string(slider.Value()));
 }
 

@@ -62,7 +62,7 @@ protected:
 	}
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ColorSlotTest, PickerOpensWithTheSlotColour)
 {
@@ -142,9 +142,9 @@ TEST_F(ColorSlotTest, PickerMessagesForNoSlotChangeNothingButStillClose)
 		ClickView(picker, button);
 		EXPECT_EQ(FindWindow("ColorSelector"), nullptr) << button;
 		for (int slot = 1; slot <= 3; slot++)
-			EXPECT_EQ(SwatchColor(slot), make_color((stored.*kSlotColors[slot - 1]).red,
-											  (stored.*kSlotColors[slot - 1]).green,
-											  (stored.*kSlotColors[slot - 1]).blue));
+			EXPECT_EQ(SwatchColor(slot),
+				make_color((stored.*kSlotColors[slot - 1]).red,
+					(stored.*kSlotColors[slot - 1]).green, (stored.*kSlotColors[slot - 1]).blue));
 		EXPECT_EQ(Stored(), stored);
 	}
 }
@@ -256,8 +256,8 @@ protected:
 	void ExpectRing(int slot, uint32 pixel)
 	{
 		for (BPoint where : RingPoints(slot))
-			EXPECT_EQ(PanelPixel(where), pixel) << "slot " << slot << " at " << where.x << ","
-												 << where.y;
+			EXPECT_EQ(PanelPixel(where), pixel)
+				<< "slot " << slot << " at " << where.x << "," << where.y;
 		// The ring is three pixels wide.
 		const BRect swatch = SwatchOf(slot);
 		EXPECT_EQ(PanelPixel(BPoint(swatch.left - 4, MiddleOf(swatch).y)), kPanelGrey);

@@ -27,7 +27,7 @@ BMessage WithInt8(uint32 what, const char* field, int8 value)
 	return message;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(PanelTest, ChildrenSitWhereTheLayoutPutsThem)
 {

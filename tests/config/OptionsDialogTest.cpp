@@ -12,8 +12,8 @@
 namespace {
 
 const char* const kKindBoxes[4] = {"Standard", "Swirlie", "Massive", "Multi"};
-bool Settings::*const kKinds[4] = {
-	&Settings::standard, &Settings::swirlie, &Settings::massive, &Settings::multi};
+bool Settings::*const kKinds[4] = {&Settings::standard, &Settings::swirlie, &Settings::massive,
+	&Settings::multi};
 
 // Stored values that differ from the defaults in every key.
 Settings Unusual()
@@ -91,7 +91,7 @@ protected:
 	}
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OptionsDialogTest, OpensWithTheStoredValuesAndLayout)
 {

@@ -47,7 +47,7 @@ Settings Colourful()
 	return stored;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(PanelPicturesTest, PanelAndItsDialogs)
 {

@@ -44,7 +44,7 @@ const testing::Environment* const environment =
 
 constexpr BPoint kPanelOrigin(10, 10);
 
-} // namespace
+}  // namespace
 
 void PanelTest::SetUp()
 {
@@ -215,14 +215,14 @@ void PanelTest::ChooseMenuItem(BWindow* window, const char* fieldName, const cha
 
 int32 PanelTest::ValueOf(BWindow* window, const char* name)
 {
-	return Inspect<BControl, int32>(
-		window, name, [](BControl& control) { return control.Value(); });
+	return Inspect<BControl, int32>(window, name,
+		[](BControl& control) { return control.Value(); });
 }
 
 bool PanelTest::IsEnabled(BWindow* window, const char* name)
 {
-	return Inspect<BControl, bool>(
-		window, name, [](BControl& control) { return control.IsEnabled(); });
+	return Inspect<BControl, bool>(window, name,
+		[](BControl& control) { return control.IsEnabled(); });
 }
 
 std::string PanelTest::TextOf(BWindow* window, const char* name)

@@ -107,8 +107,8 @@ inline constexpr uint32 Pixel(rgb_color color)
 
 inline BPoint MiddleOf(BRect rect)
 {
-	return BPoint(
-		std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
+	return BPoint(std::floor((rect.left + rect.right) / 2),
+		std::floor((rect.top + rect.bottom) / 2));
 }
 
 // The panel's parts of slots 1, 2 and 3, indexed by slot - 1.
@@ -116,7 +116,7 @@ inline BRect SwatchOf(int slot)
 {
 	return BRect(105, 30, 145, 55).OffsetByCopy(0, 30 * (slot - 1));
 }
-inline rgb_color Settings::*const kSlotColors[3] = {
-	&Settings::color_one, &Settings::color_two, &Settings::color_three};
+inline rgb_color Settings::*const kSlotColors[3] = {&Settings::color_one, &Settings::color_two,
+	&Settings::color_three};
 inline const char* const kColorButtons[3] = {"Color1Button", "Color2Button", "Color3Button"};
 inline const char* const kRandomBoxes[3] = {"RandOne", "RandTwo", "RandThree"};

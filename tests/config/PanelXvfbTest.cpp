@@ -66,8 +66,8 @@ protected:
 
 	std::unique_ptr<HostProcess> Run(const std::vector<std::string>& arguments)
 	{
-		return std::make_unique<HostProcess>(
-			arguments, std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		return std::make_unique<HostProcess>(arguments,
+			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path()});
 	}
 
 	// Renders a few frames with a fixed seed, as a saver started now would show them.
@@ -114,7 +114,7 @@ protected:
 	TemporaryDirectory pictures;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 {

@@ -11,7 +11,7 @@ namespace {
 
 using Calls = std::vector<ScriptedRandom::Call>;
 
-constexpr rgb_color kBlack = make_color(0, 0, 0, 255);   // the random marker, whatever alpha
+constexpr rgb_color kBlack = make_color(0, 0, 0, 255);  // the random marker, whatever alpha
 constexpr rgb_color kClear = make_color(0, 0, 0, 0);
 constexpr rgb_color kBase = make_color(10, 20, 30, 40);
 
@@ -129,7 +129,8 @@ TEST(Colouring, EveryUsedArrayOfEveryKindIsColoured)
 			kinds.push_back(Build<Multi>(1.0, kViewBounds, mode, slot, slot, slot));
 			kinds.push_back(Build<Massive>(1.0, kViewBounds, mode, slot, slot, slot));
 			for (const auto& firework : kinds) {
-				std::vector<Particle*> used(firework->trail, firework->trail + firework->trailCount);
+				std::vector<Particle*> used(firework->trail,
+					firework->trail + firework->trailCount);
 				used.insert(used.end(), firework->sparks, firework->sparks + firework->sparkCount);
 				if (auto* twoStage = dynamic_cast<SuperFireWork*>(firework.get())) {
 					for (uint32 i = 0; i < twoStage->sparkCount; i++)

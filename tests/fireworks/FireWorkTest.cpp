@@ -33,12 +33,12 @@ public:
 Calls LaunchCalls(uint32 speedLow, uint32 speedHigh, uint32 xSpan)
 {
 	Calls calls = ResetCalls();  // the rocket's own Particle part
-	calls.push_back({10, 30});    // trailCount
+	calls.push_back({10, 30});   // trailCount
 	for (int i = 0; i < 30; i++) {
 		for (const auto& call : ResetCalls())
 			calls.push_back(call);
 	}
-	calls.push_back({1, 10});     // apexDelay
+	calls.push_back({1, 10});  // apexDelay
 	calls.push_back({speedLow, speedHigh});
 	calls.push_back({0, 5});      // velocityX
 	calls.push_back({1, 2});      // its sign
@@ -217,7 +217,7 @@ TEST(FireWork, ApexPauseDelaysTheFirstBurstCall)
 	} cases[] = {
 		{30, 1.0, 3, 31},
 		{30, 1.0, 0, 31},
-		{2, 0.5, 1, 5},   // update 4 ends at exactly 0 and does not count
+		{2, 0.5, 1, 5},  // update 4 ends at exactly 0 and does not count
 		{0, 2.0, 10, 1},
 	};
 	for (const Case& c : cases) {
@@ -292,17 +292,14 @@ TEST(FireWork, TrailSpeedOfAFallingRocketIsDrawnBetweenItsBoundsInOrder)
 {
 	struct Case {
 		double velocityAfterMove;
-		uint32 span;      // the offset range drawn
+		uint32 span;  // the offset range drawn
 		uint32 scripted;
 		double trailSpeed;
 	} cases[] = {
-		{29, 7, 0, 7},            // rising: bounds 7 and 14 in order
-		{29, 7, 7, 14},
-		{-10, 3, 0, -5},          // falling: -2 and -5, taken as [-5, -2]
-		{-10, 3, 3, -2},
-		{-3, 1, 0, -1},           // 0 and -1 straddle zero
-		{-3, 1, 1, 0},
-		{-1, 0, 0, 0},
+		{29, 7, 0, 7},                    // rising: bounds 7 and 14 in order
+		{29, 7, 7, 14}, {-10, 3, 0, -5},  // falling: -2 and -5, taken as [-5, -2]
+		{-10, 3, 3, -2}, {-3, 1, 0, -1},  // 0 and -1 straddle zero
+		{-3, 1, 1, 0}, {-1, 0, 0, 0},
 		{-1e30, 0, 0, -4611686018427387904.0},  // saturated, never undefined
 	};
 	for (const Case& c : cases) {
@@ -341,7 +338,8 @@ TEST(FireWork, TrailIsDrawnOnlyWhileAliveAndNotBurst)
 {
 	struct Case {
 		bool alive, exploded, trailShown;
-	} cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+	} cases[] = {{true, false, true}, {true, true, false}, {false, false, false},
+		{false, true, false}};
 	for (const Case& c : cases) {
 		ScriptedRandom script;
 		ProbeFireWork rocket(BRect(0, 0, 99, 90), 1.0);

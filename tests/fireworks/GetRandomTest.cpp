@@ -29,15 +29,15 @@ TEST(GetRandom, MapsRawValuesOntoTheRange)
 		uint32 b;
 		uint32 expected;
 	} cases[] = {
-		{0, 1, 10, 1},                     // 0 gives a
-		{kTop, 1, 10, 10},                 // the single top value gives b, not b + 1
+		{0, 1, 10, 1},      // 0 gives a
+		{kTop, 1, 10, 10},  // the single top value gives b, not b + 1
 		{kTop - 1, 1, 10, 10},
-		{715827882, 1, 3, 1},              // just below a third
-		{715827883, 1, 3, 2},              // the first raw value of the second third
+		{715827882, 1, 3, 1},  // just below a third
+		{715827883, 1, 3, 2},  // the first raw value of the second third
 		{0, 5, 5, 5},
 		{kTop / 2, 5, 5, 5},
 		{kTop, 5, 5, 5},
-		{0, 10, 1, 1},                     // reverse order draws from [1, 10]
+		{0, 10, 1, 1},  // reverse order draws from [1, 10]
 		{kTop, 10, 1, 10},
 		{kTop / 2, 0, UINT32_MAX, 2147483646u},  // the full range does not collapse to a
 		{kTop - 1, 0, UINT32_MAX, UINT32_MAX - 2},

@@ -44,7 +44,7 @@ TEST(Kinds, SpeedRulesOfTheBurst)
 		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 4, 4, {1, 4}},
 		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 5, 4, {5, 1.25}},
 		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 4, 5, {1.25, 5}},
-		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 6, 4, {6, 4}},   // exactly 1.5 changes nothing
+		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 6, 4, {6, 4}},  // exactly 1.5 changes nothing
 		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 9, 2, {9, 2}},
 		{"Swirlie", Swirlie::BurstSpeeds, 2, 9, 9, 7, {9, 2.25}},
 		{"Massive", Massive::BurstSpeeds, 5, 15, 5, 5, {1.25, 5}},
@@ -67,12 +67,12 @@ TEST(Kinds, ConstructorsMakeSparksAtTheLaunchPointThenColour)
 		const char* kind;
 		std::function<std::unique_ptr<FireWork>()> build;
 		Calls sparkCountCall;
-		Calls sparkCalls;   // per spark
+		Calls sparkCalls;  // per spark
 		bool rows;
 		int32 sparkSize, sparkFuse, headSize, trailOffset, subSparkFuse;
 	} cases[] = {
-		{"Standard", [] { return Build<StandardFireWork>(); }, {{80, 200}}, ResetCalls(), false,
-			0, 0, 2, 0, 0},
+		{"Standard", [] { return Build<StandardFireWork>(); }, {{80, 200}}, ResetCalls(), false, 0,
+			0, 2, 0, 0},
 		{"Swirlie", [] { return Build<Swirlie>(); }, {{30, 60}}, {}, false, 1, 5, 4, 2, 0},
 		{"Multi", [] { return Build<Multi>(); }, {{6, 10}}, ResetCalls(), true, 1, 0, 0, 0, 999},
 		{"Massive", [] { return Build<Massive>(); }, {{6, 15}}, ResetCalls(), true, 2, 0, 0, 0, 0},
@@ -158,8 +158,8 @@ TEST(Kinds, BurstSendsEverySparkFromTheRocketWithSignsAndFuse)
 			{3, 8, 2, 1, 9, 2, 2, 2, 2, 25}, -3, 8, 10, 25, 25},
 		{"Swirlie", [] { return Build<Swirlie>(); }, {{2, 9}, {2, 9}},
 			{9, 2, 1, 2, 9, 2, 2, 2, 2, 100, 2, 15}, 9, -2, 15, 25, 15},
-		{"Multi", [] { return Build<Multi>(); }, {{2, 9}, {2, 9}},
-			{3, 4, 2, 2, 9, 2, 2, 2, 2, 12}, -1, -4, 5, 20, 12},
+		{"Multi", [] { return Build<Multi>(); }, {{2, 9}, {2, 9}}, {3, 4, 2, 2, 9, 2, 2, 2, 2, 12},
+			-1, -4, 5, 20, 12},
 		{"Massive", [] { return Build<Massive>(); }, {{5, 15}, {5, 15}},
 			{15, 10, 1, 1, 9, 2, 2, 2, 2, 30}, 15, 10, 15, 30, 30},
 	};
@@ -270,7 +270,7 @@ TEST(Kinds, SingleStageDiesInTheUpdateAfterItsLastSparkBurnsOut)
 		const uint32 deadX = firework->sparks[0]->x;
 
 		firework->DoExplosion();
-		EXPECT_TRUE(firework->alive) << c.kind;   // the last unit of fuse still burns
+		EXPECT_TRUE(firework->alive) << c.kind;  // the last unit of fuse still burns
 		EXPECT_TRUE(firework->exploded) << c.kind;
 		EXPECT_EQ(last->x, lastX - 2) << c.kind;
 		EXPECT_EQ(last->fuse, 0) << c.kind;

@@ -25,10 +25,8 @@ template <class Kind> constexpr uint32 TrailSizeOf()
 }
 
 // A kind as the saver builds it, in single-colour mode unless asked otherwise.
-template <class Kind>
-std::unique_ptr<Kind> Build(double gravity = 1.0, BRect bounds = kViewBounds,
+template <class Kind> std::unique_ptr<Kind> Build(double gravity = 1.0, BRect bounds = kViewBounds,
 	uint8 colorMode = 2, rgb_color one = kRed, rgb_color two = kGreen, rgb_color three = kBlue)
 {
-	return std::make_unique<Kind>(bounds, TrailSizeOf<Kind>(), gravity, one, two, three,
-		colorMode);
+	return std::make_unique<Kind>(bounds, TrailSizeOf<Kind>(), gravity, one, two, three, colorMode);
 }

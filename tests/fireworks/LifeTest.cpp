@@ -45,7 +45,8 @@ void ExpectWithinItsSlots(const FireWork& firework, const KindCase& kind)
 		ASSERT_LE(twoStage->subSparkCount, 30u);
 		for (uint32 i = 0; i < SuperFireWork::kSubSparkRows; i++) {
 			const bool usedRow = i < twoStage->sparkCount;
-			for (uint32 j = usedRow ? twoStage->subSparkCount : 0; j < SuperFireWork::kSubSparkSlots; j++)
+			for (uint32 j = usedRow ? twoStage->subSparkCount : 0;
+				 j < SuperFireWork::kSubSparkSlots; j++)
 				ASSERT_EQ(twoStage->subSparks[i][j], nullptr);
 		}
 	}
@@ -82,7 +83,8 @@ TEST(Life, EveryKindBurstsAndDiesWithinItsBoundAtAnySizeAndGravity)
 					}
 					ExpectWithinItsSlots(*firework, kind);
 					EXPECT_TRUE(burst) << kind.name << " at " << height << ", " << gravity;
-					EXPECT_FALSE(firework->alive) << kind.name << " at " << height << ", " << gravity;
+					EXPECT_FALSE(firework->alive)
+						<< kind.name << " at " << height << ", " << gravity;
 					EXPECT_LE(updates, bound) << kind.name << " at " << height << ", " << gravity;
 					EXPECT_FALSE(firework->exploded);
 				}

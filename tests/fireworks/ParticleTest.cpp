@@ -123,12 +123,9 @@ TEST(RotatingParticle, AngleStepsAndRestartsPast360)
 		int32 angle, direction;
 		std::vector<int32> after;
 	} cases[] = {
-		{360, 1, {361, 0, 1}},
-		{0, 2, {-1, 360, 359}},
-		{359, 1, {360, 361, 0}},
-		{1, 2, {0, -1, 360}},
-		{5, 7, {4, 3}},  // anything but 1 counts down
-		{-40, 1, {0, 1}},  // negative reads as past 360
+		{360, 1, {361, 0, 1}}, {0, 2, {-1, 360, 359}}, {359, 1, {360, 361, 0}},
+		{1, 2, {0, -1, 360}}, {5, 7, {4, 3}},  // anything but 1 counts down
+		{-40, 1, {0, 1}},                      // negative reads as past 360
 	};
 	for (const Case& c : cases) {
 		ScriptedRandom script;
@@ -149,11 +146,11 @@ TEST(RotatingParticle, DrawnPointIsTheMovedCentrePlusSinesOfWholeRadians)
 		int32 angleBefore, direction;
 		int32 offsetX, offsetY;  // trunc(10 sin(360 - angle)), trunc(10 sin(angle)) after the step
 	} cases[] = {
-		{10, 1, -2, -9},   // angle 11
-		{361, 1, 9, 0},    // angle 0
-		{2, 2, 7, 8},      // angle 1
-		{361, 2, 0, 9},    // angle 360
-		{101, 2, 6, -5},   // angle 100
+		{10, 1, -2, -9},  // angle 11
+		{361, 1, 9, 0},   // angle 0
+		{2, 2, 7, 8},     // angle 1
+		{361, 2, 0, 9},   // angle 360
+		{101, 2, 6, -5},  // angle 100
 	};
 	for (const Case& c : cases) {
 		ScriptedRandom script;

@@ -22,7 +22,8 @@ TEST(Pictures, EachKindMidLife)
 		const char* name;
 		std::function<std::unique_ptr<FireWork>(BRect bounds)> build;
 	} cases[] = {
-		{"standard", [](BRect b) { return Build<StandardFireWork>(1.0, b, 0, kRandom, kRandom, kRandom); }},
+		{"standard",
+			[](BRect b) { return Build<StandardFireWork>(1.0, b, 0, kRandom, kRandom, kRandom); }},
 		{"swirlie", [](BRect b) { return Build<Swirlie>(1.0, b, 0, kRandom, kRandom, kRandom); }},
 		{"multi", [](BRect b) { return Build<Multi>(1.0, b, 0, kRandom, kRandom, kRandom); }},
 		{"massive", [](BRect b) { return Build<Massive>(1.0, b, 0, kRandom, kRandom, kRandom); }},
@@ -89,7 +90,8 @@ TEST(Pictures, HeadsEnlarged)
 	for (int32 y = 0; y < 16; y++) {
 		for (int32 x = 0; x < 64; x++) {
 			large.FillRect(BRect(float(x * kZoom), float(y * kZoom), float(x * kZoom + kZoom - 2),
-				float(y * kZoom + kZoom - 2)), small.At(x, y));
+							   float(y * kZoom + kZoom - 2)),
+				small.At(x, y));
 		}
 	}
 	const std::string path = std::string(PICTURES_DIR) + "/heads.png";

@@ -51,7 +51,8 @@ TEST(Command, UsageErrorsExitWithTwoAndPointToHelp)
 
 TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 {
-	const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW"};
+	const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY",
+		"XSCREENSAVER_WINDOW"};
 	struct Case {
 		std::vector<std::string> arguments;
 		std::vector<std::string> environment;

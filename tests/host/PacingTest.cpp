@@ -51,7 +51,8 @@ TEST_F(PacingTest, FramesFallOnDeadlinesAndAStallCostsOneFrame)
 	EXPECT_EQ(times[5], wake + kTick);
 
 	messenger.SendMessage(SaverWindow::kEndRun);
-	journal.WaitFor([](const std::vector<std::string>& calls) { return calls.back() == "deleted"; });
+	journal.WaitFor(
+		[](const std::vector<std::string>& calls) { return calls.back() == "deleted"; });
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ void RecordingSaver::Draw(BView* view, int32 frame)
 
 void RecordingSaver::StopSaver()
 {
-	journal->Add("StopSaver" + std::string(find_thread(nullptr) == hostThread ? "" : " other thread"));
+	journal->Add(
+		"StopSaver" + std::string(find_thread(nullptr) == hostThread ? "" : " other thread"));
 }
 
 std::string RecordingSaver::Terms(BView* view) const

@@ -66,9 +66,11 @@ TEST_F(Render, TheSameSeedRepeatsAndAnotherSeedDiffers)
 {
 	for (const char* name : {"one.png", "again.png"})
 		ASSERT_EQ(Run({"--size", "200x150", "--frames", "40", "--seed", "5", "-o", Output(name)}),
-			0) << errors;
-	ASSERT_EQ(Run({"--size", "200x150", "--frames", "40", "--seed", "6", "-o", Output("other.png")}),
-		0) << errors;
+			0)
+			<< errors;
+	ASSERT_EQ(
+		Run({"--size", "200x150", "--frames", "40", "--seed", "6", "-o", Output("other.png")}), 0)
+		<< errors;
 	std::string one = Bytes(Output("one.png"));
 	EXPECT_FALSE(one.empty());
 	EXPECT_EQ(one, Bytes(Output("again.png")));
@@ -79,14 +81,16 @@ TEST_F(Render, EveryKWritesTheNumberedFramesThatAPlainRunEndsOn)
 {
 	ASSERT_EQ(Run({"--size", "64x48", "--frames", "25", "--every", "10", "--seed", "3", "-o",
 				  Output("out.png")}),
-		0) << errors;
+		0)
+		<< errors;
 	EXPECT_TRUE(std::filesystem::exists(Output("out-0009.png")));
 	EXPECT_TRUE(std::filesystem::exists(Output("out-0019.png")));
 	EXPECT_FALSE(std::filesystem::exists(Output("out-0024.png")));
 	EXPECT_FALSE(std::filesystem::exists(Output("out.png")));
 
 	ASSERT_EQ(Run({"--size", "64x48", "--frames", "20", "--seed", "3", "-o", Output("plain.png")}),
-		0) << errors;
+		0)
+		<< errors;
 	EXPECT_EQ(Bytes(Output("out-0019.png")), Bytes(Output("plain.png")));
 }
 
@@ -175,8 +179,8 @@ TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
 {
 	for (int signal : {SIGINT, SIGTERM}) {
 		SCOPED_TRACE(signal);
-		HostProcess bevelk({"render", "--size", "64x64", "--frames", "2000000000", "-o",
-							   Output("never.png")},
+		HostProcess bevelk(
+			{"render", "--size", "64x64", "--frames", "2000000000", "-o", Output("never.png")},
 			{"XDG_CONFIG_HOME=" + directory.Path()});
 		while (bevelk.Running() && !WatchesSignals(bevelk.Pid()))
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));

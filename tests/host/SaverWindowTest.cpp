@@ -41,9 +41,9 @@ protected:
 	void WaitForDraws(int32 count)
 	{
 		journal->WaitFor([count](const std::vector<std::string>& calls) {
-			return std::count_if(calls.begin(), calls.end(),
-					   [](const std::string& call) { return call.starts_with("Draw"); })
-				>= count;
+			return std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+				return call.starts_with("Draw");
+			}) >= count;
 		});
 	}
 
@@ -127,13 +127,27 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 			BPoint rest = OnScreen(window, BPoint(100, 100));
 			display->MoveMouse(rest);
 			switch (action) {
-			case smallMove: display->MoveMouse(rest + BPoint(3, 4)); break;
-			case clearMove: display->MoveMouse(rest + BPoint(30, 40)); break;
-			case letterKey: display->PressKey("x"); break;
-			case escapeKey: display->PressKey("\x1b"); break;
-			case qKey: display->PressKey("q"); break;
-			case click: display->Click(rest); break;
-			case close: display->RequestClose(window); break;
+			case smallMove:
+				display->MoveMouse(rest + BPoint(3, 4));
+				break;
+			case clearMove:
+				display->MoveMouse(rest + BPoint(30, 40));
+				break;
+			case letterKey:
+				display->PressKey("x");
+				break;
+			case escapeKey:
+				display->PressKey("\x1b");
+				break;
+			case qKey:
+				display->PressKey("q");
+				break;
+			case click:
+				display->Click(rest);
+				break;
+			case close:
+				display->RequestClose(window);
+				break;
 			}
 			Settle();
 			EXPECT_EQ(ended.load(), mode.ends[action]);
@@ -149,9 +163,8 @@ TEST_F(SaverWindowTest, TheSaverViewFollowsTheWindowAndIsNeverErased)
 	WaitForDraws(1);
 	display->ResizeWindow(window, 400, 300);
 	display->WaitUntilIdle();
-	journal->WaitFor([](const std::vector<std::string>& calls) {
-		return calls.back().ends_with(" 400x300");
-	});
+	journal->WaitFor(
+		[](const std::vector<std::string>& calls) { return calls.back().ends_with(" 400x300"); });
 	Settle();
 	Canvas pixels = display->Pixels(window);
 	ASSERT_EQ(pixels.Width(), 400);

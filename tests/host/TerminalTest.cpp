@@ -60,14 +60,16 @@ TEST(Terminal, DrawsHalfBlocksAndGivesTheTerminalBackOnEveryEnd)
 		} else {
 			tmux.Press(end);
 		}
-		EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Capture().find("EXIT=0") != std::string::npos; }))
-			<< tmux.Capture();
+		EXPECT_TRUE(tmux.WaitFor([&] {
+			return tmux.Capture().find("EXIT=0") != std::string::npos;
+		})) << tmux.Capture();
 		EXPECT_EQ(tmux.Show("alternate_on"), "0");
 		EXPECT_EQ(tmux.Show("cursor_flag"), "1");
 		// The modes the shell had: lines and echo, as a terminal left raw would not give.
 		tmux.Type("stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo | tr '\\n' ,; echo");
-		EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Capture().find("icanon,echo,") != std::string::npos; }))
-			<< tmux.Capture();
+		EXPECT_TRUE(tmux.WaitFor([&] {
+			return tmux.Capture().find("icanon,echo,") != std::string::npos;
+		})) << tmux.Capture();
 	}
 }
 

@@ -10,10 +10,16 @@ public:
 	TestSaver(BMessage* archive, image_id image) : BScreenSaver(archive, image) {}
 
 #ifdef TEST_MODULE_INIT_FAILS
-	status_t InitCheck() override { return B_NO_INIT; }
+	status_t InitCheck() override
+	{
+		return B_NO_INIT;
+	}
 #endif
 #ifdef TEST_MODULE_START_FAILS
-	status_t StartSaver(BView*, bool) override { return B_ERROR; }
+	status_t StartSaver(BView*, bool) override
+	{
+		return B_ERROR;
+	}
 #endif
 
 	void Draw(BView* view, int32) override

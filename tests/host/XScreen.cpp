@@ -58,7 +58,8 @@ std::vector<Window> XScreen::WindowsNamed(const std::string& name)
 		XWindowAttributes attributes;
 		char* windowName = nullptr;
 		if (XGetWindowAttributes(display, children[i], &attributes) != 0
-			&& attributes.map_state == IsViewable && XFetchName(display, children[i], &windowName) != 0) {
+			&& attributes.map_state == IsViewable
+			&& XFetchName(display, children[i], &windowName) != 0) {
 			if (name == windowName)
 				found.push_back(children[i]);
 			XFree(windowName);
@@ -108,9 +109,9 @@ std::vector<unsigned long> XScreen::Pixels(Window window)
 	std::vector<unsigned long> pixels;
 	int width = 0, height = 0;
 	GetSize(window, &width, &height);
-	XImage* image = width > 0 ? XGetImage(display, window, 0, 0, unsigned(width), unsigned(height),
-									AllPlanes, ZPixmap)
-							  : nullptr;
+	XImage* image = width > 0
+		? XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap)
+		: nullptr;
 	if (image == nullptr)
 		return pixels;
 	pixels.reserve(size_t(width) * size_t(height));
@@ -142,8 +143,8 @@ std::vector<unsigned long> XScreen::WaitForNewLitPicture(Window window,
 
 Window XScreen::CreateWindow(int width, int height)
 {
-	Window window = XCreateSimpleWindow(display, Root(), 0, 0, unsigned(width), unsigned(height), 0,
-		0, 0);
+	Window window =
+		XCreateSimpleWindow(display, Root(), 0, 0, unsigned(width), unsigned(height), 0, 0, 0);
 	XStoreName(display, window, "daemon");
 	XMapWindow(display, window);
 	XSync(display, False);

@@ -119,8 +119,9 @@ TEST_F(LauncherTest, StartSaverFillsEverySlotForTheViewsBounds)
 // with the one draw that decides its relaunch.
 bool Alive(const Draws& pass)
 {
-	return pass.size() >= 10 && std::all_of(pass.begin(), pass.begin() + 10,
-									[](Range range) { return range == Range{1, 10}; });
+	return pass.size() >= 10 && std::all_of(pass.begin(), pass.begin() + 10, [](Range range) {
+		return range == Range{1, 10};
+	});
 }
 
 TEST_F(LauncherTest, ADeadFireworkIsRelaunchedOnADrawOfOneForItsOldBounds)
@@ -168,4 +169,4 @@ TEST_F(LauncherTest, ADeadFireworkIsRelaunchedOnADrawOfOneForItsOldBounds)
 	}
 }
 
-} // namespace
+}  // namespace

@@ -53,4 +53,4 @@ TEST_F(ModuleTest, LoadsAndRunsThroughTheBaseClass)
 	EXPECT_EQ(dlclose(module), 0);
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,8 @@ uint32 ScriptedSource::Next(uint32 a, uint32 b)
 		value = script[nextAnswer++];
 	else if (auto found = fixed.find({a, b}); found != fixed.end())
 		value = found->second;
-	EXPECT_TRUE(value >= a && value <= b) << value << " answers GetRandom(" << a << ", " << b << ")";
+	EXPECT_TRUE(value >= a && value <= b)
+		<< value << " answers GetRandom(" << a << ", " << b << ")";
 	// The smallest raw value that GetRandom's a + r * n / kMax maps to `value`.
 	const uint64 n = uint64(b) - a + 1;
 	return uint32(((uint64(value) - a) * kMax + n - 1) / n);

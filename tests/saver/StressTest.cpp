@@ -38,4 +38,4 @@ TEST_F(StressTest, StartAndStopAThousandTimes)
 	EXPECT_EQ(beep_count(), beeps);
 }
 
-} // namespace
+}  // namespace

@@ -344,4 +344,4 @@ TEST_F(VelkSaverTest, ThePanelGetsTheSettings)
 	EXPECT_EQ(panel->Parent(), &view) << "the panel stays with the host's view";
 }
 
-} // namespace
+}  // namespace

@@ -213,8 +213,8 @@ TEST_F(ConfigCommandTest, RefusesBadKeysAndValuesAndLeavesTheFileAlone)
 			std::filesystem::remove_all(home.Directory());
 		std::optional<std::string> before = ConfigHome::Contents(home.SettingsFile());
 		for (const Case& test : cases) {
-			SCOPED_TRACE(testing::Message() << test.key << " '" << test.text << "'"
-											<< (present ? "" : ", no file"));
+			SCOPED_TRACE(testing::Message()
+				<< test.key << " '" << test.text << "'" << (present ? "" : ", no file"));
 			Outcome outcome = RunConfig({"set", test.key, test.text});
 			EXPECT_EQ(outcome.status, 2);
 			EXPECT_NE(outcome.err.find(test.message), std::string::npos) << outcome.err;
@@ -278,7 +278,8 @@ TEST_F(ConfigCommandTest, SaysWhenTheFileCannotBeWritten)
 TEST_F(ConfigCommandTest, TheCommandListsAndSetsThroughTheExecutable)
 {
 	auto run = [](const std::string& arguments) {
-		FILE* pipe = popen((std::string(BEVELK_EXECUTABLE) + " config " + arguments + " 2>&1").c_str(), "r");
+		FILE* pipe =
+			popen((std::string(BEVELK_EXECUTABLE) + " config " + arguments + " 2>&1").c_str(), "r");
 		std::string output;
 		char buffer[4096];
 		while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))

@@ -17,7 +17,8 @@ inline Settings CounterState(uint32 counter)
 	settings.swirlie = (counter & 2) != 0;
 	settings.massive = (counter & 4) != 0;
 	settings.multi = (counter & 8) != 0;
-	rgb_color color = {uint8(counter), uint8(counter >> 8), uint8(counter >> 16), uint8(counter >> 24)};
+	rgb_color color = {uint8(counter), uint8(counter >> 8), uint8(counter >> 16),
+		uint8(counter >> 24)};
 	settings.color_one = color;
 	settings.color_two = {color.alpha, color.blue, color.green, color.red};
 	settings.color_three = {uint8(~color.red), color.green, uint8(~color.blue), color.alpha};
@@ -34,7 +35,8 @@ inline void PrintTo(const Settings& settings, std::ostream* out)
 	};
 	*out << "{numfireworks " << settings.numfireworks << ", gravity " << settings.gravity
 		 << ", updatespeed " << settings.updatespeed << ", clearscreen " << settings.clearscreen
-		 << ", kinds " << settings.standard << settings.swirlie << settings.massive << settings.multi
-		 << ", colors " << color(settings.color_one) << " " << color(settings.color_two) << " "
-		 << color(settings.color_three) << ", color_mode " << int(settings.color_mode) << "}";
+		 << ", kinds " << settings.standard << settings.swirlie << settings.massive
+		 << settings.multi << ", colors " << color(settings.color_one) << " "
+		 << color(settings.color_two) << " " << color(settings.color_three) << ", color_mode "
+		 << int(settings.color_mode) << "}";
 }

@@ -31,7 +31,8 @@ protected:
 
 	void WriteRaw(const char* name, type_code type, const std::string& bytes)
 	{
-		ASSERT_EQ(Open()->WriteAttr(name, type, 0, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+		ASSERT_EQ(Open()->WriteAttr(name, type, 0, bytes.data(), bytes.size()),
+			ssize_t(bytes.size()));
 		store.reset();
 	}
 

@@ -189,7 +189,7 @@ TEST_F(SettingsTest, MissingKeysTakeTheirDefaultsOneByOne)
 
 TEST_F(SettingsTest, UnusableEntriesTakeTheirDefaults)
 {
-	StoreRaw("numfireworks", B_UINT32_TYPE, "\1\2");  // too short
+	StoreRaw("numfireworks", B_UINT32_TYPE, "\1\2");           // too short
 	StoreRaw("gravity", B_DOUBLE_TYPE, std::string(8, '\0'));  // another type
 	StoreRaw("color_mode", B_UINT32_TYPE, std::string("\2\0\0\0", 4));
 	StoreRaw("standard", B_BOOL_TYPE, std::string("\0\1\1\1", 4));  // longer: its first byte

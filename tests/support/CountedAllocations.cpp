@@ -10,11 +10,20 @@ std::atomic<long> allocations{0};
 std::atomic<long> live{0};
 std::atomic<long> failAt{-1};
 
-} // namespace
+}  // namespace
 
-long Allocations() { return allocations; }
-long LiveAllocations() { return live; }
-void FailAllocation(long number) { failAt = number; }
+long Allocations()
+{
+	return allocations;
+}
+long LiveAllocations()
+{
+	return live;
+}
+void FailAllocation(long number)
+{
+	failAt = number;
+}
 
 void* operator new(std::size_t size)
 {

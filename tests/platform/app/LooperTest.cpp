@@ -18,7 +18,10 @@ namespace {
 // Records what it handled and on which thread; tells a waiting test when `expected` arrived.
 class RecordingLooper : public BLooper {
 public:
-	explicit RecordingLooper(std::promise<void>* deleted = nullptr) : BLooper("recorder"), deleted(deleted) {}
+	explicit RecordingLooper(std::promise<void>* deleted = nullptr)
+		: BLooper("recorder"), deleted(deleted)
+	{
+	}
 	~RecordingLooper() override
 	{
 		if (deleted != nullptr)
@@ -201,4 +204,4 @@ TEST(LooperTest, MessagesForAHandlerThatLeftAreDropped)
 	looper->Quit();
 }
 
-} // namespace
+}  // namespace

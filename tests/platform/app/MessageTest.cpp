@@ -52,7 +52,9 @@ const TypeCase typeCases[] = {
 			return m.FindDouble(n, i, &out) == B_OK && out == v / 3.0;
 		}},
 	{"string",
-		[](BMessage& m, const char* n, int v) { return m.AddString(n, std::string(v, 'x').c_str()); },
+		[](BMessage& m, const char* n, int v) {
+			return m.AddString(n, std::string(v, 'x').c_str());
+		},
 		[](const BMessage& m, const char* n, int32 i, int v) {
 			const char* out = nullptr;
 			return m.FindString(n, i, &out) == B_OK && std::string(out) == std::string(v, 'x');
@@ -73,7 +75,8 @@ const TypeCase typeCases[] = {
 		},
 		[](const BMessage& m, const char* n, int32 i, int v) {
 			void* out = nullptr;
-			return m.FindPointer(n, i, &out) == B_OK && out == reinterpret_cast<void*>(uintptr_t(v * 16));
+			return m.FindPointer(n, i, &out) == B_OK
+				&& out == reinterpret_cast<void*>(uintptr_t(v * 16));
 		}},
 	{"message",
 		[](BMessage& m, const char* n, int v) {
@@ -136,11 +139,15 @@ TEST(MessageTest, FindFailuresSayWhyAndLeaveTheOutputAlone)
 		status_t expected;
 	};
 	const Case cases[] = {
-		{"missing name", [&](int32* out) { return message.FindInt32("none", out); }, B_NAME_NOT_FOUND},
+		{"missing name", [&](int32* out) { return message.FindInt32("none", out); },
+			B_NAME_NOT_FOUND},
 		{"other type", [&](int32* out) { return message.FindInt32("text", out); }, B_BAD_TYPE},
-		{"index past the end", [&](int32* out) { return message.FindInt32("number", 1, out); }, B_BAD_INDEX},
-		{"negative index", [&](int32* out) { return message.FindInt32("number", -1, out); }, B_BAD_INDEX},
-		{"null name", [&](int32* out) { return message.FindInt32(nullptr, out); }, B_NAME_NOT_FOUND},
+		{"index past the end", [&](int32* out) { return message.FindInt32("number", 1, out); },
+			B_BAD_INDEX},
+		{"negative index", [&](int32* out) { return message.FindInt32("number", -1, out); },
+			B_BAD_INDEX},
+		{"null name", [&](int32* out) { return message.FindInt32(nullptr, out); },
+			B_NAME_NOT_FOUND},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -210,4 +217,4 @@ TEST(MessageTest, RemoveNameAndDropPoint)
 	EXPECT_EQ(message.DropPoint(), BPoint(300, 40));
 }
 
-} // namespace
+}  // namespace

@@ -100,7 +100,7 @@ TEST_F(AlertTest, GoReturnsTheButtonClicked)
 		Display().Click(Middle(ButtonFrame(alert, c.clicked)));
 		EXPECT_EQ(asking.Answer(), c.clicked);
 		Idle();
-		EXPECT_EQ(FindWindow("Color Slot"), nullptr); // it deleted itself
+		EXPECT_EQ(FindWindow("Color Slot"), nullptr);  // it deleted itself
 	}
 }
 
@@ -241,8 +241,8 @@ TEST_F(AlertTest, GoOnTheApplicationThreadDoesNotBlockIt)
 class AskingWindow : public BWindow {
 public:
 	AskingWindow()
-		: BWindow(
-			BRect(100, 500, 299, 599), "asking", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		: BWindow(BRect(100, 500, 299, 599), "asking", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+			0)
 	{
 	}
 
@@ -292,4 +292,4 @@ TEST_F(AlertTest, AWindowThreadWaitingForAnAlertBlocksOnlyItself)
 	EXPECT_EQ(recorder->Messages().size(), 2u);
 }
 
-} // namespace
+}  // namespace

@@ -52,7 +52,7 @@ TEST_F(ButtonTest, OnlyAReleaseInsideInvokes)
 		SCOPED_TRACE(c.name);
 		Press(button, BPoint(40, 12));
 		window->Lock();
-		EXPECT_EQ(button->Value(), B_CONTROL_ON); // drawn pressed
+		EXPECT_EQ(button->Value(), B_CONTROL_ON);  // drawn pressed
 		window->Unlock();
 		Release(button, c.release);
 		expected += c.expected;
@@ -167,4 +167,4 @@ TEST_F(ButtonTest, ACheckBoxTogglesWithSpaceAndNotWhenDisabled)
 	EXPECT_EQ(recorder->Messages().size(), 1u);
 }
 
-} // namespace
+}  // namespace

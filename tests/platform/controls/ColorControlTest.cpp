@@ -45,8 +45,8 @@ protected:
 		ControlsTest::SetUp();
 		window = NewWindow(BRect(300, 300, 710, 450));
 		control = Add(window,
-			new BColorControl(
-				BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose", new BMessage(kColorChanged)));
+			new BColorControl(BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose",
+				new BMessage(kColorChanged)));
 		control->SetTarget(recorder);
 	}
 
@@ -150,8 +150,8 @@ TEST_F(ColorControlTest, TheNumberFieldsSetTheirChannel)
 	const Case cases[] = {
 		{"_red", "200", make_color(200, 20, 30), "200"},
 		{"_green", "0", make_color(200, 0, 30), "0"},
-		{"_blue", "300", make_color(200, 0, 255), "255"}, // taken at the nearest end
-		{"_red", "12ab", make_color(200, 0, 255), "200"}, // no number: the field goes back
+		{"_blue", "300", make_color(200, 0, 255), "255"},  // taken at the nearest end
+		{"_red", "12ab", make_color(200, 0, 255), "200"},  // no number: the field goes back
 		{"_green", "", make_color(200, 0, 255), "0"},
 	};
 	window->Lock();
@@ -251,4 +251,4 @@ TEST_F(ColorControlTest, PackedValuesDropTheLowByte)
 	EXPECT_EQ(loose.ValueAsColor(), make_color(1, 2, 3, 255));
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,8 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	Recorder* recorder = new Recorder;
 
 	// The window's content starts at (100, 100) of the screen: there is no window manager.
-	BWindow* window = new BWindow(
-		BRect(100, 100, 399, 299), "controls", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	BWindow* window = new BWindow(BRect(100, 100, 399, 299), "controls", B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, 0);
 	BView* content = new BView(window->Bounds(), "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	content->SetViewColor(ControlLook::panel);
 	window->AddChild(content);
@@ -109,4 +109,4 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	recorder->Quit();
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,7 @@ private:
 
 const testing::Environment* const application = testing::AddGlobalTestEnvironment(new Application);
 
-} // namespace
+}  // namespace
 
 void ControlsTest::SetUp()
 {
@@ -121,8 +121,8 @@ void ControlsTest::Release(BView* view, BPoint where)
 
 BPoint ControlsTest::Middle(BRect rect)
 {
-	return BPoint(
-		std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
+	return BPoint(std::floor((rect.left + rect.right) / 2),
+		std::floor((rect.top + rect.bottom) / 2));
 }
 
 BWindow* ControlsTest::FindWindow(const char* title)

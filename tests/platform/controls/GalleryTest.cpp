@@ -293,8 +293,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 	const BRect selectedCell = selected->Parent()->ConvertToWindow(selected->Parent()->Bounds());
 	window->Unlock();
 	Idle();
-	Paste(
-		&picture, Display().Pixels(window), Canvas::PixelsOf(selectedCell), selectedCell.LeftTop());
+	Paste(&picture, Display().Pixels(window), Canvas::PixelsOf(selectedCell),
+		selectedCell.LeftTop());
 	ExpectNothingOutsideTheControls(picture);
 
 	// The open menu, in its own window below its field.
@@ -363,11 +363,11 @@ TEST_F(GalleryTest, EveryControlInEachState)
 
 	// Both together, for the documentation.
 	Canvas gallery(picture.Width(), picture.Height() + sheet.Height());
-	Paste(
-		&gallery, picture, IntRect{0, 0, picture.Width() - 1, picture.Height() - 1}, BPoint(0, 0));
+	Paste(&gallery, picture, IntRect{0, 0, picture.Width() - 1, picture.Height() - 1},
+		BPoint(0, 0));
 	Paste(&gallery, sheet, IntRect{0, 0, sheet.Width() - 1, sheet.Height() - 1},
 		BPoint(0, picture.Height()));
 	WritePicture(gallery, "gallery.png");
 }
 
-} // namespace
+}  // namespace

@@ -15,8 +15,8 @@ constexpr uint32 kOther = four_cc("othr");
 class CountingWindow : public BWindow {
 public:
 	CountingWindow()
-		: BWindow(
-			BRect(600, 100, 699, 199), "counting", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		: BWindow(BRect(600, 100, 699, 199), "counting", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+			0)
 	{
 	}
 
@@ -138,4 +138,4 @@ TEST_F(InvokerTest, AMenuItemSendsItsIndexAndItself)
 	EXPECT_EQ(source, second);
 }
 
-} // namespace
+}  // namespace

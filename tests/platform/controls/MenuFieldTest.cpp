@@ -241,8 +241,8 @@ TEST_F(MenuFieldTest, ItemsWithoutAMessageAreMarkedOnly)
 	BPopUpMenu* gravity = new BPopUpMenu("GravityPopUpMenu");
 	for (const char* label : {"Low", "Normal", "High"})
 		gravity->AddItem(new BMenuItem(label, nullptr));
-	BMenuField* gravityField = Add(
-		window, new BMenuField(BRect(10, 10, 200, 35), "GravityMenuField", "Gravity:", gravity));
+	BMenuField* gravityField = Add(window,
+		new BMenuField(BRect(10, 10, 200, 35), "GravityMenuField", "Gravity:", gravity));
 	EXPECT_EQ(std::string(gravityField->MenuItem()->Label()), "GravityPopUpMenu");
 	window->Lock();
 	const BPoint button = Middle(gravityField->MenuFrame());
@@ -264,7 +264,7 @@ TEST_F(MenuFieldTest, MenusRefuseBadItems)
 	BPopUpMenu other("other");
 	BMenuItem* item = new BMenuItem("Item", nullptr);
 	EXPECT_TRUE(other.AddItem(item));
-	EXPECT_FALSE(other.AddItem(item)); // already in a menu
+	EXPECT_FALSE(other.AddItem(item));  // already in a menu
 	EXPECT_FALSE(other.AddItem(nullptr));
 	BMenuItem* loose = new BMenuItem("Loose", nullptr);
 	EXPECT_FALSE(other.AddItem(loose, 5));
@@ -274,4 +274,4 @@ TEST_F(MenuFieldTest, MenusRefuseBadItems)
 	EXPECT_EQ(other.ItemAt(-1), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -97,12 +97,12 @@ TEST_F(SliderTest, ArrowKeysStepByTheIncrementWithinTheLimits)
 		int32 expected;
 	};
 	const Case cases[] = {
-		{"\x1d", 10, 1, 11}, // right
-		{"\x1e", 10, 1, 11}, // up
-		{"\x1c", 10, 1, 9},  // left
-		{"\x1f", 10, 1, 9},  // down
+		{"\x1d", 10, 1, 11},  // right
+		{"\x1e", 10, 1, 11},  // up
+		{"\x1c", 10, 1, 9},   // left
+		{"\x1f", 10, 1, 9},   // down
 		{"\x1d", 10, 5, 15}, {"\x1d", 29, 5, 30},
-		{"\x1c", 1, 1, 1}, // at the limit: nothing changes, nothing is sent
+		{"\x1c", 1, 1, 1},  // at the limit: nothing changes, nothing is sent
 	};
 	BWindow* window = NewWindow();
 	BSlider* slider = NewSlider(window, recorder);
@@ -142,7 +142,7 @@ TEST_F(SliderTest, ValuesAndLimitsAreKeptInOrder)
 		{1, 100, 0, 1},
 		{1, 100, 101, 100},
 		{1, 100, INT32_MIN, 1},
-		{100, 1, 150, 100}, // limits given the wrong way round
+		{100, 1, 150, 100},  // limits given the wrong way round
 		{-5, 5, -7, -5},
 		{7, 7, 9, 7},
 	};
@@ -183,4 +183,4 @@ TEST_F(SliderTest, TheLabelLeavesTheLineOfAChildViewFree)
 	}
 }
 
-} // namespace
+}  // namespace

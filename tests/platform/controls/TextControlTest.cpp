@@ -235,4 +235,4 @@ TEST_F(TextControlTest, LongTextKeepsTheCaretInTheField)
 	EXPECT_TRUE(inkNearTheEnd);
 }
 
-} // namespace
+}  // namespace

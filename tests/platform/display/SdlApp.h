@@ -66,14 +66,15 @@ public:
 	Canvas Grab(BRect area, unsigned long window = 0)
 	{
 		Canvas grabbed(area.IntegerWidth() + 1, area.IntegerHeight() + 1);
-		XImage* image = XGetImage(x, window != 0 ? window : DefaultRootWindow(x), int(area.left),
-			int(area.top), unsigned(grabbed.Width()), unsigned(grabbed.Height()), AllPlanes, ZPixmap);
+		XImage* image =
+			XGetImage(x, window != 0 ? window : DefaultRootWindow(x), int(area.left), int(area.top),
+				unsigned(grabbed.Width()), unsigned(grabbed.Height()), AllPlanes, ZPixmap);
 		if (image == nullptr)
 			return Canvas();
 		for (int32 y = 0; y < grabbed.Height(); y++) {
 			for (int32 column = 0; column < grabbed.Width(); column++)
-				grabbed.Pixels()[size_t(y) * size_t(grabbed.Width()) + size_t(column)]
-					= uint32(XGetPixel(image, column, y)) & 0xffffff;
+				grabbed.Pixels()[size_t(y) * size_t(grabbed.Width()) + size_t(column)] =
+					uint32(XGetPixel(image, column, y)) & 0xffffff;
 		}
 		XDestroyImage(image);
 		return grabbed;

@@ -14,7 +14,8 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 {
 	SdlApp sdl(400, 300);
 	ASSERT_NE(sdl.x, nullptr) << "Xvfb is needed for this test";
-	const Window daemon = XCreateSimpleWindow(sdl.x, DefaultRootWindow(sdl.x), 40, 30, 200, 100, 0, 0, 0);
+	const Window daemon =
+		XCreateSimpleWindow(sdl.x, DefaultRootWindow(sdl.x), 40, 30, 200, 100, 0, 0, 0);
 	XMapWindow(sdl.x, daemon);
 	XSync(sdl.x, False);
 
@@ -26,7 +27,8 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 	};
 	const Failure failures[] = {
 		{"no display", {DisplayOptions::Kind::sdl, 0, false}, true, "DISPLAY"},
-		{"no such window", {DisplayOptions::Kind::sdl, 0x1fffff0, false}, false, "no X window with the id 0x1fffff0"},
+		{"no such window", {DisplayOptions::Kind::sdl, 0x1fffff0, false}, false,
+			"no X window with the id 0x1fffff0"},
 	};
 	for (const Failure& failure : failures) {
 		SCOPED_TRACE(failure.what);
@@ -46,23 +48,26 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 	EXPECT_EQ(width, 200);
 	EXPECT_EQ(height, 100);
 
-	auto* window = new BWindow(BRect(0, 0, 9, 9), "saver", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	auto* window =
+		new BWindow(BRect(0, 0, 9, 9), "saver", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	auto* view = new BView(BRect(0, 0, 9, 9), "saver", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	view->SetViewColor(250, 100, 0);
 	window->AddChild(view);
 	window->SetFullScreen(true);
 	window->Show();
 	EXPECT_TRUE(SdlApp::Eventually([&] {
-		return sdl.PixelAt(BPoint(0, 0), daemon) == 0xfa6400u && sdl.PixelAt(BPoint(199, 99), daemon) == 0xfa6400u;
+		return sdl.PixelAt(BPoint(0, 0), daemon) == 0xfa6400u
+			&& sdl.PixelAt(BPoint(199, 99), daemon) == 0xfa6400u;
 	}));
 
 	// The daemon resizes its window; the saver's window follows and fills it.
 	XResizeWindow(sdl.x, daemon, 320, 240);
 	XSync(sdl.x, False);
-	EXPECT_TRUE(SdlApp::Eventually([&] { return sdl.PixelAt(BPoint(319, 239), daemon) == 0xfa6400u; }));
+	EXPECT_TRUE(
+		SdlApp::Eventually([&] { return sdl.PixelAt(BPoint(319, 239), daemon) == 0xfa6400u; }));
 	window->Lock();
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 319, 239));
 	window->Quit();
 }
 
-} // namespace
+}  // namespace

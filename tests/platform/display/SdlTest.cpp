@@ -21,9 +21,15 @@ public:
 		SetViewColor(color);
 	}
 
-	void MouseDown(BPoint where) override { Note("down " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y))); }
+	void MouseDown(BPoint where) override
+	{
+		Note("down " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y)));
+	}
 	void MouseUp(BPoint where) override { Note("up"); }
-	void KeyDown(const char* bytes, int32 numBytes) override { Note("key " + std::string(bytes, size_t(numBytes))); }
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		Note("key " + std::string(bytes, size_t(numBytes)));
+	}
 
 	void Note(const std::string& line)
 	{
@@ -80,7 +86,8 @@ TEST_F(SdlTest, SeveralWindowsShowTheirPixelsAndFollowUpdates)
 	BWindow* red = Open(BRect(20, 30, 119, 109), "red", redView);
 	BWindow* green = Open(BRect(300, 200, 359, 259), "green", greenView);
 	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(20, 30)) == 0xc81e3cu && sdl->PixelAt(BPoint(119, 109)) == 0xc81e3cu
+		return sdl->PixelAt(BPoint(20, 30)) == 0xc81e3cu
+			&& sdl->PixelAt(BPoint(119, 109)) == 0xc81e3cu
 			&& sdl->PixelAt(BPoint(330, 230)) == 0x14b428u;
 	}));
 	EXPECT_NE(sdl->PixelAt(BPoint(120, 110)), 0xc81e3cu);
@@ -118,7 +125,8 @@ TEST_F(SdlTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
 	ASSERT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(100, 100)) == 0xfac800u; }));
 	ASSERT_EQ(sdl->xvfb.Run("xdotool search --name '^resized$' windowsize 300 200"), 0);
 	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(349, 249)) == 0xfac800u && sdl->PixelAt(BPoint(200, 100)) == 0xfac800u;
+		return sdl->PixelAt(BPoint(349, 249)) == 0xfac800u
+			&& sdl->PixelAt(BPoint(200, 100)) == 0xfac800u;
 	}));
 	window->Lock();
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 299, 199));
@@ -130,12 +138,14 @@ TEST_F(SdlTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
 TEST_F(SdlTest, AFullScreenWindowCoversTheScreen)
 {
 	auto* view = new InputView(BRect(0, 0, 9, 9), make_color(1, 2, 250));
-	auto* window = new BWindow(BRect(0, 0, 9, 9), "full", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	auto* window =
+		new BWindow(BRect(0, 0, 9, 9), "full", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	window->AddChild(view);
 	window->SetFullScreen(true);
 	window->Show();
 	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(0, 0)) == 0x0102fau && sdl->PixelAt(BPoint(639, 479)) == 0x0102fau;
+		return sdl->PixelAt(BPoint(0, 0)) == 0x0102fau
+			&& sdl->PixelAt(BPoint(639, 479)) == 0x0102fau;
 	}));
 	window->Lock();
 	EXPECT_EQ(window->Frame(), BRect(0, 0, 639, 479));
@@ -143,4 +153,4 @@ TEST_F(SdlTest, AFullScreenWindowCoversTheScreen)
 	Quit(window);
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
@@ -30,7 +30,8 @@ const std::string kHalfBlock = "\xe2\x96\x80";
 size_t Count(const std::string& text, const std::string& part)
 {
 	size_t count = 0;
-	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+	for (size_t at = text.find(part); at != std::string::npos;
+		 at = text.find(part, at + part.size()))
 		count++;
 	return count;
 }
@@ -108,7 +109,8 @@ struct Screen {
 			return false;
 		app = new BApplication("application/x-vnd.bevelk-terminal-test");
 		pump = std::thread([this] { app->Run(); });
-		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK,
+			B_NORMAL_WINDOW_FEEL, 0);
 		view = new BView(BRect(0, 0, 9, 9), "fill", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 		view->SetViewColor(10, 20, 30);
 		window->AddChild(view);
@@ -212,7 +214,8 @@ TEST(TerminalTest, TheTerminalIsRestoredOnEveryWayOut)
 		{"SIGTERM", [] { raise(SIGTERM); }, SIGTERM},
 		{"SIGHUP", [] { raise(SIGHUP); }, SIGHUP},
 		// Thrown on a thread of its own: nothing there catches it, as nothing would in the host.
-		{"exception", [] { std::thread([] { throw std::runtime_error("uncaught"); }).join(); }, SIGABRT},
+		{"exception", [] { std::thread([] { throw std::runtime_error("uncaught"); }).join(); },
+			SIGABRT},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -243,12 +246,17 @@ TEST(TerminalTest, TypedKeysReachTheWindow)
 		[] {
 			class Keys : public BWindow {
 			public:
-				Keys() : BWindow(BRect(0, 0, 9, 9), "keys", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+				Keys()
+					: BWindow(BRect(0, 0, 9, 9), "keys", B_NO_BORDER_WINDOW_LOOK,
+						B_NORMAL_WINDOW_FEEL, 0)
+				{
+				}
 				void MessageReceived(BMessage* message) override
 				{
 					const char* bytes = nullptr;
 					int32 modifiers = 0;
-					if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
+					if (message->what == B_KEY_DOWN
+						&& message->FindString("bytes", &bytes) == B_OK) {
 						message->FindInt32("modifiers", &modifiers);
 						// Shown in hex: the terminal would turn a newline into two bytes.
 						for (const char* byte = bytes; *byte != 0; byte++) {
@@ -258,7 +266,8 @@ TEST(TerminalTest, TypedKeysReachTheWindow)
 						}
 						seen += (modifiers & B_CONTROL_KEY) ? "^|" : "|";
 						if (seen.size() >= 13) {
-							(void)!write(STDOUT_FILENO, ("<<" + seen + ">>").c_str(), seen.size() + 4);
+							(void)!write(STDOUT_FILENO, ("<<" + seen + ">>").c_str(),
+								seen.size() + 4);
 							be_app->PostMessage(B_QUIT_REQUESTED);
 						}
 					}
@@ -287,4 +296,4 @@ TEST(TerminalTest, TypedKeysReachTheWindow)
 	EXPECT_NE(run.output.find("<<78|1e|61^|0a|>>"), std::string::npos) << run.output;
 }
 
-} // namespace
+}  // namespace

@@ -38,8 +38,8 @@ class ViewTest : public HeadlessApp {};
 TEST_F(ViewTest, AttachAndDetachHooksRunParentsFirstThenChildrenFirst)
 {
 	std::vector<std::string> log;
-	auto* window = new BWindow(BRect(0, 0, 99, 99), "hooks", B_TITLED_WINDOW_LOOK,
-		B_NORMAL_WINDOW_FEEL, 0);
+	auto* window =
+		new BWindow(BRect(0, 0, 99, 99), "hooks", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	auto* parent = new HookView(&log, BRect(0, 0, 50, 50), "parent");
 	auto* child = new HookView(&log, BRect(0, 0, 10, 10), "child");
 	parent->AddChild(child);
@@ -47,12 +47,14 @@ TEST_F(ViewTest, AttachAndDetachHooksRunParentsFirstThenChildrenFirst)
 	window->AddChild(parent);
 	EXPECT_EQ(child->Window(), window);
 	EXPECT_EQ(child->Looper(), window);
-	EXPECT_EQ(log, (std::vector<std::string>{"parent AttachedToWindow", "child AttachedToWindow",
-					   "child AllAttached", "parent AllAttached"}));
+	EXPECT_EQ(log,
+		(std::vector<std::string>{"parent AttachedToWindow", "child AttachedToWindow",
+			"child AllAttached", "parent AllAttached"}));
 	log.clear();
 	EXPECT_TRUE(window->RemoveChild(parent));
-	EXPECT_EQ(log, (std::vector<std::string>{"parent DetachedFromWindow", "child DetachedFromWindow",
-					   "child AllDetached", "parent AllDetached"}));
+	EXPECT_EQ(log,
+		(std::vector<std::string>{"parent DetachedFromWindow", "child DetachedFromWindow",
+			"child AllDetached", "parent AllDetached"}));
 	EXPECT_EQ(child->Window(), nullptr);
 	EXPECT_EQ(child->Looper(), nullptr);
 	EXPECT_FALSE(window->RemoveChild(parent));
@@ -106,7 +108,8 @@ TEST_F(ViewTest, CoordinatesConvertThroughParentsWindowAndScreen)
 		{"from screen", inner->ConvertFromScreen(BPoint(316, 229)), BPoint(1, 2)},
 		{"window to screen", window->ConvertToScreen(BPoint(0, 0)), BPoint(300, 200)},
 		{"rect to screen", inner->ConvertToScreen(inner->Bounds()).LeftTop(), BPoint(315, 227)},
-		{"rect from screen", inner->ConvertFromScreen(BRect(315, 227, 320, 230)).LeftTop(), BPoint(0, 0)},
+		{"rect from screen", inner->ConvertFromScreen(BRect(315, 227, 320, 230)).LeftTop(),
+			BPoint(0, 0)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -150,8 +153,8 @@ TEST_F(ViewTest, ResizingModesFollowTheParentsEdges)
 TEST_F(ViewTest, ResizingAWindowResizesItsViewsAndTellsThoseThatAskForFrameEvents)
 {
 	std::vector<std::string> log;
-	auto* window = new BWindow(BRect(0, 0, 99, 49), "resize", B_TITLED_WINDOW_LOOK,
-		B_NORMAL_WINDOW_FEEL, 0);
+	auto* window =
+		new BWindow(BRect(0, 0, 99, 49), "resize", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	auto* all = new HookView(&log, BRect(0, 0, 99, 49), "all", B_FOLLOW_ALL_SIDES,
 		B_WILL_DRAW | B_FRAME_EVENTS);
 	auto* quiet = new HookView(&log, BRect(0, 0, 99, 49), "quiet", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
@@ -167,4 +170,4 @@ TEST_F(ViewTest, ResizingAWindowResizesItsViewsAndTellsThoseThatAskForFrameEvent
 	Quit(window);
 }
 
-} // namespace
+}  // namespace

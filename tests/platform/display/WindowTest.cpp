@@ -31,7 +31,8 @@ struct Journal {
 	}
 	// The lines of one view: windows run on threads of their own, so only each window's lines
 	// come in a fixed order.
-	static std::vector<std::string> Of(const std::vector<std::string>& lines, const std::string& view)
+	static std::vector<std::string> Of(const std::vector<std::string>& lines,
+		const std::string& view)
 	{
 		std::vector<std::string> of;
 		for (const std::string& line : lines) {
@@ -56,12 +57,19 @@ public:
 	}
 
 	void Draw(BRect) override { journal->Add(std::string(Name()) + " Draw"); }
-	void MouseDown(BPoint where) override { journal->Add(std::string(Name()) + " MouseDown " + Point(where)); }
-	void MouseUp(BPoint where) override { journal->Add(std::string(Name()) + " MouseUp " + Point(where)); }
+	void MouseDown(BPoint where) override
+	{
+		journal->Add(std::string(Name()) + " MouseDown " + Point(where));
+	}
+	void MouseUp(BPoint where) override
+	{
+		journal->Add(std::string(Name()) + " MouseUp " + Point(where));
+	}
 	void MouseMoved(BPoint where, uint32 transit, const BMessage* drag) override
 	{
 		static const char* const transits[] = {"entered", "inside", "exited", "outside"};
-		std::string line = std::string(Name()) + " MouseMoved " + Point(where) + " " + transits[transit];
+		std::string line =
+			std::string(Name()) + " MouseMoved " + Point(where) + " " + transits[transit];
 		if (drag != nullptr)
 			line += " dragging " + std::to_string(drag->what);
 		journal->Add(line);
@@ -103,7 +111,8 @@ TEST_F(WindowTest, AShownWindowPaintsItsViewsInTheirViewColours)
 		B_NORMAL_WINDOW_FEEL, 0);
 	auto* back = new BView(BRect(0, 0, 39, 29), "back", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	back->SetViewColor(216, 216, 216);
-	auto* inner = new BView(BRect(10, 5, 19, 14), "inner", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	auto* inner =
+		new BView(BRect(10, 5, 19, 14), "inner", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	inner->SetViewColor(255, 0, 0);
 	back->AddChild(inner);
 	window->AddChild(back);
@@ -140,9 +149,9 @@ TEST_F(WindowTest, AClickReachesTheDeepestViewInItsOwnCoordinates)
 	display->Click(BPoint(5, 5));  // outside every window
 	display->WaitUntilIdle();
 	EXPECT_EQ(journal.Take(),
-		(std::vector<std::string>{"inner MouseMoved 5,2 entered", "inner MouseDown 5,2", "inner MouseUp 5,2",
-			"inner MouseMoved -18,50 exited", "outer MouseMoved 2,70 entered", "outer MouseDown 2,70",
-			"outer MouseUp 2,70", "outer MouseMoved -205,-105 exited"}));
+		(std::vector<std::string>{"inner MouseMoved 5,2 entered", "inner MouseDown 5,2",
+			"inner MouseUp 5,2", "inner MouseMoved -18,50 exited", "outer MouseMoved 2,70 entered",
+			"outer MouseDown 2,70", "outer MouseUp 2,70", "outer MouseMoved -205,-105 exited"}));
 	Quit(window);
 }
 
@@ -176,7 +185,8 @@ TEST_F(WindowTest, DrawingIsClippedToTheInvalidAreaAndChildrenDrawAfterTheirPare
 {
 	class Filler : public BView {
 	public:
-		Filler(BRect frame, rgb_color color) : BView(frame, "filler", B_FOLLOW_NONE, B_WILL_DRAW), color(color)
+		Filler(BRect frame, rgb_color color)
+			: BView(frame, "filler", B_FOLLOW_NONE, B_WILL_DRAW), color(color)
 		{
 			SetViewColor(B_TRANSPARENT_COLOR);
 		}
@@ -205,8 +215,8 @@ TEST_F(WindowTest, DrawingIsClippedToTheInvalidAreaAndChildrenDrawAfterTheirPare
 	display->WaitUntilIdle();
 	Canvas after = display->Pixels(window);
 	EXPECT_EQ(after.PixelAt(0, 0), 0xff0000u);
-	EXPECT_EQ(after.PixelAt(8, 0), 0x0000ffu);     // outside the invalid area
-	EXPECT_EQ(after.PixelAt(7, 7), 0xffff00u);     // the child drew over its parent
+	EXPECT_EQ(after.PixelAt(8, 0), 0x0000ffu);  // outside the invalid area
+	EXPECT_EQ(after.PixelAt(7, 7), 0xffff00u);  // the child drew over its parent
 	EXPECT_EQ(after.PixelAt(8, 8), 0x00ff00u);
 	Quit(window);
 }
@@ -218,8 +228,10 @@ TEST_F(WindowTest, KeysGoToTheFocusViewAndTabMovesTheFocusInTreeOrder)
 	auto* box = new JournalView(&journal, BRect(0, 0, 199, 99), "box");
 	auto* first = new JournalView(&journal, BRect(0, 0, 9, 9), "first", B_WILL_DRAW | B_NAVIGABLE);
 	auto* skipped = new JournalView(&journal, BRect(10, 0, 19, 9), "skipped", B_WILL_DRAW);
-	auto* hidden = new JournalView(&journal, BRect(20, 0, 29, 9), "hidden", B_WILL_DRAW | B_NAVIGABLE);
-	auto* inner = new JournalView(&journal, BRect(30, 0, 39, 9), "inner", B_WILL_DRAW | B_NAVIGABLE);
+	auto* hidden =
+		new JournalView(&journal, BRect(20, 0, 29, 9), "hidden", B_WILL_DRAW | B_NAVIGABLE);
+	auto* inner =
+		new JournalView(&journal, BRect(30, 0, 39, 9), "inner", B_WILL_DRAW | B_NAVIGABLE);
 	auto* last = new JournalView(&journal, BRect(40, 0, 49, 9), "last", B_WILL_DRAW | B_NAVIGABLE);
 	for (BView* view : {(BView*)first, (BView*)skipped, (BView*)hidden})
 		box->AddChild(view);
@@ -263,7 +275,10 @@ TEST_F(WindowTest, KeyMessagesCarryBytesKeyModifiersAndRawChar)
 {
 	class KeyWindow : public BWindow {
 	public:
-		KeyWindow() : BWindow(BRect(0, 0, 9, 9), "keys", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+		KeyWindow()
+			: BWindow(BRect(0, 0, 9, 9), "keys", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		{
+		}
 		void MessageReceived(BMessage* message) override
 		{
 			if (message->what == B_KEY_DOWN) {
@@ -307,7 +322,8 @@ TEST_F(WindowTest, TransitCodesFollowThePointerAcrossViewsAndOutOfTheWindow)
 	display->WaitUntilIdle();
 	EXPECT_EQ(journal.Take(),
 		(std::vector<std::string>{"a MouseMoved 10,10 entered", "a MouseMoved 20,10 inside",
-			"a MouseMoved 60,10 exited", "b MouseMoved 10,10 entered", "b MouseMoved 150,200 exited"}));
+			"a MouseMoved 60,10 exited", "b MouseMoved 10,10 entered",
+			"b MouseMoved 150,200 exited"}));
 	Quit(window);
 }
 
@@ -339,8 +355,9 @@ TEST_F(WindowTest, AViewThatAsksForPointerEventsKeepsThemOutsideItselfUntilRelea
 	display->MoveMouse(BPoint(60, 60));
 	display->WaitUntilIdle();
 	EXPECT_EQ(journal.Take(),
-		(std::vector<std::string>{"capturing MouseMoved 60,60 outside", "capturing MouseMoved 300,5 outside",
-			"capturing MouseUp 300,5", "capturing MouseMoved 60,60 exited", "other MouseMoved 10,10 entered"}));
+		(std::vector<std::string>{"capturing MouseMoved 60,60 outside",
+			"capturing MouseMoved 300,5 outside", "capturing MouseUp 300,5",
+			"capturing MouseMoved 60,60 exited", "other MouseMoved 10,10 entered"}));
 	Quit(window);
 }
 
@@ -352,7 +369,10 @@ TEST_F(WindowTest, EnterPressesTheDefaultButton)
 	};
 	class Target : public BWindow {
 	public:
-		Target() : BWindow(BRect(0, 0, 99, 99), "default", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+		Target()
+			: BWindow(BRect(0, 0, 99, 99), "default", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		{
+		}
 		void MessageReceived(BMessage* message) override
 		{
 			if (message->what == four_cc("okay"))
@@ -399,8 +419,9 @@ TEST_F(WindowTest, AModalWindowTakesClicksAndKeysFromTheWindowsBelowIt)
 	display->PressMouse(BPoint(310, 310));
 	display->ReleaseMouse(BPoint(310, 310));
 	display->WaitUntilIdle();
-	EXPECT_EQ(journal.Take(), (std::vector<std::string>{"dialog KeyDown k", "dialog KeyDown l",
-								  "dialog MouseDown 10,10", "dialog MouseUp 10,10"}));
+	EXPECT_EQ(journal.Take(),
+		(std::vector<std::string>{"dialog KeyDown k", "dialog KeyDown l", "dialog MouseDown 10,10",
+			"dialog MouseUp 10,10"}));
 
 	// A window opened above the dialog (its menu, its alert) keeps its input.
 	auto* menu = NewWindow(BRect(500, 0, 549, 49), "menu");
@@ -424,7 +445,8 @@ TEST_F(WindowTest, AModalWindowTakesClicksAndKeysFromTheWindowsBelowIt)
 	display->PressKey("p");
 	display->WaitUntilIdle();
 	EXPECT_EQ(journal.Take(),
-		(std::vector<std::string>{"panel MouseDown 10,10", "panel MouseUp 10,10", "panel KeyDown p"}));
+		(std::vector<std::string>{"panel MouseDown 10,10", "panel MouseUp 10,10",
+			"panel KeyDown p"}));
 	Quit(panel);
 }
 
@@ -491,8 +513,9 @@ TEST_F(WindowTest, AColourDraggedFromAModalPickerDropsOnTheWindowBelow)
 	const std::vector<std::string> lines = journal.Take();
 	EXPECT_EQ(Journal::Of(lines, "source"),
 		(std::vector<std::string>{"source MouseMoved -250,-240 exited dragging " + paste}));
-	EXPECT_EQ(Journal::Of(lines, "swatch"), (std::vector<std::string>{"swatch MouseMoved 50,60 entered dragging " + paste,
-												 "swatch dropped " + paste + " at 50,60"}));
+	EXPECT_EQ(Journal::Of(lines, "swatch"),
+		(std::vector<std::string>{"swatch MouseMoved 50,60 entered dragging " + paste,
+			"swatch dropped " + paste + " at 50,60"}));
 	Quit(picker);
 	Quit(panel);
 }
@@ -516,7 +539,10 @@ TEST_F(WindowTest, AWindowResizedByTheUserRedrawsAtItsNewSize)
 {
 	class Sized : public BWindow {
 	public:
-		Sized() : BWindow(BRect(0, 0, 39, 19), "sized", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+		Sized()
+			: BWindow(BRect(0, 0, 39, 19), "sized", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		{
+		}
 		void FrameResized(float width, float height) override { size = BPoint(width, height); }
 		BPoint size;
 	};
@@ -547,7 +573,8 @@ TEST_F(WindowTest, TheCloseBoxAsksTheWindowToQuitUnlessItHasNone)
 	class Closing : public BWindow {
 	public:
 		Closing(uint32 flags, bool* asked)
-			: BWindow(BRect(0, 0, 9, 9), "closing", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, flags),
+			: BWindow(BRect(0, 0, 9, 9), "closing", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+				flags),
 			  asked(asked)
 		{
 		}
@@ -605,7 +632,9 @@ TEST_F(WindowTest, ADragStartedAfterTheButtonWentUpStillDropsOnce)
 	display->ReleaseMouse(BPoint(30, 40));
 	display->WaitUntilIdle();
 	const std::vector<std::string> lines = journal.Take();
-	EXPECT_EQ(std::count(lines.begin(), lines.end(), "source dropped " + std::to_string(B_PASTE) + " at 30,40"), 1);
+	EXPECT_EQ(std::count(lines.begin(), lines.end(),
+				  "source dropped " + std::to_string(B_PASTE) + " at 30,40"),
+		1);
 	Quit(window);
 }
 
@@ -615,7 +644,8 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 	// alert does; the application keeps routing input and presenting meanwhile.
 	class Answer : public BView {
 	public:
-		Answer(std::promise<void>* answered) : BView(BRect(0, 0, 49, 49), "answer", B_FOLLOW_NONE, B_WILL_DRAW), answered(answered)
+		Answer(std::promise<void>* answered)
+			: BView(BRect(0, 0, 49, 49), "answer", B_FOLLOW_NONE, B_WILL_DRAW), answered(answered)
 		{
 			SetViewColor(0, 0, 200);
 		}
@@ -624,7 +654,10 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 	};
 	class Panel : public BWindow {
 	public:
-		Panel() : BWindow(BRect(0, 0, 99, 99), "panel", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {}
+		Panel()
+			: BWindow(BRect(0, 0, 99, 99), "panel", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+		{
+		}
 		void MessageReceived(BMessage* message) override
 		{
 			if (message->what != four_cc("askd"))
@@ -664,7 +697,11 @@ TEST_F(WindowTest, WaitingForQuietWaitsForAWindowThatQuitsItselfToBeGone)
 	// A module's views must be gone before the module is unloaded.
 	class Slow : public BWindow {
 	public:
-		explicit Slow(bool* gone) : BWindow(BRect(0, 0, 9, 9), "slow", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0), gone(gone) {}
+		explicit Slow(bool* gone)
+			: BWindow(BRect(0, 0, 9, 9), "slow", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0),
+			  gone(gone)
+		{
+		}
 		~Slow() override
 		{
 			snooze(50000);
@@ -693,4 +730,4 @@ TEST_F(WindowTest, WaitingForQuietEndsOnceTheApplicationHasQuit)
 	Quit(window);
 }
 
-} // namespace
+}  // namespace

@@ -35,21 +35,21 @@ const PictureCase kPictures[] = {
 		[](Canvas& c) {
 			c.FillRect(BRect(1, 1, 6, 3), kRed);
 			c.FillRect(BRect(8.4f, 1.6f, 12.5f, 4.2f), kGreen);  // edges round to the nearest pixel
-			c.FillRect(BRect(5, 8, 2, 10), kBlue);                // right < left: nothing
+			c.FillRect(BRect(5, 8, 2, 10), kBlue);               // right < left: nothing
 			c.FillRect(BRect(0, 6, 15, 6), kWhite);
 		}},
 	{"particle_size_0", 6, 6, [](Canvas& c) { c.FillEllipse(BRect(2, 3, 2, 3), kWhite); }},
 	{"particle_size_2", 7, 7, [](Canvas& c) { c.FillEllipse(BRect(2, 2, 4, 4), kWhite); }},
 	{"ellipses", 40, 16,
 		[](Canvas& c) {
-			c.FillEllipse(BRect(1, 1, 2, 2), kWhite);     // size 1
-			c.FillEllipse(BRect(5, 1, 8, 4), kRed);       // size 3
-			c.FillEllipse(BRect(11, 1, 15, 5), kGreen);   // size 4
-			c.FillEllipse(BRect(18, 1, 23, 6), kBlue);    // the Starburst head: (x-2, y-2, x+3, y+3)
-			c.FillEllipse(BRect(26, 1, 36, 7), kWhite);   // wide
-			c.FillEllipse(BRect(1, 8, 3, 14), kRed);      // tall
-			c.FillEllipse(BRect(6, 10, 6, 14), kGreen);   // one pixel wide
-			c.FillEllipse(BRect(9, 12, 20, 12), kBlue);   // one pixel high
+			c.FillEllipse(BRect(1, 1, 2, 2), kWhite);    // size 1
+			c.FillEllipse(BRect(5, 1, 8, 4), kRed);      // size 3
+			c.FillEllipse(BRect(11, 1, 15, 5), kGreen);  // size 4
+			c.FillEllipse(BRect(18, 1, 23, 6), kBlue);   // the Starburst head: (x-2, y-2, x+3, y+3)
+			c.FillEllipse(BRect(26, 1, 36, 7), kWhite);  // wide
+			c.FillEllipse(BRect(1, 8, 3, 14), kRed);     // tall
+			c.FillEllipse(BRect(6, 10, 6, 14), kGreen);  // one pixel wide
+			c.FillEllipse(BRect(9, 12, 20, 12), kBlue);  // one pixel high
 			c.FillEllipse(BRect(24, 9, 38, 15), kWhite);  // larger
 		}},
 	{"star", 16, 16,
@@ -60,12 +60,12 @@ const PictureCase kPictures[] = {
 		}},
 	{"triangles", 32, 16,
 		[](Canvas& c) {
-			c.FillTriangle(BPoint(1, 1), BPoint(8, 1), BPoint(1, 8), kRed);      // flat top
-			c.FillTriangle(BPoint(14, 1), BPoint(10, 8), BPoint(18, 8), kGreen);  // flat bottom
-			c.FillTriangle(BPoint(20, 1), BPoint(30, 3), BPoint(22, 14), kBlue);  // no flat side
-			c.FillTriangle(BPoint(1, 10), BPoint(18, 12), BPoint(2, 11), kWhite); // a sliver
-			c.FillTriangle(BPoint(3, 14), BPoint(9, 14), BPoint(15, 14), kRed);   // collinear
-			c.FillTriangle(BPoint(25, 8), BPoint(25, 8), BPoint(25, 8), kGreen);  // one point
+			c.FillTriangle(BPoint(1, 1), BPoint(8, 1), BPoint(1, 8), kRed);        // flat top
+			c.FillTriangle(BPoint(14, 1), BPoint(10, 8), BPoint(18, 8), kGreen);   // flat bottom
+			c.FillTriangle(BPoint(20, 1), BPoint(30, 3), BPoint(22, 14), kBlue);   // no flat side
+			c.FillTriangle(BPoint(1, 10), BPoint(18, 12), BPoint(2, 11), kWhite);  // a sliver
+			c.FillTriangle(BPoint(3, 14), BPoint(9, 14), BPoint(15, 14), kRed);    // collinear
+			c.FillTriangle(BPoint(25, 8), BPoint(25, 8), BPoint(25, 8), kGreen);   // one point
 		}},
 	{"round_rect_radius_3", 20, 14,
 		[](Canvas& c) { c.FillRoundRect(BRect(1, 1, 18, 12), 3, 3, kBlue); }},
@@ -78,15 +78,15 @@ const PictureCase kPictures[] = {
 		}},
 	{"strokes", 40, 24,
 		[](Canvas& c) {
-			c.StrokeLine(BPoint(1, 1), BPoint(12, 5), kWhite);    // shallow
-			c.StrokeLine(BPoint(1, 22), BPoint(6, 7), kRed);      // steep, upwards
-			c.StrokeLine(BPoint(14, 1), BPoint(14, 1), kGreen);   // a point
-			c.StrokeLine(BPoint(8, 12), BPoint(14, 18), kBlue);   // diagonal
+			c.StrokeLine(BPoint(1, 1), BPoint(12, 5), kWhite);   // shallow
+			c.StrokeLine(BPoint(1, 22), BPoint(6, 7), kRed);     // steep, upwards
+			c.StrokeLine(BPoint(14, 1), BPoint(14, 1), kGreen);  // a point
+			c.StrokeLine(BPoint(8, 12), BPoint(14, 18), kBlue);  // diagonal
 			c.StrokeRect(BRect(16, 1, 24, 7), kGreen);
-			c.StrokeRect(BRect(26, 2, 26, 7), kRed);              // one pixel wide
+			c.StrokeRect(BRect(26, 2, 26, 7), kRed);  // one pixel wide
 			c.StrokeEllipse(BRect(16, 10, 28, 22), kWhite);
 			c.StrokeRoundRect(BRect(30, 4, 38, 22), 3, 3, kBlue);
-			c.StrokeEllipse(BRect(9, 20, 11, 22), kGreen);        // 3x3
+			c.StrokeEllipse(BRect(9, 20, 11, 22), kGreen);  // 3x3
 		}},
 	{"clip_edges", 16, 16,
 		[](Canvas& c) {
@@ -112,15 +112,15 @@ const PictureCase kPictures[] = {
 			c.FillEllipse(BRect(2, 5, 8, kNaN), kWhite);
 			c.FillTriangle(BPoint(2, 5), BPoint(kNaN, 5), BPoint(2, 9), kWhite);
 			c.StrokeLine(BPoint(-1e30f, 8), BPoint(1e30f, 8), kGreen);
-			c.FillRect(BRect(13, -kInfinity, 14, kInfinity), kBlue);     // the whole height
+			c.FillRect(BRect(13, -kInfinity, 14, kInfinity), kBlue);  // the whole height
 			c.FillTriangle(BPoint(-1e30f, 10), BPoint(6, 10), BPoint(6, 11), kWhite);
 			c.FillRoundRect(BRect(-1e30f, -1e30f, 1, 1), kNaN, 3, kGreen);  // NaN radius: square
 		}},
 	{"blend_mask", 12, 8,
 		[](Canvas& c) {
 			c.FillRect(BRect(0, 4, 11, 7), kBlue);
-			static const uint8 mask[3][5] = {
-				{0, 64, 128, 192, 255}, {255, 192, 128, 64, 0}, {255, 255, 0, 255, 255}};
+			static const uint8 mask[3][5] = {{0, 64, 128, 192, 255}, {255, 192, 128, 64, 0},
+				{255, 255, 0, 255, 255}};
 			c.BlendMask(-2, 1, &mask[0][0], 5, 3, 5, kWhite);  // partly off the left edge
 			c.BlendMask(5, 3, &mask[0][0], 5, 3, 5, kRed);     // over blue and black
 			c.BlendMask(9, 6, &mask[0][0], 5, 3, 5, kGreen);   // off the right and bottom
@@ -170,8 +170,8 @@ TEST_P(CanvasPicture, ClipCutsWithoutMovingAnything)
 	EXPECT_TRUE(clip.Union(clipped.TakeDirty()) == clip);
 	for (int32 y = 0; y < whole.Height(); y++)
 		for (int32 x = 0; x < whole.Width(); x++) {
-			const bool inside = x >= clip.left && x <= clip.right && y >= clip.top
-				&& y <= clip.bottom;
+			const bool inside =
+				x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
 			ASSERT_EQ(clipped.PixelAt(x, y), inside ? whole.PixelAt(x, y) : 0u)
 				<< "at (" << x << ", " << y << ")";
 		}
@@ -288,8 +288,8 @@ TEST(CanvasStroke, LinesAreTheSameInBothDirections)
 		forward.StrokeLine(line[0], line[1], kWhite);
 		backward.StrokeLine(line[1], line[0], kWhite);
 		ASSERT_TRUE(std::equal(forward.Pixels(), forward.Pixels() + 256, backward.Pixels()))
-			<< "(" << line[0].x << ", " << line[0].y << ") to (" << line[1].x << ", "
-			<< line[1].y << ")";
+			<< "(" << line[0].x << ", " << line[0].y << ") to (" << line[1].x << ", " << line[1].y
+			<< ")";
 		EXPECT_NE(forward.PixelAt(int32(line[0].x), int32(line[0].y)), 0u);
 		EXPECT_NE(forward.PixelAt(int32(line[1].x), int32(line[1].y)), 0u);
 	}
@@ -328,7 +328,8 @@ TEST(CanvasBlend, MasksFarOutsideOrMalformedWriteNothing)
 	canvas.BlendMask(0, 0, mask, -2, 2, 2, kWhite);
 	canvas.BlendMask(0, 0, mask, 2, 0, 2, kWhite);
 	EXPECT_TRUE(canvas.TakeDirty().IsEmpty());
-	EXPECT_TRUE(std::all_of(canvas.Pixels(), canvas.Pixels() + 16, [](uint32 p) { return p == 0; }));
+	EXPECT_TRUE(
+		std::all_of(canvas.Pixels(), canvas.Pixels() + 16, [](uint32 p) { return p == 0; }));
 }
 
 TEST(CanvasBuffer, ResizeKeepsTheOverlapAndBlackensTheRest)
@@ -378,7 +379,8 @@ TEST(CanvasBuffer, PixelsOfRoundsAndSaturates)
 	const Case cases[] = {
 		{BRect(0, 0, 0, 0), {0, 0, 0, 0}},
 		{BRect(1.49f, 2.5f, 3.51f, -0.5f), {1, 3, 4, 0}},
-		{BRect(-1e30f, -kInfinity, 1e30f, kWrapped), {-536870912, -536870912, 536870912, 536870912}},
+		{BRect(-1e30f, -kInfinity, 1e30f, kWrapped),
+			{-536870912, -536870912, 536870912, 536870912}},
 		{BRect(kNaN, 0, 1, 1), {}},
 		{BRect(0, 0, 1, kNaN), {}},
 	};
@@ -391,8 +393,7 @@ TEST(CanvasBuffer, PixelsOfRoundsAndSaturates)
 constexpr int32 kTiledWidth = 150;
 constexpr int32 kTiledHeight = 40;
 const BRect kEverything(0, 0, kTiledWidth - 1, kTiledHeight - 1);
-const std::vector<IntRect> kEveryTile = {
-	{0, 0, 149, 15}, {0, 16, 149, 31}, {0, 32, 149, 39}};
+const std::vector<IntRect> kEveryTile = {{0, 0, 149, 15}, {0, 16, 149, 31}, {0, 32, 149, 39}};
 
 // A canvas cleared to black, with nothing left to take.
 Canvas Cleared()
@@ -419,23 +420,32 @@ TEST(CanvasTiles, EachWriteMarksTheTilesItTouches)
 	};
 	const Case cases[] = {
 		{"clearing what is clear", [](Canvas& c) { c.FillRect(kEverything, 0); }, {}},
-		{"a dot", [](Canvas& c) { c.FillEllipse(BRect(70, 20, 72, 22), kWhite); }, {{64, 16, 127, 31}}},
+		{"a dot", [](Canvas& c) { c.FillEllipse(BRect(70, 20, 72, 22), kWhite); },
+			{{64, 16, 127, 31}}},
 		{"a dot across a corner", [](Canvas& c) { c.FillRect(BRect(63, 15, 64, 16), kWhite); },
 			{{0, 0, 127, 15}, {0, 16, 127, 31}}},
-		{"a dot in the edge tile", [](Canvas& c) { c.StrokeLine(BPoint(149, 39), BPoint(149, 39), kWhite); },
+		{"a dot in the edge tile",
+			[](Canvas& c) { c.StrokeLine(BPoint(149, 39), BPoint(149, 39), kWhite); },
 			{{128, 32, 149, 39}}},
-		{"a part of a tile in its own colour", [](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); },
-			{{0, 0, 63, 15}}},
+		{"a part of a tile in its own colour",
+			[](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); }, {{0, 0, 63, 15}}},
 		{"a new colour everywhere", [](Canvas& c) { c.FillRect(kEverything, kRed); }, kEveryTile},
-		{"a new colour on whole tiles only", [](Canvas& c) { c.FillRect(BRect(64, 0, 149, 15), kRed); },
-			{{64, 0, 149, 15}}},
-		{"a blend", [](Canvas& c) {
-			const uint8 mask[2] = {0, 128};
-			c.BlendMask(127, 31, mask, 2, 1, 2, kWhite);
-		}, {{64, 16, 149, 31}}},
-		{"a marked area", [](Canvas& c) { c.MarkDirty(IntRect{100, 0, 100, 0}); }, {{64, 0, 127, 15}}},
+		{"a new colour on whole tiles only",
+			[](Canvas& c) { c.FillRect(BRect(64, 0, 149, 15), kRed); }, {{64, 0, 149, 15}}},
+		{"a blend",
+			[](Canvas& c) {
+				const uint8 mask[2] = {0, 128};
+				c.BlendMask(127, 31, mask, 2, 1, 2, kWhite);
+			},
+			{{64, 16, 149, 31}}},
+		{"a marked area",
+			[](Canvas& c) {
+				c.MarkDirty(IntRect{100, 0, 100, 0});
+			},
+			{{64, 0, 127, 15}}},
 		{"handing out the pixels", [](Canvas& c) { c.Pixels(); }, kEveryTile},
-		{"a resize to the same size", [](Canvas& c) { c.Resize(kTiledWidth, kTiledHeight); }, kEveryTile},
+		{"a resize to the same size", [](Canvas& c) { c.Resize(kTiledWidth, kTiledHeight); },
+			kEveryTile},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas = Cleared();
@@ -455,7 +465,8 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 
 	canvas.FillRect(kEverything, 0);
 	EXPECT_EQ(canvas.Dirty(), (IntRect{0, 0, 149, 39}));
-	EXPECT_EQ(canvas.TakeChangedTiles(), (std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
+	EXPECT_EQ(canvas.TakeChangedTiles(),
+		(std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
 
 	canvas.FillRect(kEverything, 0);
@@ -471,11 +482,12 @@ TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextWholeFill)
 	};
 	const Case cases[] = {
 		{"a small rectangle", [](Canvas& c) { c.FillRect(BRect(1, 1, 2, 2), kWhite); }},
-		{"a whole-tile rectangle cut by the clip", [](Canvas& c) {
-			c.SetClip(IntRect{0, 0, 31, 15});
-			c.FillRect(kEverything, kWhite);
-			c.ResetClip();
-		}},
+		{"a whole-tile rectangle cut by the clip",
+			[](Canvas& c) {
+				c.SetClip(IntRect{0, 0, 31, 15});
+				c.FillRect(kEverything, kWhite);
+				c.ResetClip();
+			}},
 		{"pixels written directly", [](Canvas& c) { c.Pixels()[1] = kWhite; }},
 	};
 	// Filled back with the tile's old colour, or with the colour of the part.
@@ -502,4 +514,4 @@ TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
 	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
 }
 
-} // namespace
+}  // namespace

@@ -44,4 +44,4 @@ TEST(DrawingAllocation, NothingAllocatesOnceTheGlyphsAreCached)
 	EXPECT_EQ(Allocations() - before, 0);
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,8 @@ TEST(Font, TextLightsPixelsAboutItsBaseline)
 		Canvas canvas(120, 30);
 		canvas.TakeDirty();
 		const BPoint baseline(10, 20);
-		const float width = FontCache::Get().DrawString(&canvas, *font, "Fireworks", 9,
-			baseline, 0xffffff);
+		const float width =
+			FontCache::Get().DrawString(&canvas, *font, "Fireworks", 9, baseline, 0xffffff);
 		font_height height;
 		font->GetHeight(&height);
 		const Ink ink = InkOf(canvas);
@@ -98,7 +98,8 @@ TEST(Font, SizesOutsideReasonStayUsable)
 		float asked;
 		float kept;
 	};
-	const Case cases[] = {{0, 1}, {-5, 1}, {1e9f, 1000}, {NAN, 12}, {INFINITY, 1000}, {17.5f, 17.5f}};
+	const Case cases[] = {{0, 1}, {-5, 1}, {1e9f, 1000}, {NAN, 12}, {INFINITY, 1000},
+		{17.5f, 17.5f}};
 	for (const Case& c : cases) {
 		BFont font;
 		font.SetSize(c.asked);
@@ -109,11 +110,11 @@ TEST(Font, SizesOutsideReasonStayUsable)
 TEST(Font, MalformedUtf8DrawsReplacementsWithoutReadingPastTheEnd)
 {
 	const std::string texts[] = {
-		"\xff\xfe",            // bytes that never start a character
-		"a\xe2\x82",           // cut short at the end
-		"\xc0\xaf",            // an overlong slash
-		"\xed\xa0\x80",        // a surrogate
-		"\xf4\x90\x80\x80",    // beyond U+10FFFF
+		"\xff\xfe",                  // bytes that never start a character
+		"a\xe2\x82",                 // cut short at the end
+		"\xc0\xaf",                  // an overlong slash
+		"\xed\xa0\x80",              // a surrogate
+		"\xf4\x90\x80\x80",          // beyond U+10FFFF
 		"caf\xc3\xa9 \xe2\x82\xac",  // well formed: "café €"
 	};
 	for (const std::string& text : texts) {
@@ -152,4 +153,4 @@ TEST(Font, ThreadsDrawingAtOnceDrawWhatOneThreadDraws)
 	}
 }
 
-} // namespace
+}  // namespace

@@ -38,4 +38,4 @@ TEST(FontWithoutFaces, TextDrawsNothingAndWidthsAreEstimates)
 	EXPECT_GT(height.descent, 0);
 }
 
-} // namespace
+}  // namespace

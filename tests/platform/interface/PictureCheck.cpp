@@ -22,7 +22,7 @@ std::string Hex(uint32 pixel)
 	return out.str();
 }
 
-} // namespace
+}  // namespace
 
 testing::AssertionResult MatchesPicture(const Canvas& canvas, const std::string& name)
 {
@@ -40,8 +40,8 @@ testing::AssertionResult MatchesPicture(const Canvas& canvas, const std::string&
 	std::ostringstream report;
 	Canvas diff(canvas.Width(), canvas.Height());
 	if (expected.Width() != canvas.Width() || expected.Height() != canvas.Height()) {
-		report << name << ": expected " << expected.Width() << "x" << expected.Height()
-			   << ", drew " << canvas.Width() << "x" << canvas.Height();
+		report << name << ": expected " << expected.Width() << "x" << expected.Height() << ", drew "
+			   << canvas.Width() << "x" << canvas.Height();
 		diff.FillRect(BRect(0, 0, canvas.Width() - 1, canvas.Height() - 1), 0xff0000);
 	} else {
 		int32 wrong = 0;
@@ -53,8 +53,8 @@ testing::AssertionResult MatchesPicture(const Canvas& canvas, const std::string&
 					continue;
 				}
 				if (wrong++ == 0)
-					report << name << ": first difference at (" << x << ", " << y
-						   << "): expected " << Hex(want) << ", drew " << Hex(got);
+					report << name << ": first difference at (" << x << ", " << y << "): expected "
+						   << Hex(want) << ", drew " << Hex(got);
 				diff.Pixels()[size_t(y) * canvas.Width() + x] = 0xff0000;
 			}
 		if (wrong == 0)
@@ -67,6 +67,6 @@ testing::AssertionResult MatchesPicture(const Canvas& canvas, const std::string&
 	const std::string diffPath = (output / (name + ".diff.png")).string();
 	PngFile::Write(canvas, actualPath.c_str());
 	PngFile::Write(diff, diffPath.c_str());
-	return testing::AssertionFailure() << report.str() << "; see " << actualPath << " and "
-									   << diffPath;
+	return testing::AssertionFailure()
+		<< report.str() << "; see " << actualPath << " and " << diffPath;
 }

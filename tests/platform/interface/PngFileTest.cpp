@@ -29,9 +29,8 @@ Canvas Gradient(int32 width, int32 height)
 	Canvas canvas(width, height);
 	for (int32 y = 0; y < height; y++)
 		for (int32 x = 0; x < width; x++)
-			canvas.Pixels()[size_t(y) * width + x] =
-				(uint32(x * 37 + y) & 0xff) << 16 | (uint32(y * 53 + x) & 0xff) << 8
-				| (uint32(x * y + 11) & 0xff);
+			canvas.Pixels()[size_t(y) * width + x] = (uint32(x * 37 + y) & 0xff) << 16
+				| (uint32(y * 53 + x) & 0xff) << 8 | (uint32(x * y + 11) & 0xff);
 	return canvas;
 }
 
@@ -137,4 +136,4 @@ TEST_F(PngFileTest, FailuresSayWhyAndLeaveTheCanvasAlone)
 	EXPECT_TRUE(SamePixels(still, picture));
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ private:
 	const rgb_color background;
 };
 
-} // namespace
+}  // namespace
 
 BView* NewSceneTree()
 {

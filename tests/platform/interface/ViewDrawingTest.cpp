@@ -43,10 +43,11 @@ TEST(ViewDrawing, NestedViewsDrawThroughTheirParentsClippedToEach)
 	grandchild->SetHighColor(kTeal);
 	grandchild->FillRect(grandchild->Bounds());
 	grandchild->SetHighColor(make_color(255, 255, 255));
-	grandchild->FillEllipse(BRect(0, 0, 2, 2));          // the child's (5, 5): canvas (15, 10)
-	grandchild->FillTriangle(BPoint(-3, 8), BPoint(8, 2), BPoint(8, 8));  // cut by its own left edge
+	grandchild->FillEllipse(BRect(0, 0, 2, 2));  // the child's (5, 5): canvas (15, 10)
+	grandchild->FillTriangle(BPoint(-3, 8), BPoint(8, 2),
+		BPoint(8, 8));  // cut by its own left edge
 	child->SetHighColor(make_color(255, 255, 255));
-	child->FillRoundRect(BRect(-4, 11, 6, 18), 3, 3);    // cut by the child's left and bottom edges
+	child->FillRoundRect(BRect(-4, 11, 6, 18), 3, 3);  // cut by the child's left and bottom edges
 	EXPECT_TRUE(MatchesPicture(canvas, "nested_views"));
 }
 
@@ -75,7 +76,9 @@ TEST(ViewDrawing, PatternsPickTheColourAndAlphaIsIgnored)
 		{"FillRect", [](BView& v, pattern p) { v.FillRect(BRect(1, 1, 3, 3), p); }, {2, 2}},
 		{"FillEllipse", [](BView& v, pattern p) { v.FillEllipse(BRect(1, 1, 3, 3), p); }, {2, 2}},
 		{"FillTriangle",
-			[](BView& v, pattern p) { v.FillTriangle(BPoint(2, 1), BPoint(3, 3), BPoint(1, 3), p); },
+			[](BView& v, pattern p) {
+				v.FillTriangle(BPoint(2, 1), BPoint(3, 3), BPoint(1, 3), p);
+			},
 			{2, 2}},
 		{"FillRoundRect", [](BView& v, pattern p) { v.FillRoundRect(BRect(1, 1, 3, 3), 1, 1, p); },
 			{2, 2}},
@@ -216,4 +219,4 @@ TEST(ViewDrawing, TextDrawsInTheHighColourAndMovesThePen)
 	EXPECT_LT(view.StringWidth("Gravity"), first * 1.2f);
 }
 
-} // namespace
+}  // namespace

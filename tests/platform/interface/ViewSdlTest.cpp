@@ -81,4 +81,4 @@ TEST_F(ViewSdl, ADotMovingBetweenTilesShowsOnlyWhereItIs)
 	window->Quit();
 }
 
-} // namespace
+}  // namespace

@@ -26,4 +26,4 @@ TEST_F(ViewWindowTest, AWindowShowsWhatTheSameViewsDrawOffscreen)
 	Quit(window);
 }
 
-} // namespace
+}  // namespace

@@ -116,10 +116,11 @@ TEST(Semaphore, RejectsBadArguments)
 		{"release negative", [&] { return release_sem_etc(sem, -3, 0); }},
 		{"release past the largest count", [&] { return release_sem_etc(sem, 2, 0); }},
 		{"count into nowhere", [&] { return get_sem_count(sem, nullptr); }},
-		{"walk without cookie", [] {
-			 sem_info info;
-			 return get_next_sem_info(0, nullptr, &info);
-		 }},
+		{"walk without cookie",
+			[] {
+				sem_info info;
+				return get_next_sem_info(0, nullptr, &info);
+			}},
 	};
 	for (const auto& [what, call] : cases)
 		EXPECT_EQ(call(), B_BAD_VALUE) << what;
@@ -302,8 +303,8 @@ TEST(Thread, RejectsBadIdsAndArguments)
 	EXPECT_EQ(find_thread("no thread has this name"), B_NAME_NOT_FOUND);
 	EXPECT_EQ(get_thread_info(find_thread(nullptr), nullptr), B_BAD_VALUE);
 
-	thread_id self = Start([](void*) { return wait_for_thread(find_thread(nullptr), nullptr); },
-		nullptr);
+	thread_id self =
+		Start([](void*) { return wait_for_thread(find_thread(nullptr), nullptr); }, nullptr);
 	EXPECT_EQ(Result(self), B_NOT_ALLOWED);
 }
 
@@ -320,4 +321,4 @@ TEST(VirtualClock, IsOffUntilSwitchedOn)
 	EXPECT_EQ(advance_virtual_clock(1000), B_NOT_ALLOWED);
 }
 
-} // namespace
+}  // namespace

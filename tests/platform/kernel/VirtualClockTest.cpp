@@ -182,4 +182,4 @@ TEST_F(VirtualClockTest, ASpawnedThreadMayWaitForTheOthers)
 	EXPECT_EQ(Result(driver.sleeper), 5);
 }
 
-} // namespace
+}  // namespace

@@ -100,7 +100,8 @@ TEST(AttributeSetFormat, NoBytesAreAnEmptySetOfOurs)
 
 TEST(AttributeSetFormat, RefusesWhatIsNotWholeAndOurs)
 {
-	Bytes valid = RawFile({{"numfireworks", B_UINT32_TYPE, std::string("\x08\0\0\0", 4)}, {"standard", B_BOOL_TYPE, "\1"}});
+	Bytes valid = RawFile({{"numfireworks", B_UINT32_TYPE, std::string("\x08\0\0\0", 4)},
+		{"standard", B_BOOL_TYPE, "\1"}});
 	auto changed = [&](size_t offset, uint8 bits) {
 		Bytes bytes = valid;
 		bytes[offset] ^= bits;
@@ -117,11 +118,13 @@ TEST(AttributeSetFormat, RefusesWhatIsNotWholeAndOurs)
 		{"one foreign byte", Bytes{'x'}, Verdict::Foreign},
 		{"another magic", changed(3, 0x20), Verdict::Foreign},
 		{"an unknown version", RawFile({}, 0, 2), Verdict::Foreign},
-		{"too large a file", [] {
-			Bytes big = RawFile({});
-			big.resize(AttributeSet::kMaxFileSize + 1);
-			return big;
-		}(), Verdict::Foreign},
+		{"too large a file",
+			[] {
+				Bytes big = RawFile({});
+				big.resize(AttributeSet::kMaxFileSize + 1);
+				return big;
+			}(),
+			Verdict::Foreign},
 		{"the magic alone", truncated(8), Verdict::Damaged},
 		{"part of the magic", truncated(3), Verdict::Damaged},
 		{"cut inside an entry", truncated(valid.size() - 9), Verdict::Damaged},
@@ -129,18 +132,26 @@ TEST(AttributeSetFormat, RefusesWhatIsNotWholeAndOurs)
 		{"a value bit flipped", changed(valid.size() - 5, 0x01), Verdict::Damaged},
 		{"a name bit flipped", changed(18, 0x40), Verdict::Damaged},
 		{"the check changed", changed(valid.size() - 1, 0x80), Verdict::Damaged},
-		{"bytes appended", [&] {
-			Bytes longer = valid;
-			longer.push_back(0);
-			return longer;
-		}(), Verdict::Damaged},
+		{"bytes appended",
+			[&] {
+				Bytes longer = valid;
+				longer.push_back(0);
+				return longer;
+			}(),
+			Verdict::Damaged},
 		// Sound checks but inconsistent contents: only a faulty writer makes these.
-		{"more entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 2), Verdict::Damaged},
-		{"fewer entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 0), Verdict::Damaged},
-		{"the same name twice", RawFile({{"a", B_BOOL_TYPE, "\1"}, {"a", B_BOOL_TYPE, std::string(1, '\0')}}), Verdict::Damaged},
+		{"more entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 2),
+			Verdict::Damaged},
+		{"fewer entries counted than present", RawFile({{"a", B_BOOL_TYPE, "\1"}}, 0),
+			Verdict::Damaged},
+		{"the same name twice",
+			RawFile({{"a", B_BOOL_TYPE, "\1"}, {"a", B_BOOL_TYPE, std::string(1, '\0')}}),
+			Verdict::Damaged},
 		{"an empty name", RawFile({{"", B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
-		{"a NUL inside a name", RawFile({{std::string("a\0b", 3), B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
-		{"a name too long", RawFile({{std::string(256, 'n'), B_BOOL_TYPE, "\1"}}), Verdict::Damaged},
+		{"a NUL inside a name", RawFile({{std::string("a\0b", 3), B_BOOL_TYPE, "\1"}}),
+			Verdict::Damaged},
+		{"a name too long", RawFile({{std::string(256, 'n'), B_BOOL_TYPE, "\1"}}),
+			Verdict::Damaged},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.what);

@@ -64,8 +64,8 @@ TEST(FindDirectory, FollowsTheUsersConfigurationHome)
 		{nullptr, nullptr, passwdHome},
 	};
 	for (const Case& test : cases) {
-		SCOPED_TRACE(testing::Message() << (test.xdg ? test.xdg : "(unset)") << ", "
-									   << (test.home ? test.home : "(unset)"));
+		SCOPED_TRACE(testing::Message()
+			<< (test.xdg ? test.xdg : "(unset)") << ", " << (test.home ? test.home : "(unset)"));
 		ScopedVariable xdg("XDG_CONFIG_HOME", test.xdg);
 		ScopedVariable home("HOME", test.home);
 		BPath path;

@@ -60,7 +60,8 @@ bool IsAsideName(const std::string& name, const std::string& leaf, const std::st
 			return false;
 	}
 	return rest.empty()
-		|| (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+		|| (rest.size() > 1 && rest[0] == '-'
+			&& rest.find_first_not_of("0123456789", 1) == std::string::npos);
 }
 
 mode_t Mode(const std::string& path)
