@@ -201,4 +201,62 @@ TEST_F(Render, AWorkingModuleIsLoadedFromAnyPath)
 	EXPECT_TRUE(std::filesystem::exists(Output("c.png")));
 }
 
+// A hash of the pixels, not of the file, so that another libpng or zlib cannot change it.
+uint64 PixelHash(const Canvas& canvas)
+{
+	uint64 hash = 14695981039346656037ull;
+	for (int32 y = 0; y < canvas.Height(); y++)
+		for (int32 x = 0; x < canvas.Width(); x++) {
+			hash ^= canvas.PixelAt(x, y);
+			hash *= 1099511628211ull;
+		}
+	return hash;
+}
+
+// Recorded frames: the simulation and its drawing must keep them bit for bit through any rework.
+// A mismatch prints the hash the frame has now.
+TEST_F(Render, FramesForASeedStayThoseRecorded)
+{
+	struct Case {
+		const char* size;
+		const char* frames;
+		const char* seed;
+		std::vector<std::pair<const char*, const char*>> settings;
+		uint64 hash;
+	};
+	const Case cases[] = {
+		{"320x240", "120", "7", {}, 0x7dab17bce9b37842ull},
+		{"640x480", "90", "11",
+			{{"numfireworks", "100"}, {"massive", "true"}, {"multi", "true"}, {"clearscreen", "0"}},
+			0x6155e693106dcc4ull},
+		{"800x600", "150", "3",
+			{{"numfireworks", "40"}, {"gravity", "0.5"}, {"color_mode", "1"}, {"multi", "true"},
+				{"color_one", "255,0,0"}},
+			0x2728a990063efca0ull},
+		{"1024x768", "200", "5",
+			{{"numfireworks", "60"}, {"gravity", "2"}, {"color_mode", "3"}, {"massive", "true"},
+				{"clearscreen", "1"}},
+			0xcb5b3ef164e994d2ull},
+		{"97x61", "300", "9", {{"numfireworks", "30"}, {"color_mode", "2"}, {"multi", "true"}},
+			0x81a779503382eeeeull},
+	};
+	int index = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.size);
+		TemporaryDirectory home;
+		for (const auto& [key, value] : c.settings) {
+			HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + home.Path()});
+			ASSERT_EQ(set.Wait(), 0) << set.Errors();
+		}
+		std::string out = Output("golden" + std::to_string(index++) + ".png");
+		HostProcess bevelk(
+			{"render", "--size", c.size, "--frames", c.frames, "--seed", c.seed, "-o", out},
+			{"XDG_CONFIG_HOME=" + home.Path()});
+		ASSERT_EQ(bevelk.Wait(), 0) << bevelk.Errors();
+		Canvas picture;
+		ASSERT_EQ(PngFile::Read(out.c_str(), &picture), B_OK);
+		EXPECT_EQ(PixelHash(picture), c.hash) << std::hex << "0x" << PixelHash(picture) << "ull";
+	}
+}
+
 }  // namespace
