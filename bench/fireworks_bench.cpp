@@ -2,6 +2,7 @@
 // with the allocations of each pass counted (the goal is none).
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
+#include "fireworks/RandomGenerator.h"
 #include "fireworks/StandardFireWork.h"
 #include "fireworks/Swirlie.h"
 
@@ -38,7 +39,9 @@ template <class Kind> std::unique_ptr<FireWork> MidBurst()
 
 template <class Kind> void UpdatePass(benchmark::State& state)
 {
-	srandom(1);
+	// As the saver's update thread draws.
+	RandomGenerator generator;
+	RandomGenerator::Use drawing(&generator);
 	std::vector<std::unique_ptr<FireWork>> fireworks;
 	for (int i = 0; i < kSlots; i++)
 		fireworks.push_back(MidBurst<Kind>());

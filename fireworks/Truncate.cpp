@@ -11,7 +11,7 @@ int64 TruncateSaturated(double value)
 	return int64(std::clamp(std::trunc(value), -kLimit, kLimit));
 }
 
-uint32 TruncateWrapped(double value)
+uint32 TruncateWrappedFar(double value)
 {
 	constexpr double kRange = 4294967296.0;  // 2^32
 	if (!std::isfinite(value))
