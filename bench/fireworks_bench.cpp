@@ -1,5 +1,6 @@
-// One update pass and one frame of 100 fireworks of one kind in mid-burst, on a 1920 x 1080 view,
-// with the allocations of each pass counted (the goal is none).
+// One update pass of 100 fireworks in mid-burst, of each kind and of all four in turn, and one
+// frame of them, on a 1920 x 1080 view, with the allocations of each pass counted (the goal is
+// none).
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
 #include "fireworks/RandomGenerator.h"
@@ -37,14 +38,19 @@ template <class Kind> std::unique_ptr<FireWork> MidBurst()
 	return firework;
 }
 
-template <class Kind> void UpdatePass(benchmark::State& state)
+using Build = std::unique_ptr<FireWork> (*)();
+const std::vector<Build> kAllKinds = {MidBurst<StandardFireWork>, MidBurst<Swirlie>,
+	MidBurst<Multi>, MidBurst<Massive>};
+
+// The slots take the kinds in turn.
+void UpdatePass(benchmark::State& state, const std::vector<Build>& kinds)
 {
 	// As the saver's update thread draws.
 	RandomGenerator generator;
 	RandomGenerator::Use drawing(&generator);
 	std::vector<std::unique_ptr<FireWork>> fireworks;
-	for (int i = 0; i < kSlots; i++)
-		fireworks.push_back(MidBurst<Kind>());
+	for (size_t i = 0; i < kSlots; i++)
+		fireworks.push_back(kinds[i % kinds.size()]());
 	long counted = 0;
 	int passes = 0;
 	for (auto _ : state) {
@@ -57,8 +63,8 @@ template <class Kind> void UpdatePass(benchmark::State& state)
 		if (++passes % kMidBurst == 0) {
 			// Back to mid-burst, outside the measurement.
 			state.PauseTiming();
-			for (auto& firework : fireworks)
-				firework = MidBurst<Kind>();
+			for (size_t i = 0; i < kSlots; i++)
+				fireworks[i] = kinds[i % kinds.size()]();
 			state.ResumeTiming();
 		}
 	}
@@ -92,12 +98,9 @@ template <class Kind> void DrawPass(benchmark::State& state)
 void MixedFrame(benchmark::State& state)
 {
 	srandom(1);
-	using Build = std::unique_ptr<FireWork> (*)();
-	const Build kinds[] = {MidBurst<StandardFireWork>, MidBurst<Swirlie>, MidBurst<Multi>,
-		MidBurst<Massive>};
 	std::vector<std::unique_ptr<FireWork>> fireworks;
-	for (int i = 0; i < 30; i++)
-		fireworks.push_back(kinds[i % 4]());
+	for (size_t i = 0; i < 30; i++)
+		fireworks.push_back(kAllKinds[i % kAllKinds.size()]());
 	Canvas canvas(1920, 1080);
 	BView view(kBounds, "saver", B_FOLLOW_NONE, B_WILL_DRAW);
 	view.SetOffscreenCanvas(&canvas);
@@ -112,10 +115,11 @@ void MixedFrame(benchmark::State& state)
 }
 
 BENCHMARK(MixedFrame)->Name("Frame/30Mixed");
-BENCHMARK(UpdatePass<StandardFireWork>)->Name("Update/Standard");
-BENCHMARK(UpdatePass<Swirlie>)->Name("Update/Swirlie");
-BENCHMARK(UpdatePass<Multi>)->Name("Update/Multi");
-BENCHMARK(UpdatePass<Massive>)->Name("Update/Massive");
+BENCHMARK_CAPTURE(UpdatePass, Mixed, kAllKinds)->Name("Update/Mixed");
+BENCHMARK_CAPTURE(UpdatePass, Standard, {MidBurst<StandardFireWork>})->Name("Update/Standard");
+BENCHMARK_CAPTURE(UpdatePass, Swirlie, {MidBurst<Swirlie>})->Name("Update/Swirlie");
+BENCHMARK_CAPTURE(UpdatePass, Multi, {MidBurst<Multi>})->Name("Update/Multi");
+BENCHMARK_CAPTURE(UpdatePass, Massive, {MidBurst<Massive>})->Name("Update/Massive");
 BENCHMARK(DrawPass<StandardFireWork>)->Name("Draw/Standard");
 BENCHMARK(DrawPass<Swirlie>)->Name("Draw/Swirlie");
 BENCHMARK(DrawPass<Multi>)->Name("Draw/Multi");

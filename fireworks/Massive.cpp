@@ -42,6 +42,7 @@ void Massive::DoExplosion()
 		BurstSparks(BurstSpeeds, 15, 30);
 		return;
 	}
+	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
 	alive = false;
 	for (uint32 i = 0; i < sparkCount; i++) {
 		Particle* spark = sparks[i];
@@ -49,17 +50,17 @@ void Massive::DoExplosion()
 		if (spark->fuse == 0) {
 			// A burnt-out spark sheds no more; its tail burns out.
 			for (uint32 j = 0; j < subSparkCount; j++) {
-				if (row[j]->Update(gravity))
+				if (row[j]->Particle::Update(gravity))
 					alive = true;
 			}
 			continue;
 		}
-		if (spark->Update(gravity))
+		if (spark->Particle::Update(gravity))
 			alive = true;
 		for (uint32 j = 0; j < subSparkCount; j++) {
 			Particle* particle = row[j];
 			if (particle->fuse != 0) {
-				if (particle->Update(gravity))
+				if (particle->Particle::Update(gravity))
 					alive = true;
 				continue;
 			}

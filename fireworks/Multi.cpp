@@ -47,18 +47,19 @@ void Multi::DoExplosion()
 		BurstSparks(BurstSpeeds, 5, 20);
 		return;
 	}
+	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
 	alive = false;
 	for (uint32 i = 0; i < sparkCount; i++) {
 		Particle* spark = sparks[i];
 		if (spark->fuse != 0) {
-			if (spark->Update(gravity))
+			if (spark->Particle::Update(gravity))
 				alive = true;
 			continue;
 		}
 		for (uint32 j = 0; j < subSparkCount; j++) {
 			Particle* particle = subSparks[i][j];
 			if (particle->fuse != kWaiting) {
-				if (particle->Update(gravity))
+				if (particle->Particle::Update(gravity))
 					alive = true;
 				continue;
 			}

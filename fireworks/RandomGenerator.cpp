@@ -12,7 +12,7 @@ void RandomGenerator::Seed(uint32 seed)
 	// 32-bit words: a seed of 2^31 or more starts negative there, and must here too.
 	int32 word = int32(seed);
 	state[0] = uint32(word);
-	for (uint32 i = 1; i < kDegree; i++) {
+	for (size_t i = 1; i < kDegree; i++) {
 		const int64 high = word / 127773;
 		const int64 low = word % 127773;
 		word = int32(16807 * low - 2836 * high);
@@ -23,7 +23,7 @@ void RandomGenerator::Seed(uint32 seed)
 	front = kSeparation;
 	rear = 0;
 	// libc discards ten rounds of the state before the first value.
-	for (uint32 i = 0; i < 10 * kDegree; i++)
+	for (size_t i = 0; i < 10 * kDegree; i++)
 		Next();
 }
 
@@ -46,8 +46,8 @@ RandomGenerator RandomGenerator::TakeOverLibc()
 	if (read) {
 		// Copied while no thread can draw from it.
 		std::copy_n(position.state, kDegree, generator.state);
-		generator.front = uint32(position.fptr - position.state);
-		generator.rear = uint32(position.rptr - position.state);
+		generator.front = size_t(position.fptr - position.state);
+		generator.rear = size_t(position.rptr - position.state);
 	}
 	setstate(libc);
 	// Only a program that gave libc a state of another size gets a generator seeded instead.

@@ -47,8 +47,8 @@ public:
 	};
 
 private:
-	static constexpr uint32 kDegree = 31;
-	static constexpr uint32 kSeparation = 3;
+	static constexpr size_t kDegree = 31;
+	static constexpr size_t kSeparation = 3;
 
 	// Initial-exec: read straight off the thread pointer in the module too; the few bytes fit the
 	// room the loader keeps for libraries opened later.
@@ -56,6 +56,8 @@ private:
 		nullptr;
 
 	uint32 state[kDegree] = {};
-	uint32 front = kSeparation;
-	uint32 rear = 0;
+	// Wider than any member of a particle, so that the compiler knows a particle's stores leave
+	// them alone and keeps them in registers between draws.
+	size_t front = kSeparation;
+	size_t rear = 0;
 };
