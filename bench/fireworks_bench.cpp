@@ -84,6 +84,7 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	int passes = 0;
 	for (auto _ : state) {
 		const long before = Allocations();
+		BView::DrawingScope drawing(&view);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
 		counted += Allocations() - before;
@@ -106,6 +107,7 @@ void MixedFrame(benchmark::State& state)
 	view.SetOffscreenCanvas(&canvas);
 	view.SetLowColor(make_color(0, 0, 0));
 	for (auto _ : state) {
+		BView::DrawingScope drawing(&view);
 		view.FillRect(view.Bounds(), B_SOLID_LOW);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);

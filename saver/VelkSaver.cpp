@@ -92,6 +92,8 @@ void VelkSaver::Draw(BView* view, int32 frame)
 		beep();
 		return;
 	}
+	// Thousands of small shapes: the view's canvas is found once for all of them.
+	BView::DrawingScope drawing(view);
 	if (clearCounter == clearscreen) {
 		clearCounter = 0;
 		Blacken(view);

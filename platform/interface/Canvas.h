@@ -16,8 +16,24 @@ struct IntRect {
 	bool IsEmpty() const { return right < left || bottom < top; }
 	int32 Width() const { return IsEmpty() ? 0 : right - left + 1; }
 	int32 Height() const { return IsEmpty() ? 0 : bottom - top + 1; }
-	IntRect Intersect(const IntRect& other) const;
-	IntRect Union(const IntRect& other) const;
+	// Inline: every small shape takes a few of these.
+	IntRect Intersect(const IntRect& other) const
+	{
+		IntRect result{left > other.left ? left : other.left, top > other.top ? top : other.top,
+			right < other.right ? right : other.right,
+			bottom < other.bottom ? bottom : other.bottom};
+		return result.IsEmpty() ? IntRect() : result;
+	}
+	IntRect Union(const IntRect& other) const
+	{
+		if (IsEmpty())
+			return other.IsEmpty() ? IntRect() : other;
+		if (other.IsEmpty())
+			return *this;
+		return IntRect{left < other.left ? left : other.left, top < other.top ? top : other.top,
+			right > other.right ? right : other.right,
+			bottom > other.bottom ? bottom : other.bottom};
+	}
 	bool operator==(const IntRect& other) const = default;
 };
 
@@ -94,6 +110,7 @@ private:
 		return tiles[size_t(row) * size_t(tileColumns) + size_t(column)];
 	}
 	IntRect TileArea(int32 column, int32 row) const;
+	void MarkWritten(const IntRect& area);
 
 	int32 width = 0;
 	int32 height = 0;
