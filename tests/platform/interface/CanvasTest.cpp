@@ -515,3 +515,49 @@ TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
 }
 
 }  // namespace
+
+namespace {
+
+// Small ellipses come from stamps; a round rectangle whose radii reach past its middle is the
+// same ellipse through the general path. The two must agree pixel for pixel wherever the shape
+// lies, cut by the clip or not, up to the largest canvases.
+TEST(CanvasEllipse, SmallEllipsesHaveTheGeneralPathsPixelsAnywhere)
+{
+	constexpr int32 kWidth = 16400;
+	constexpr int32 kHeight = 14;
+	Canvas stamped(kWidth, kHeight);
+	Canvas general(kWidth, kHeight);
+	std::vector<int32> lefts;
+	for (int32 x = -11; x <= 300; x++)
+		lefts.push_back(x);
+	for (int32 x = kWidth - 300; x <= kWidth + 1; x++)
+		lefts.push_back(x);
+	const IntRect clips[] = {{0, 0, kWidth - 1, kHeight - 1}, {5, 4, kWidth - 7, 8}};
+	for (const IntRect& clip : clips)
+		for (int32 width = 1; width <= 10; width++)
+			for (int32 height = 1; height <= 10; height++)
+				for (int32 left : lefts)
+					for (float shift : {0.0f, 0.4f}) {
+						stamped.SetClip(clip);
+						general.SetClip(clip);
+						const float x = float(left) + shift, y = 2 - shift;
+						const BRect rect(x, y, x + float(width - 1), y + float(height - 1));
+						stamped.FillEllipse(rect, kWhite);
+						general.FillRoundRect(rect, 1e6f, 1e6f, kWhite);
+						for (int32 row = 0; row < kHeight; row++)
+							for (int32 column = std::max(left - 1, 0);
+								 column <= std::min(left + width, kWidth - 1); column++) {
+								ASSERT_EQ(stamped.PixelAt(column, row),
+									general.PixelAt(column, row))
+									<< width << "x" << height << " at " << x << ", clip "
+									<< clip.left << " at (" << column << ", " << row << ")";
+							}
+						stamped.ResetClip();
+						general.ResetClip();
+						const BRect box(float(left - 1), 0, float(left + width), kHeight - 1);
+						stamped.FillRect(box, 0);
+						general.FillRect(box, 0);
+					}
+}
+
+}  // namespace
