@@ -70,8 +70,9 @@ protected:
 	template <class SpeedRule>
 	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
-	// One update of single-stage sparks, all of the class Spark; `moved` is called on each spark
-	// that moved. The firework dies in the first update in which no spark had fuse left.
+	// One update of single-stage sparks, all of the class Spark; moved(spark, draws) is called on
+	// each spark that moved. The firework dies in the first update in which no spark had fuse
+	// left.
 	template <class Spark, class Moved> void AdvanceSparks(Moved moved);
 
 	// Before the burst the rocket, after it the burning sparks, once dead nothing.
@@ -102,14 +103,16 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
 	alive = false;
-	for (uint32 i = 0; i < sparkCount; i++) {
-		// The kind made its sparks, so it knows their class and needs no virtual call.
-		Spark* spark = static_cast<Spark*>(sparks[i]);
-		if (spark->fuse != 0 && spark->Spark::Update(gravity)) {
-			moved(spark);
-			alive = true;
+	WithDraws([&](auto draws) {
+		for (uint32 i = 0; i < sparkCount; i++) {
+			// The kind made its sparks, so it knows their class and needs no virtual call.
+			Spark* spark = static_cast<Spark*>(sparks[i]);
+			if (spark->fuse != 0 && spark->Spark::Update(gravity)) {
+				moved(spark, draws);
+				alive = true;
+			}
 		}
-	}
+	});
 	if (!alive)
 		exploded = false;
 }

@@ -10,14 +10,3 @@ int64 TruncateSaturated(double value)
 		return 0;
 	return int64(std::clamp(std::trunc(value), -kLimit, kLimit));
 }
-
-uint32 TruncateWrappedFar(double value)
-{
-	constexpr double kRange = 4294967296.0;  // 2^32
-	if (!std::isfinite(value))
-		return 0;
-	double wrapped = std::fmod(std::trunc(value), kRange);
-	if (wrapped < 0)
-		wrapped += kRange;
-	return uint32(wrapped);
-}
