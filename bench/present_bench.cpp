@@ -7,7 +7,7 @@
 #include <app/Application.h>
 #include <display/Display.h>
 #include <display/DisplayServer.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/Window.h>
 
 #include <benchmark/benchmark.h>

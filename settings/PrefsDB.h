@@ -1,7 +1,7 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
-#include <interface/Point.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Point.h>
 #include <storage/File.h>
 #include <storage/FindDirectory.h>
 

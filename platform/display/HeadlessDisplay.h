@@ -1,9 +1,9 @@
 #pragma once
 
 #include <display/DisplayBackend.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
+#include <graphics/Point.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Point.h>
 
 #include <condition_variable>
 #include <deque>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <app/Messenger.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
 
 #include <memory>
 #include <mutex>

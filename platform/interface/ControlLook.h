@@ -1,9 +1,9 @@
 #pragma once
 
-#include <interface/Font.h>
-#include <interface/GraphicsDefs.h>
+#include <graphics/Font.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
 
 class BView;
 

@@ -2,8 +2,8 @@
 
 #include <app/Message.h>
 #include <display/DisplayServer.h>
+#include <graphics/Canvas.h>
 #include <interface/Button.h>
-#include <interface/Canvas.h>
 #include <interface/View.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <app/Looper.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
 
 #include <string>
 #include <vector>

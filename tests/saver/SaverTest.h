@@ -2,7 +2,7 @@
 
 #include "settings/Settings.h"
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
 #include <screensaver/ScreenSaver.h>

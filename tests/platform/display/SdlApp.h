@@ -5,7 +5,7 @@
 #include <app/AppDefs.h>
 #include <app/Application.h>
 #include <display/Display.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <kernel/OS.h>
 
 #include <gtest/gtest.h>
