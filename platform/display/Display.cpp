@@ -7,8 +7,3 @@ status_t OpenDisplay(const DisplayOptions& options, std::string* error)
 	std::string ignored;
 	return DisplayServer::Open(options, error != nullptr ? error : &ignored);
 }
-
-void GetScreenSize(int32* width, int32* height)
-{
-	DisplayServer::Get().GetScreenSize(width, height);
-}

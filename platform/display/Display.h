@@ -19,6 +19,3 @@ struct DisplayOptions {
 // (no display, an unknown window id, stdout not a terminal). Call it on the thread that will
 // run BApplication::Run. A second call fails.
 status_t OpenDisplay(const DisplayOptions& options, std::string* error);
-
-// The size of the screen in pixels (of the terminal in half blocks, of a foreign window).
-void GetScreenSize(int32* width, int32* height);

@@ -1,7 +1,7 @@
 #include <display/SdlDisplay.h>
 
+#include <app/InputDefs.h>
 #include <display/WindowSurface.h>
-#include <interface/InterfaceDefs.h>
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -411,9 +411,9 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		FollowForeignWindow(native.window);
 	} else {
 		uint32 flags = SDL_WINDOW_HIDDEN;
-		if ((surface.flags & B_NOT_RESIZABLE) == 0)
+		if (surface.style.resizable)
 			flags |= SDL_WINDOW_RESIZABLE;
-		if (surface.look == B_NO_BORDER_WINDOW_LOOK)
+		if (!surface.style.bordered)
 			flags |= SDL_WINDOW_BORDERLESS;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);

@@ -1,7 +1,7 @@
 #include <display/TerminalDisplay.h>
 
+#include <app/InputDefs.h>
 #include <display/WindowSurface.h>
-#include <interface/InterfaceDefs.h>
 
 #include <algorithm>
 #include <cctype>

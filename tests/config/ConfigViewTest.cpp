@@ -170,9 +170,9 @@ TEST_F(PanelTest, NumberSliderStoresWhenReleased)
 		const BRect bar = slider->ConvertToWindow(slider->BarFrame());
 		hostWindow->Unlock();
 		const BPoint end((drag.towards < 0 ? bar.left : bar.right) + drag.towards, thumb.y);
-		display->PressMouse(HeadlessDisplay::ToScreen(hostWindow, thumb));
-		display->MoveMouse(HeadlessDisplay::ToScreen(hostWindow, end));
-		display->ReleaseMouse(HeadlessDisplay::ToScreen(hostWindow, end));
+		display->PressMouse(hostWindow->ConvertToScreen(thumb));
+		display->MoveMouse(hostWindow->ConvertToScreen(end));
+		display->ReleaseMouse(hostWindow->ConvertToScreen(end));
 		WaitIdle();
 		Settings expected = stored;
 		expected.color_mode = 3;

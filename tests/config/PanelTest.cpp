@@ -134,7 +134,7 @@ void PanelTest::WaitIdle()
 
 void PanelTest::Click(BWindow* window, BPoint where)
 {
-	display->Click(HeadlessDisplay::ToScreen(window, where));
+	display->Click(window->ConvertToScreen(where));
 	WaitIdle();
 }
 
@@ -157,7 +157,7 @@ void PanelTest::ClickView(BWindow* window, const char* name)
 
 void PanelTest::MovePointerTo(BPoint where)
 {
-	display->MoveMouse(HeadlessDisplay::ToScreen(hostWindow, where + kPanelOrigin));
+	display->MoveMouse(hostWindow->ConvertToScreen(where + kPanelOrigin));
 	WaitIdle();
 }
 
@@ -269,7 +269,7 @@ void ColorSource::StartDrag(HeadlessDisplay* display)
 	BColorControl* control = dynamic_cast<BColorControl*>(window->FindView("palette"));
 	const BPoint swatch = control->ConvertToWindow(MiddleOf(control->SwatchFrame()));
 	window->Unlock();
-	const BPoint screen = HeadlessDisplay::ToScreen(window, swatch);
+	const BPoint screen = window->ConvertToScreen(swatch);
 	display->PressMouse(screen);
 	display->MoveMouse(screen + BPoint(10, 10));
 	display->WaitUntilIdle();

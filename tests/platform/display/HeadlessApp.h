@@ -45,7 +45,7 @@ protected:
 
 	BPoint OnScreen(const BWindow* window, BPoint point) const
 	{
-		return HeadlessDisplay::ToScreen(window, point);
+		return window->ConvertToScreen(point);
 	}
 
 	HeadlessDisplay* display = nullptr;
