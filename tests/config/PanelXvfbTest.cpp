@@ -97,17 +97,6 @@ protected:
 		return false;
 	}
 
-	Window WaitForWindow(const std::string& name)
-	{
-		for (int attempt = 0; attempt < 400; attempt++) {
-			std::vector<Window> windows = screen->WindowsNamed(name);
-			if (!windows.empty())
-				return windows.back();
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		}
-		return 0;
-	}
-
 	Xvfb xvfb{1280, 1024};
 	std::unique_ptr<XScreen> screen;
 	TemporaryDirectory settingsHome;
@@ -144,7 +133,8 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 
 	// The options dialog: "Swirlie" off, then OK.
 	ClickAt(window, kPanelOrigin + BPoint(115, 227));
-	const Window options = WaitForWindow("Misc. Options");
+	// Clicks go to the dialog only once it is on the screen and drawn.
+	const Window options = screen->WaitForLitWindow("Misc. Options", 231, 261);
 	ASSERT_NE(options, 0u);
 	ClickAt(options, BPoint(5, 5) + BPoint(40, 55));
 	ClickAt(options, BPoint(105, 237));
