@@ -6,6 +6,7 @@
 #include "config/CSlider.h"
 #include "settings/Settings.h"
 
+#include <WindowManager.h>
 #include <Xvfb.h>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,30 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	EXPECT_EQ(ListedValue(config->Output(), "color_one"), "203,0,51,255") << config->Output();
 	EXPECT_EQ(ListedValue(config->Output(), "swirlie"), "false") << config->Output();
 	EXPECT_NE(Render("after.png"), before) << "a saver started now shows the old settings";
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// Under a window manager, one click on the settings window while another window has the focus
+// both activates it and works the control under the pointer.
+TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsControl)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	Settings expected;
+	ASSERT_TRUE(WriteSettings(expected));
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	// A new window takes the focus from it.
+	const Window other = screen->CreateWindow(120, 60);
+	ASSERT_TRUE(screen->WaitForFocus(other));
+
+	ClickAt(window, kPanelOrigin + BPoint(187, 42));
+	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);
