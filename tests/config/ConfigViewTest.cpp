@@ -330,9 +330,9 @@ TEST_F(DetachedPanelTest, NumberOutsideTheSliderIsStoredUnchanged)
 TEST_F(DetachedPanelTest, WritePrefsReportsAStoreThatCannotBeOpened)
 {
 	// A settings directory below a plain file cannot exist, for root too.
-	const std::filesystem::path blocker = directory / "file";
+	const std::string blocker = settingsHome.Root() + "/file";
 	std::ofstream(blocker) << "x";
-	setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+	settingsHome.SetConfigHome(blocker + "/config");
 	EXPECT_FALSE(view.WritePrefs());
 }
 

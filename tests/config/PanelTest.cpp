@@ -11,7 +11,6 @@
 #include <interface/StringView.h>
 #include <interface/TextControl.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -50,10 +49,6 @@ void PanelTest::SetUp()
 {
 	display = HeadlessDisplay::Get();
 	ASSERT_NE(display, nullptr);
-	char pattern[] = "/tmp/bevelk-panel-XXXXXX";
-	ASSERT_NE(mkdtemp(pattern), nullptr);
-	directory = pattern;
-	setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
 }
 
 void PanelTest::TearDown()
@@ -70,8 +65,6 @@ void PanelTest::TearDown()
 		WaitIdle();
 	}
 	saver.reset();
-	std::filesystem::remove_all(directory);
-	unsetenv("XDG_CONFIG_HOME");
 }
 
 void PanelTest::OpenPanel(const Settings& stored)
@@ -121,7 +114,7 @@ bool PanelTest::NothingStored() const
 
 std::string PanelTest::FileBytes() const
 {
-	std::ifstream file(directory / kSettingsFileName, std::ios::binary);
+	std::ifstream file(settingsHome.File(kSettingsFileName), std::ios::binary);
 	std::ostringstream bytes;
 	bytes << file.rdbuf();
 	return bytes.str();
