@@ -1,4 +1,5 @@
 #include "PanelTest.h"
+#include "RunningApp.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
@@ -12,30 +13,19 @@
 #include <interface/TextControl.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-// One application for the whole test program, its event pump on a thread of its own.
+// One application for the whole test program.
 class ApplicationEnvironment : public testing::Environment {
 public:
-	void SetUp() override
-	{
-		application = new BApplication("application/x-vnd.bevelk-panel-tests");
-		pump = std::thread([this] { application->Run(); });
-	}
-
-	void TearDown() override
-	{
-		application->PostMessage(B_QUIT_REQUESTED);
-		pump.join();
-		delete application;
-	}
+	void SetUp() override { running.emplace(); }
+	void TearDown() override { running.reset(); }
 
 private:
-	BApplication* application = nullptr;
-	std::thread pump;
+	std::optional<RunningApp> running;
 };
 
 const testing::Environment* const environment =
