@@ -127,12 +127,11 @@ uint32 ButtonBit(uint8 button)
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
 {
 	// SDL starts even without a display, on its offscreen driver: decide before it does.
-	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
-	const bool wayland = getenv("WAYLAND_DISPLAY") != nullptr && *getenv("WAYLAND_DISPLAY") != 0;
-	if (!x11 && !wayland) {
-		*error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+	if (!HasDisplay()) {
+		*error = kNoDisplay;
 		return nullptr;
 	}
+	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		if (!x11) {
