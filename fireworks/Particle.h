@@ -2,7 +2,7 @@
 
 #include "fireworks/Truncate.h"
 
-#include <interface/GraphicsDefs.h>
+#include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
 class BView;

@@ -2,8 +2,8 @@
 
 #include "fireworks/RandomGenerator.h"
 
-#include <interface/GraphicsDefs.h>
-#include <interface/Rect.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Rect.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <atomic>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <app/Handler.h>
-#include <interface/Canvas.h>
-#include <interface/Font.h>
-#include <interface/GraphicsDefs.h>
+#include <graphics/Canvas.h>
+#include <graphics/Font.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Point.h>
-#include <interface/Rect.h>
 
 #include <string>
 #include <vector>

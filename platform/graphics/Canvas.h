@@ -1,41 +1,11 @@
 #pragma once
 
-#include <interface/Point.h>
-#include <interface/Rect.h>
+#include <graphics/IntRect.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
 #include <vector>
-
-// A rectangle of whole pixels, edges inclusive; empty when right < left or bottom < top.
-struct IntRect {
-	int32 left = 0;
-	int32 top = 0;
-	int32 right = -1;
-	int32 bottom = -1;
-
-	bool IsEmpty() const { return right < left || bottom < top; }
-	int32 Width() const { return IsEmpty() ? 0 : right - left + 1; }
-	int32 Height() const { return IsEmpty() ? 0 : bottom - top + 1; }
-	// Inline: every small shape takes a few of these.
-	IntRect Intersect(const IntRect& other) const
-	{
-		IntRect result{left > other.left ? left : other.left, top > other.top ? top : other.top,
-			right < other.right ? right : other.right,
-			bottom < other.bottom ? bottom : other.bottom};
-		return result.IsEmpty() ? IntRect() : result;
-	}
-	IntRect Union(const IntRect& other) const
-	{
-		if (IsEmpty())
-			return other.IsEmpty() ? IntRect() : other;
-		if (other.IsEmpty())
-			return *this;
-		return IntRect{left < other.left ? left : other.left, top < other.top ? top : other.top,
-			right > other.right ? right : other.right,
-			bottom > other.bottom ? bottom : other.bottom};
-	}
-	bool operator==(const IntRect& other) const = default;
-};
 
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far
