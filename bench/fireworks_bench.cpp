@@ -1,6 +1,6 @@
 // One update pass of 100 fireworks in mid-burst, of each kind and of all four in turn, and one
 // frame of them, on a 1920 x 1080 view, with the allocations of each pass counted (the goal is
-// none).
+// none); and a frame of 30 of the four kinds beside a memset of the frame.
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
 #include "fireworks/RandomGenerator.h"
@@ -12,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -94,8 +96,31 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	state.counters["allocs/pass"] = double(counted) / double(passes);
 }
 
+// The floor a frame is held against: memset of a frame's pixels.
+void ClearFrame(std::vector<uint32>& pixels)
+{
+	std::memset(pixels.data(), 0, pixels.size() * sizeof(uint32));
+	benchmark::DoNotOptimize(pixels.data());
+	benchmark::ClobberMemory();
+}
+
+void FrameMemset(benchmark::State& state)
+{
+	std::vector<uint32> pixels(1920 * 1080);
+	for (auto _ : state)
+		ClearFrame(pixels);
+}
+
+template <class Work> double Seconds(Work&& work)
+{
+	const auto start = std::chrono::steady_clock::now();
+	work();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One whole frame as the saver draws it: the view blackened, then 30 fireworks of the four kinds
-// in turn, all in mid-burst.
+// in turn, all in mid-burst. x_memset is its time over memset's, measured right after it in the
+// same run.
 void MixedFrame(benchmark::State& state)
 {
 	srandom(1);
@@ -106,17 +131,32 @@ void MixedFrame(benchmark::State& state)
 	BView view(kBounds, "saver", B_FOLLOW_NONE, B_WILL_DRAW);
 	view.SetOffscreenCanvas(&canvas);
 	view.SetLowColor(make_color(0, 0, 0));
-	for (auto _ : state) {
+	auto frame = [&] {
 		BView::DrawingScope drawing(&view);
 		view.FillRect(view.Bounds(), B_SOLID_LOW);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
 		// Read as a presenter does, without marking the whole canvas changed.
 		benchmark::DoNotOptimize(std::as_const(canvas).Pixels());
-	}
+	};
+	int64 count = 0;
+	const double frames = Seconds([&] {
+		for (auto _ : state) {
+			frame();
+			count++;
+		}
+	});
+	// As many memsets, back to back like the frames, so that both run as warm as they can.
+	std::vector<uint32> pixels(1920 * 1080);
+	const double memsets = Seconds([&] {
+		for (int64 i = 0; i < count; i++)
+			ClearFrame(pixels);
+	});
+	state.counters["x_memset"] = frames / memsets;
 }
 
-BENCHMARK(MixedFrame)->Name("Frame/30Mixed");
+BENCHMARK(MixedFrame)->Name("Frame/30Mixed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameMemset)->Name("Frame/Memset")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UpdatePass, Mixed, kAllKinds)->Name("Update/Mixed");
 BENCHMARK_CAPTURE(UpdatePass, Standard, {MidBurst<StandardFireWork>})->Name("Update/Standard");
 BENCHMARK_CAPTURE(UpdatePass, Swirlie, {MidBurst<Swirlie>})->Name("Update/Swirlie");
