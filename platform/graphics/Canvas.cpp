@@ -284,7 +284,7 @@ inline void Canvas::MarkWritten(const IntRect& area)
 		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth;
 			 column++) {
 			Tile& tile = TileAt(column, row);
-			tile.uniform = false;
+			tile.marked = tile.marked.Union(inside.Intersect(TileArea(column, row)));
 			tile.changed = true;
 		}
 }
@@ -350,18 +350,32 @@ void Canvas::FillRect(BRect rect, uint32 color)
 	for (int32 row = area.top / kTileHeight; row <= area.bottom / kTileHeight; row++) {
 		const int32 top = std::max(area.top, row * kTileHeight);
 		const int32 bottom = std::min(area.bottom, row * kTileHeight + kTileHeight - 1);
-		// Neighbouring tiles that need writing are filled together.
+		// Neighbouring tiles that need writing where the rectangle covers them are filled
+		// together.
 		int32 runLeft = -1;
 		const int32 lastColumn = area.right / kTileWidth;
 		for (int32 column = area.left / kTileWidth; column <= lastColumn + 1; column++) {
 			bool write = false;
 			if (column <= lastColumn) {
 				const IntRect tileArea = TileArea(column, row);
-				const bool whole = area.Intersect(tileArea) == tileArea;
+				const IntRect part = area.Intersect(tileArea);
 				Tile& tile = TileAt(column, row);
-				write = !(whole && tile.uniform && tile.color == color);
-				if (write)
-					tile = Tile{color, whole, true};
+				const IntRect marked = tile.marked.Intersect(tileArea);
+				if (part == tileArea && tile.color == color) {
+					// Only what was drawn since the tile held this colour needs it back.
+					if (!marked.IsEmpty()) {
+						writer.Fill(marked, color);
+						tile.changed = true;
+					}
+					tile.marked = IntRect();
+				} else {
+					write = true;
+					tile.changed = true;
+					if (part == tileArea)
+						tile = Tile{color, IntRect(), true};
+					else if (tile.color != color)
+						tile.marked = marked.Union(part);
+				}
 			}
 			if (write && runLeft < 0)
 				runLeft = std::max(area.left, column * kTileWidth);

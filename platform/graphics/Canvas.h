@@ -10,9 +10,10 @@
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far
 // outside the buffer (a particle wrapped to 4.29e9) are clipped without integer overflow.
-// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, whether the tile holds one
-// colour and whether it changed since the last take: clearing a frame that is already clear
-// writes nothing, and presenters copy only the tiles that changed.
+// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, the colour the tile holds outside
+// the bounds of what was drawn on it, and whether it changed since the last take: clearing a
+// frame rewrites only what was drawn since it was clear, and presenters copy only the tiles that
+// changed.
 // Nothing here allocates except Resize and the first takes of changed tiles.
 class Canvas {
 public:
@@ -71,7 +72,9 @@ public:
 private:
 	struct Tile {
 		uint32 color = 0;
-		bool uniform = false;  // every pixel is `color`
+		// Every pixel of the tile outside this part of the canvas is `color`; empty when all
+		// are. A new tile knows nothing.
+		IntRect marked{0, 0, INT32_MAX, INT32_MAX};
 		bool changed = true;
 	};
 

@@ -456,7 +456,7 @@ TEST(CanvasTiles, EachWriteMarksTheTilesItTouches)
 	}
 }
 
-TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
+TEST(CanvasTiles, ClearingADrawnFrameRewritesOnlyWhatWasDrawn)
 {
 	Canvas canvas = Cleared();
 	canvas.FillEllipse(BRect(4, 4, 6, 6), kWhite);
@@ -464,7 +464,7 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 	canvas.TakeChangedTiles();
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_EQ(canvas.Dirty(), (IntRect{0, 0, 149, 39}));
+	EXPECT_EQ(canvas.Dirty(), (IntRect{4, 4, 141, 36}));
 	EXPECT_EQ(canvas.TakeChangedTiles(),
 		(std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
@@ -472,6 +472,50 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 	canvas.FillRect(kEverything, 0);
 	EXPECT_TRUE(canvas.Dirty().IsEmpty());
 	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+}
+
+// Within a tile, what was drawn since it held one colour is kept as bounds: a fill in that colour
+// rewrites those bounds, however the drawing grew them, and nothing else.
+TEST(CanvasTiles, AWholeFillInTheTilesColourRewritesTheBoundsOfWhatWasDrawn)
+{
+	struct Case {
+		const char* name;
+		std::function<void(Canvas&)> draw;
+		IntRect rewritten;
+	};
+	const Case cases[] = {
+		{"two dots",
+			[](Canvas& c) {
+				c.FillRect(BRect(2, 3, 2, 3), kWhite);
+				c.FillEllipse(BRect(10, 8, 12, 10), kRed);
+			},
+			{2, 3, 12, 10}},
+		{"a part in the tile's own colour adds nothing",
+			[](Canvas& c) {
+				c.FillRect(BRect(30, 1, 31, 2), kWhite);
+				c.FillRect(BRect(5, 5, 20, 12), 0);
+			},
+			{30, 1, 31, 2}},
+		{"a glyph",
+			[](Canvas& c) {
+				const uint8 mask[4] = {0, 80, 160, 255};
+				c.BlendMask(40, 6, mask, 2, 2, 2, kWhite);
+			},
+			{40, 6, 41, 7}},
+		{"a line over two tiles",
+			[](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); }, {60, 2, 67, 2}},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas = Cleared();
+		c.draw(canvas);
+		canvas.TakeDirty();
+		canvas.FillRect(kEverything, 0);
+		EXPECT_EQ(canvas.Dirty(), c.rewritten) << c.name;
+		EXPECT_TRUE(AllPixelsAre(canvas, 0)) << c.name;
+		canvas.TakeDirty();
+		canvas.FillRect(kEverything, 0);
+		EXPECT_TRUE(canvas.Dirty().IsEmpty()) << c.name;
+	}
 }
 
 TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextWholeFill)
