@@ -96,6 +96,22 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	state.counters["allocs/pass"] = double(counted) / double(passes);
 }
 
+// The raw draws an update pass makes tens of thousands of: libc's random(), behind its lock,
+// beside the saver's own generator, which returns the same values.
+void LibcRandom(benchmark::State& state)
+{
+	srandom(1);
+	for (auto _ : state)
+		benchmark::DoNotOptimize(random());
+}
+
+void GeneratorNext(benchmark::State& state)
+{
+	RandomGenerator generator;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(generator.Next());
+}
+
 // The floor a frame is held against: memset of a frame's pixels.
 void ClearFrame(std::vector<uint32>& pixels)
 {
@@ -162,6 +178,8 @@ BENCHMARK_CAPTURE(UpdatePass, Standard, {MidBurst<StandardFireWork>})->Name("Upd
 BENCHMARK_CAPTURE(UpdatePass, Swirlie, {MidBurst<Swirlie>})->Name("Update/Swirlie");
 BENCHMARK_CAPTURE(UpdatePass, Multi, {MidBurst<Multi>})->Name("Update/Multi");
 BENCHMARK_CAPTURE(UpdatePass, Massive, {MidBurst<Massive>})->Name("Update/Massive");
+BENCHMARK(LibcRandom)->Name("Random/Libc");
+BENCHMARK(GeneratorNext)->Name("Random/Generator");
 BENCHMARK(DrawPass<StandardFireWork>)->Name("Draw/Standard");
 BENCHMARK(DrawPass<Swirlie>)->Name("Draw/Swirlie");
 BENCHMARK(DrawPass<Multi>)->Name("Draw/Multi");

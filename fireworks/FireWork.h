@@ -70,7 +70,7 @@ protected:
 	template <class SpeedRule>
 	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
-	// One update of single-stage sparks, all of the class Spark; moved(spark, draws) is called on
+	// One update of single-stage sparks, all of the class Spark; moved(spark, random) is called on
 	// each spark that moved. The firework dies in the first update in which no spark had fuse
 	// left.
 	template <class Spark, class Moved> void AdvanceSparks(Moved moved);
@@ -103,12 +103,12 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
 	alive = false;
-	WithDraws([&](auto draws) {
+	WithDraws([&](const auto& random) {
 		for (uint32 i = 0; i < sparkCount; i++) {
 			// The kind made its sparks, so it knows their class and needs no virtual call.
 			Spark* spark = static_cast<Spark*>(sparks[i]);
 			if (spark->fuse != 0 && spark->Spark::Update(gravity)) {
-				moved(spark, draws);
+				moved(spark, random);
 				alive = true;
 			}
 		}

@@ -9,6 +9,7 @@
 // state.
 class RandomGenerator {
 public:
+	// The largest value, 2^31 - 1.
 	static constexpr uint32 kMax = 2147483647;
 
 	// As libc starts before any srandom: seeded with 1.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fireworks/RandomGenerator.h"
+
 #include <support/SupportDefs.h>
 
 // Where GetRandom takes its raw values from when a test installs a source of its own, so that a
@@ -7,7 +9,7 @@
 class RandomSource {
 public:
 	// The largest raw value, as random() yields it.
-	static constexpr uint32 kMax = 2147483647;
+	static constexpr uint32 kMax = RandomGenerator::kMax;
 
 	virtual ~RandomSource() = default;
 
