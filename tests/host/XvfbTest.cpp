@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -120,6 +122,53 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 		bevelk->Signal(c.signal);
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+// What a daemon does with its window: grows it, then destroys or unmaps it.
+TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
+{
+	const std::pair<const char*, void (XScreen::*)(Window)> cases[] = {
+		{"destroyed", &XScreen::Destroy},
+		{"unmapped", &XScreen::Unmap},
+	};
+	for (const auto& [name, end] : cases) {
+		SCOPED_TRACE(name);
+		Window daemon = screen->CreateWindow(160, 120);
+		auto bevelk = Start({"--window-id=" + Hex(daemon), "--numfireworks", "30"});
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(daemon)), 0) << bevelk->Errors();
+
+		// Fireworks laid out for the old size rise inside it: a stray spark may fly far, but the
+		// right side of the new size stays all but dark.
+		screen->Resize(daemon, 800, 600);
+		EXPECT_TRUE(screen->WaitForLitOutside(daemon, 480, 600, 250));
+
+		(screen.get()->*end)(daemon);
+		EXPECT_EQ(bevelk->Wait(20), 0);
+		EXPECT_EQ(bevelk->Errors(), "");
+		screen->Destroy(daemon);
+	}
+}
+
+// Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
+TEST_F(OnX, ADaemonsWindowDestroyedAtAnyMomentEndsTheRun)
+{
+	for (int milliseconds : {0, 2, 5, 10, 20, 50, 100, 200}) {
+		SCOPED_TRACE(std::to_string(milliseconds) + " ms");
+		Window daemon = screen->CreateWindow(200, 150);
+		auto bevelk = Start({"-window-id", Hex(daemon)});
+		// Not a wait for something: the moment of the destruction is what varies.
+		std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+		screen->Destroy(daemon);
+		const int status = bevelk->Wait(20);
+		const std::string errors = bevelk->Errors();
+		if (status == 1)
+			EXPECT_NE(errors.find("no X window"), std::string::npos)
+				<< "gone before it was looked at: " << errors;
+		else
+			EXPECT_EQ(status, 0) << errors;
+		for (const char* text : {"X Error", "BadDrawable", "BadWindow", "XIO"})
+			EXPECT_EQ(errors.find(text), std::string::npos) << errors;
 	}
 }
 
