@@ -101,8 +101,10 @@ TEST_F(SaverWindowTest, ASaverThatCannotStartIsNeverDrawnNorStopped)
 
 TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 {
-	enum Action { smallMove, clearMove, letterKey, escapeKey, qKey, click, close };
-	const char* actionNames[] = {"small move", "clear move", "x key", "Esc", "q", "click", "close"};
+	// Q as well as q: Caps Lock must not keep a window from ending.
+	enum Action { smallMove, clearMove, letterKey, escapeKey, qKey, capitalQKey, click, close };
+	const char* actionNames[] = {"small move", "clear move", "x key", "Esc", "q", "Q", "click",
+		"close"};
 	struct Mode {
 		const char* name;
 		SaverWindow::EndOn endOn;
@@ -110,11 +112,14 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 		std::vector<bool> ends;
 	};
 	const Mode modes[] = {
-		{"full screen", {Keys::any, true, true}, {false, true, true, true, true, true, true}},
-		{"test run", {Keys::any, true, false}, {false, false, true, true, true, true, true}},
-		{"window", {Keys::escapeOrQ, false, false}, {false, false, false, true, true, false, true}},
-		{"terminal", {Keys::any, false, false}, {false, false, true, true, true, false, true}},
-		{"daemon", {Keys::none, false, false}, {false, false, false, false, false, false, true}},
+		{"full screen", {Keys::any, true, true}, {false, true, true, true, true, true, true, true}},
+		{"test run", {Keys::any, true, false}, {false, false, true, true, true, true, true, true}},
+		{"window", {Keys::escapeOrQ, false, false},
+			{false, false, false, true, true, true, false, true}},
+		{"terminal", {Keys::any, false, false},
+			{false, false, true, true, true, true, false, true}},
+		{"daemon", {Keys::none, false, false},
+			{false, false, false, false, false, false, false, true}},
 	};
 	for (const Mode& mode : modes) {
 		for (int action = smallMove; action <= close; action++) {
@@ -141,6 +146,9 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 				break;
 			case qKey:
 				display->PressKey("q");
+				break;
+			case capitalQKey:
+				display->PressKey("Q");
 				break;
 			case click:
 				display->Click(rest);

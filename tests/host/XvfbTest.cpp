@@ -75,6 +75,7 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		{{"--window=320x200"}, 320, 200, "key q"},
 		{{"--window"}, 800, 600, "key Escape"},
 		{{"--preview"}, 320, 240, "key q"},
+		{{"-preview"}, 320, 240, "key shift+q"},
 		{{}, 1280, 1024, "key a"},
 		{{}, 1280, 1024, "click 1"},
 		{{}, 1280, 1024, "mousemove_relative 40 40"},
