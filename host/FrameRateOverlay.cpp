@@ -2,7 +2,6 @@
 
 #include <interface/Font.h>
 #include <interface/View.h>
-#include <kernel/OS.h>
 
 #include <cstdio>
 
@@ -15,9 +14,8 @@ constexpr float kPadding = 4;
 
 }  // namespace
 
-void FrameRateOverlay::Draw(BView* view)
+void FrameRateOverlay::Draw(BView* view, bigtime_t now)
 {
-	const bigtime_t now = system_time();
 	if (since < 0)
 		since = now;
 	frames++;

@@ -8,8 +8,8 @@ class BView;
 // text on a dark box, measured again about once a second.
 class FrameRateOverlay {
 public:
-	// Counts a frame and draws the box; call after the saver has drawn the frame.
-	void Draw(BView* view);
+	// Counts a frame drawn at `now` and draws the box; call after the saver has drawn it.
+	void Draw(BView* view, bigtime_t now);
 
 private:
 	bigtime_t since = -1;  // when the frames being counted began

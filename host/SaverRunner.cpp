@@ -93,7 +93,7 @@ void SaverRunner::Loop()
 			if (started) {
 				saver->Draw(view, frame);
 				if (frameRate)
-					frameRate->Draw(view);
+					frameRate->Draw(view, system_time());
 				window->Flush();
 			}
 			window->Unlock();

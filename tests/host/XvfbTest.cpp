@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -61,6 +62,23 @@ TEST_F(OnX, AWindowShowsFireworksAndKeepsRunningWhenResized)
 	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
+{
+	// No fireworks: whatever is lit is the frame rate's box.
+	auto bevelk = Start({"-window=320x200", "-fps", "--numfireworks", "0"});
+	Window window = screen->WaitForLitWindow("BeVELK", 320, 200);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> pixels = screen->Pixels(window);
+	ASSERT_EQ(pixels.size(), 320u * 200u);
+	EXPECT_NE(std::find(pixels.begin(), pixels.end(), 0x181818ul), pixels.end());
+	for (size_t i = 0; i < pixels.size(); i++) {
+		if (pixels[i] != 0)
+			EXPECT_TRUE(i % 320 < 120 && i / 320 < 40) << "lit at " << i % 320 << "," << i / 320;
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 }
 
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
