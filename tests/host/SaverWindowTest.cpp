@@ -183,4 +183,28 @@ TEST_F(SaverWindowTest, TheSaverViewFollowsTheWindowAndIsNeverErased)
 	End();
 }
 
+// A saver lays out its fireworks for the size it starts on, so a run follows a new size by starting
+// over on it.
+TEST_F(SaverWindowTest, ARunStartsOverOnTheSizeItsViewKeeps)
+{
+	SaverWindow* window = Open({});
+	WaitForDraws(2);
+	display->ResizeWindow(window, 400, 300);
+	journal->WaitFor([](const std::vector<std::string>& calls) {
+		return std::find(calls.begin(), calls.end(), "Draw 1 400x300") != calls.end();
+	});
+	End();
+
+	std::vector<std::string> calls = journal->Calls();
+	auto restart = std::find(calls.begin(), calls.end(), "StartSaver 400x300");
+	ASSERT_NE(restart, calls.end());
+	EXPECT_EQ(*(restart - 1), "StopSaver");
+	EXPECT_EQ(*(restart + 1), "Draw 0 400x300");
+	EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+				  [](const std::string& call) { return call.starts_with("StartSaver"); }),
+		2);
+	EXPECT_EQ(calls[calls.size() - 2], "StopSaver");
+	EXPECT_TRUE(started);
+}
+
 }  // namespace
