@@ -74,8 +74,9 @@ TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
 	ASSERT_EQ(pixels.size(), 320u * 200u);
 	EXPECT_NE(std::find(pixels.begin(), pixels.end(), 0x181818ul), pixels.end());
 	for (size_t i = 0; i < pixels.size(); i++) {
-		if (pixels[i] != 0)
+		if (pixels[i] != 0) {
 			EXPECT_TRUE(i % 320 < 120 && i / 320 < 40) << "lit at " << i % 320 << "," << i / 320;
+		}
 	}
 	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
