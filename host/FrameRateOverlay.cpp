@@ -1,6 +1,6 @@
 #include "FrameRateOverlay.h"
 
-#include <interface/Font.h>
+#include <graphics/Font.h>
 #include <interface/View.h>
 
 #include <cstdio>

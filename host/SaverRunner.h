@@ -2,7 +2,7 @@
 
 #include "FrameRateOverlay.h"
 
-#include <interface/Rect.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
 #include <memory>

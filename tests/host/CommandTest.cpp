@@ -31,8 +31,9 @@ TEST(Command, HelpTellsModesCommandsAndWhereSettingsLive)
 			std::string option = std::string("--") + key.key;
 			std::replace(option.begin(), option.end(), '_', '-');
 			EXPECT_TRUE(Contains(help, "\n  " + option)) << option;
-			if (std::holds_alternative<bool Settings::*>(key.member))
+			if (std::holds_alternative<bool Settings::*>(key.member)) {
 				EXPECT_TRUE(Contains(help, "--no-" + std::string(key.key))) << key.key;
+			}
 		}
 		EXPECT_EQ(bevelk.Errors(), "");
 	}

@@ -2,7 +2,7 @@
 #include <FrameRateOverlay.h>
 #include <SaverRunner.h>
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 #include <gtest/gtest.h>
