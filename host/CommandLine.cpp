@@ -161,6 +161,12 @@ private:
 
 	bool SetMode(Mode mode)
 	{
+		// A daemon's settings app previews a saver by adding -window-id to its -root line.
+		if ((line.mode == Mode::Root && mode == Mode::WindowId)
+			|| (line.mode == Mode::WindowId && mode == Mode::Root)) {
+			line.mode = Mode::WindowId;
+			return true;
+		}
 		if (line.mode != Mode::Automatic && line.mode != mode)
 			return Fail(std::string(ModeFlag(line.mode)) + " and " + ModeFlag(mode)
 				+ " cannot be used together");
@@ -234,8 +240,8 @@ constexpr Option kOptions[] = {
 		"root window",
 		Mode::Root},
 	{"window-id", required_argument, kRun, &Parser::WindowId, Section::modes, "-window-id ID",
-		"draw into the window ID (decimal or 0x hex) a screen-saver daemon gives;\n"
-		"the run ends when the daemon closes or hides that window"},
+		"draw into the window ID (decimal or 0x hex) a screen-saver daemon gives,\n"
+		"also after -root; the run ends when the daemon closes or hides that window"},
 
 	{"size", required_argument, kRender, &Parser::Size, Section::render, "--size WxH",
 		"the picture size in pixels (1x1 up to 16384 on a side)"},

@@ -51,6 +51,9 @@ TEST(CommandLine, AcceptsEveryFormOfEveryOption)
 		{{"-terminal", "-seed=1"}, Command::Run, Mode::Terminal, 800, 600, 0, 1u},
 		{{"render", "-size", "2x2", "-frames=1", "-output", "a.png"}, Command::Render,
 			Mode::Automatic, 2, 2, 0, {}},
+		// How xscreensaver-settings runs a preview of a "bevelk --root" line.
+		{{"--root", "--window-id", "0x5"}, Command::Run, Mode::WindowId, 800, 600, 5, {}},
+		{{"-window-id", "6", "-root"}, Command::Run, Mode::WindowId, 800, 600, 6, {}},
 		{{"-help"}, Command::Help, Mode::Automatic, 800, 600, 0, {}},
 		{{"settings", "-version"}, Command::Version, Mode::Automatic, 800, 600, 0, {}},
 		{{"render", "--size", "1x1", "--frames", "1", "-o", "a.png"}, Command::Render,
@@ -171,7 +174,7 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"--window=-640x480"}, "bad size"},
 		{{"--window="}, "bad size ''"},
 		{{"--window", "--terminal"}, "--window and --terminal cannot be used together"},
-		{{"-root", "-window-id", "5"}, "-root and -window-id cannot be used together"},
+		{{"-root", "--preview"}, "-root and --preview cannot be used together"},
 		{{"--preview=yes"}, "--preview takes no value"},
 		{{"-window-id"}, "-window-id needs a value"},
 		{{"-window-id", "0"}, "bad window id '0'"},
