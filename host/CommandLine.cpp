@@ -154,9 +154,11 @@ public:
 
 private:
 	bool ParseCommand();
+	bool ParseOptions();
 	// A message for an option getopt did not take: unknown, ambiguous, or with a value it
 	// does not take.
 	std::string Refusal(const std::vector<option>& known) const;
+	// What no single option can check: the options of render, and what goes together.
 	bool Check();
 
 	bool SetMode(Mode mode)
@@ -334,6 +336,13 @@ std::optional<CommandLine> Parser::Parse()
 		return std::nullopt;
 	if (line.command == Command::Config || line.command == Command::Help)
 		return line;
+	if (!ParseOptions() || !Check())
+		return std::nullopt;
+	return line;
+}
+
+bool Parser::ParseOptions()
+{
 	const uint32 command = line.command == Command::Render ? kRender
 		: line.command == Command::Settings                ? kSettings
 														   : kRun;
@@ -360,23 +369,22 @@ std::optional<CommandLine> Parser::Parse()
 		if (code == -1)
 			break;
 		if (code == ':')
-			return Fail(typed + " needs a value"), std::nullopt;
+			return Fail(typed + " needs a value");
 		if (code == '?')
-			return Fail(Refusal(known)), std::nullopt;
+			return Fail(Refusal(known));
 		const Option& option = code == 'h' ? Named("help")
 			: code == 'o'                  ? Named("output")
 										   : kOptions[code - kFirstCode];
 		(this->*option.apply)(option, optarg);
 		if (!error->empty())
-			return std::nullopt;
+			return false;
+		// Asked for help or the version: the rest of the line does not matter.
 		if (line.command == Command::Help || line.command == Command::Version)
-			return line;
+			return true;
 	}
 	if (optind < count)
-		return Fail("unexpected argument '" + std::string(words[optind]) + "'"), std::nullopt;
-	if (!Check())
-		return std::nullopt;
-	return line;
+		return Fail("unexpected argument '" + std::string(words[optind]) + "'");
+	return true;
 }
 
 std::string Parser::Refusal(const std::vector<option>& known) const
@@ -400,6 +408,8 @@ std::string Parser::Refusal(const std::vector<option>& known) const
 
 bool Parser::Check()
 {
+	if (line.command == Command::Help || line.command == Command::Version)
+		return true;
 	if (line.mode == Mode::Preview && !line.settingsGiven.empty())
 		return Fail(
 			"--preview runs on fixed settings of its own: settings cannot be given with it");

@@ -39,7 +39,7 @@ RunSettings::~RunSettings()
 
 bool RunSettings::Write(const Settings& settings)
 {
-	// Every key of the table, so the saver reads none of them from its defaults.
+	// Every key, so that the private file stands for the whole of the user's.
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
 	status_t status = store.InitCheck();
 	for (const SettingKey& key : kSettingKeys) {

@@ -82,6 +82,17 @@ TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 }
 
+TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
+{
+	HostProcess bevelk({"--window=300x200", "-display", xvfb.Display()},
+		{"DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW",
+			"XDG_CONFIG_HOME=" + settingsHome.Path()});
+	Window window = screen->WaitForLitWindow("BeVELK", 300, 200);
+	ASSERT_NE(window, 0u) << bevelk.Errors();
+	bevelk.Signal(SIGTERM);
+	EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+}
+
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 {
 	struct Case {
