@@ -206,7 +206,8 @@ private:
 	std::string* error;
 	int first = 1;  // the first word after the command
 	CommandLine line;
-	std::string typed;  // the option being handled, as typed, without its value
+	std::string_view word;  // the word being handled
+	std::string typed;      // the option in it, as typed, without its value
 };
 
 constexpr Option Setting(const char* name, const char* usage, const char* help)
@@ -363,7 +364,7 @@ bool Parser::ParseOptions()
 	opterr = 0;
 	for (;;) {
 		const int next = optind == 0 ? 1 : optind;
-		std::string_view word = next < count ? words[next] : "";
+		word = next < count ? words[next] : "";
 		typed = std::string(word.substr(0, word.find('=')));
 		const int code = getopt_long_only(count, words, shortOptions, known.data(), nullptr);
 		if (code == -1)
@@ -403,7 +404,8 @@ std::string Parser::Refusal(const std::vector<option>& known) const
 	}
 	if (matches > 1)
 		return "option '" + typed + "' is ambiguous: it may be " + candidates;
-	return "unknown option '" + typed + "'";
+	// A word of dashes and a value names no option: the whole word says more.
+	return "unknown option '" + std::string(name.empty() ? word : typed) + "'";
 }
 
 bool Parser::Check()

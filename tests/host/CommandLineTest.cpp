@@ -198,6 +198,7 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"render", "--size", "2x2", "--frames", "3", "--every", "4", "-o", "a"},
 			"--every 4 is more than --frames 3"},
 		{{"-x"}, "unknown option '-x'"},
+		{{"--=x"}, "unknown option '--=x'"},
 		{{"--", "root"}, "unexpected argument 'root'"},
 		{{"-w"}, "option '-w' is ambiguous: it may be --window or --window-id"},
 		{{"--root=1"}, "--root takes no value"},
