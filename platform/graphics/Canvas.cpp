@@ -319,13 +319,6 @@ uint32* Canvas::Pixels()
 	return pixels.data();
 }
 
-IntRect Canvas::TileArea(int32 column, int32 row) const
-{
-	return IntRect{column * kTileWidth, row * kTileHeight,
-		std::min(width - 1, column * kTileWidth + kTileWidth - 1),
-		std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
-}
-
 void Canvas::SetClip(const IntRect& newClip)
 {
 	clip = newClip.Intersect(IntRect{0, 0, width - 1, height - 1});

@@ -5,6 +5,7 @@
 #include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
+#include <algorithm>
 #include <vector>
 
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
@@ -82,7 +83,12 @@ private:
 	{
 		return tiles[size_t(row) * size_t(tileColumns) + size_t(column)];
 	}
-	IntRect TileArea(int32 column, int32 row) const;
+	IntRect TileArea(int32 column, int32 row) const
+	{
+		return IntRect{column * kTileWidth, row * kTileHeight,
+			std::min(width - 1, column * kTileWidth + kTileWidth - 1),
+			std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
+	}
 	void MarkWritten(const IntRect& area);
 
 	int32 width = 0;
