@@ -3,12 +3,24 @@
 #include <support/SupportDefs.h>
 
 #include <bit>
+#include <cmath>
 
 // Floating values are cut toward zero everywhere in the simulation. These do it without undefined
 // conversions, whatever the value: a gravity read from a file can make any velocity.
 
-// Saturates at about ±2^62 (so that differences of two results still fit); NaN gives 0.
-int64 TruncateSaturated(double value);
+// Saturates at ±2^62 (so that differences of two results still fit); NaN gives 0. Within the
+// limits the conversion itself cuts toward zero.
+inline int64 TruncateSaturated(double value)
+{
+	constexpr double kLimit = 4611686018427387904.0;  // 2^62
+	if (std::isnan(value))
+		return 0;
+	if (value >= kLimit)
+		return int64(kLimit);
+	if (value <= -kLimit)
+		return -int64(kLimit);
+	return int64(value);
+}
 
 // Modulo 2^32, as positions are kept; NaN and infinities give 0. Inline and without calls, since
 // every move of a particle takes two in the hot loops.
