@@ -12,3 +12,13 @@ void GetScreenSize(int32* width, int32* height)
 {
 	DisplayServer::Get().GetScreenSize(width, height);
 }
+
+std::vector<Monitor> GetMonitors()
+{
+	return DisplayServer::Get().Backend().Monitors();
+}
+
+void WatchMonitors(const BMessenger& watcher)
+{
+	DisplayServer::Get().WatchMonitors(watcher);
+}

@@ -40,6 +40,7 @@ public:
 	int32 CountWindows();
 	BWindow* WindowAt(int32 index);
 	std::shared_ptr<WindowSurface> SurfaceOf(const BWindow* window);
+	void WatchMonitors(const BMessenger& watcher);
 	// Tells the main thread that a surface changed or has a frame to present.
 	void Wake() { backend->Wake(); }
 
@@ -88,4 +89,5 @@ private:
 	Surface hover;   // the window the pointer was last over
 	Surface active;  // the window that takes keys
 	std::unique_ptr<BMessage> drag;
+	std::vector<BMessenger> monitorWatchers;
 };

@@ -139,6 +139,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 			return nullptr;
 		}
 		display->foreignWindow = options.foreignWindow;
+		display->rootWindow = options.rootWindow;
 		if (!InspectWindow(&display->foreignWindow, options.rootWindow, &display->screenWidth,
 				&display->screenHeight, error))
 			return nullptr;
@@ -171,6 +172,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		display->screenWidth = mode.w;
 		display->screenHeight = mode.h;
 	}
+	if (std::strcmp(driver, "x11") == 0)
+		display->xMonitors = XMonitors::Open();
+	display->monitors = display->ReadMonitors();
 	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (display->wakeFd < 0) {
 		*error = std::string("cannot open the display: ") + std::strerror(errno);
@@ -183,9 +187,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 SdlDisplay::~SdlDisplay()
 {
 	for (auto& [surface, native] : natives) {
-		if (native.window != nullptr)
+		if (native.window != nullptr && !native.foreign)
 			SDL_DestroyWindow(native.window);
 	}
+	// A foreign window belongs to the daemon; only our hold on it goes.
+	if (foreign != nullptr)
+		SDL_DestroyWindow(foreign);
 	SDL_Quit();
 	close(wakeFd);
 }
@@ -195,6 +202,76 @@ void SdlDisplay::GetScreenSize(int32* width, int32* height)
 	std::lock_guard<std::mutex> lock(sizeMutex);
 	*width = screenWidth;
 	*height = screenHeight;
+}
+
+std::vector<Monitor> SdlDisplay::Monitors()
+{
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	return monitors;
+}
+
+std::vector<Monitor> SdlDisplay::ReadMonitors()
+{
+	int32 width, height;
+	GetScreenSize(&width, &height);
+	if (foreignWindow != 0 && !rootWindow) {
+		// A daemon gives one window per monitor: the window is the monitor, of a density known
+		// only from what the session says.
+		Monitor window;
+		window.name = "window";
+		window.width = width;
+		window.height = height;
+		SetDensity(&window, getenv("GDK_SCALE"), xMonitors != nullptr ? xMonitors->XftDpi() : 0);
+		return {window};
+	}
+	if (xMonitors != nullptr) {
+		xMonitors->GetScreenSize(&width, &height);
+		return DistinctMonitors(xMonitors->Read(), width, height);
+	}
+	std::vector<Monitor> displays;
+	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+		Monitor display;
+		SDL_Rect bounds;
+		if (SDL_GetDisplayBounds(i, &bounds) != 0)
+			continue;
+		if (const char* name = SDL_GetDisplayName(i))
+			display.name = name;
+		display.left = bounds.x;
+		display.top = bounds.y;
+		display.width = bounds.w;
+		display.height = bounds.h;
+		float diagonal, horizontal, vertical;
+		if (SDL_GetDisplayDPI(i, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0
+			&& vertical > 0) {
+			display.widthMm = int32(std::lround(bounds.w * 25.4 / horizontal));
+			display.heightMm = int32(std::lround(bounds.h * 25.4 / vertical));
+		}
+		SetDensity(&display, getenv("GDK_SCALE"), 0);
+		displays.push_back(display);
+	}
+	return DistinctMonitors(displays, INT32_MAX, INT32_MAX);
+}
+
+bool SdlDisplay::MonitorsChanged()
+{
+	std::vector<Monitor> now = ReadMonitors();
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	if (now == monitors)
+		return false;
+	monitors = std::move(now);
+	return true;
+}
+
+bool SdlDisplay::IsDisplay(const BRect& frame) const
+{
+	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+		SDL_Rect bounds;
+		if (SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.x == int(frame.left)
+			&& bounds.y == int(frame.top) && bounds.w == frame.IntegerWidth() + 1
+			&& bounds.h == frame.IntegerHeight() + 1)
+			return true;
+	}
+	return false;
 }
 
 void SdlDisplay::Wake()
@@ -213,11 +290,18 @@ void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 			Translate(event, events);
 			got = true;
 		}
+		if (xMonitors != nullptr && xMonitors->TakeChange() && MonitorsChanged()) {
+			InputEvent changed;
+			changed.type = InputEvent::Type::monitorsChanged;
+			events->push_back(std::move(changed));
+			got = true;
+		}
 		if (got)
 			return;
 		// Before SDL has a window there is no X connection to watch, and nothing to read.
-		pollfd fds[2] = {{wakeFd, POLLIN, 0}, {xFd, POLLIN, 0}};
-		if (poll(fds, xFd >= 0 ? 2 : 1, xFd >= 0 ? -1 : 50) < 0 && errno != EINTR)
+		pollfd fds[3] = {{wakeFd, POLLIN, 0},
+			{xMonitors != nullptr ? xMonitors->Fd() : -1, POLLIN, 0}, {xFd, POLLIN, 0}};
+		if (poll(fds, 3, xFd >= 0 ? -1 : 50) < 0 && errno != EINTR)
 			return;
 		uint64_t count;
 		if (read(wakeFd, &count, sizeof(count)) == sizeof(count))
@@ -301,8 +385,10 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 			input.type = InputEvent::Type::activated;
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
-			if (std::shared_ptr<WindowSurface> surface = SurfaceFor(windowId))
-				natives[surface.get()].pushAll = true;
+			for (auto& [surface, native] : natives) {
+				if (native.window != nullptr && SDL_GetWindowID(native.window) == windowId)
+					native.pushAll = true;
+			}
 			return;
 		default:
 			return;
@@ -311,18 +397,30 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	default:
 		return;
 	}
+	if (foreign != nullptr && windowId == SDL_GetWindowID(foreign)) {
+		// Only the foreign window's resizes matter: the screen is that window.
+		if (input.type != InputEvent::Type::resized)
+			return;
+		{
+			std::lock_guard<std::mutex> lock(sizeMutex);
+			screenWidth = input.width;
+			screenHeight = input.height;
+		}
+		if (MonitorsChanged()) {
+			InputEvent changed;
+			changed.type = InputEvent::Type::monitorsChanged;
+			events->push_back(std::move(changed));
+		}
+		// The root window's windows follow their monitors instead.
+		if (foreignSurface == nullptr)
+			return;
+		input.surface = foreignSurface->shared_from_this();
+		events->push_back(std::move(input));
+		return;
+	}
 	input.surface = SurfaceFor(windowId);
 	if (input.surface == nullptr)
 		return;
-	Native& native = natives[input.surface.get()];
-	if (native.foreign) {
-		// Only the daemon's resizes matter; the screen is its window.
-		if (input.type != InputEvent::Type::resized)
-			return;
-		std::lock_guard<std::mutex> lock(sizeMutex);
-		screenWidth = input.width;
-		screenHeight = input.height;
-	}
 	input.buttons = buttons;
 	if (input.type == InputEvent::Type::mouseMoved || input.type == InputEvent::Type::mouseDown
 		|| input.type == InputEvent::Type::mouseUp) {
@@ -360,10 +458,16 @@ void SdlDisplay::Update(WindowSurface& surface)
 		}
 		if (surface.fullScreen != native.fullScreen) {
 			native.fullScreen = surface.fullScreen;
-			SDL_SetWindowFullscreen(native.window,
-				native.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			// SDL's full screen covers one of its displays. A monitor that is none of them (one
+			// a client set, a Xinerama screen) gets the borderless window at its place instead.
+			const bool sdlFullScreen = native.fullScreen && IsDisplay(surface.frame);
+			if (sdlFullScreen != native.sdlFullScreen) {
+				native.sdlFullScreen = sdlFullScreen;
+				SDL_SetWindowFullscreen(native.window,
+					sdlFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			}
 		}
-		if (!native.fullScreen) {
+		if (!native.sdlFullScreen) {
 			int width, height, x, y;
 			SDL_GetWindowSize(native.window, &width, &height);
 			if (width != surface.Width() || height != surface.Height())
@@ -398,23 +502,28 @@ void SdlDisplay::Update(WindowSurface& surface)
 void SdlDisplay::Create(WindowSurface& surface, Native& native)
 {
 	std::lock_guard<std::mutex> lock(surface.mutex);
-	if (foreignWindow != 0 && !foreignBound) {
-		native.window =
-			SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
-		if (native.window == nullptr) {
-			std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
-			return;
+	if (foreignWindow != 0) {
+		if (foreign == nullptr) {
+			foreign = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+			if (foreign == nullptr) {
+				std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
+				return;
+			}
+			FollowForeignWindow(foreign);
 		}
-		foreignBound = true;
+		native.window = foreign;
 		native.foreign = true;
 		native.shown = true;
-		FollowForeignWindow(native.window);
+		if (!rootWindow && foreignSurface == nullptr)
+			foreignSurface = &surface;
 	} else {
 		uint32 flags = SDL_WINDOW_HIDDEN;
 		if ((surface.flags & B_NOT_RESIZABLE) == 0)
 			flags |= SDL_WINDOW_RESIZABLE;
 		if (surface.look == B_NO_BORDER_WINDOW_LOOK)
 			flags |= SDL_WINDOW_BORDERLESS;
+		if (surface.fullScreen && !IsDisplay(surface.frame))
+			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
@@ -423,8 +532,8 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		}
 		native.title = surface.title;
 		surface.changed = true;
+		byId[SDL_GetWindowID(native.window)] = &surface;
 	}
-	byId[SDL_GetWindowID(native.window)] = &surface;
 	if (xFd < 0) {
 		SDL_SysWMinfo info;
 		SDL_VERSION(&info.version);
@@ -462,8 +571,11 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 		native.pushedWidth = target->w;
 		native.pushedHeight = target->h;
 	}
-	const int32 width = std::min(target->w, surface.width);
-	const int32 height = std::min(target->h, surface.height);
+	// Windows in a foreign window lie at their frames in it; others fill their own.
+	const int32 left = native.foreign ? std::max(int32(surface.frame.left), 0) : 0;
+	const int32 top = native.foreign ? std::max(int32(surface.frame.top), 0) : 0;
+	const int32 width = std::min(target->w - left, surface.width);
+	const int32 height = std::min(target->h - top, surface.height);
 	const IntRect whole{0, 0, width - 1, height - 1};
 	if (native.pushAll)
 		surface.dirtyRects.assign(1, whole);
@@ -478,10 +590,10 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 			surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
 		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from,
 			surface.width * 4, target->format->format,
-			static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
-				+ size_t(area.left) * target->format->BytesPerPixel,
+			static_cast<uint8*>(target->pixels) + size_t(top + area.top) * size_t(target->pitch)
+				+ size_t(left + area.left) * target->format->BytesPerPixel,
 			target->pitch);
-		pushed.push_back(SDL_Rect{area.left, area.top, area.Width(), area.Height()});
+		pushed.push_back(SDL_Rect{left + area.left, top + area.top, area.Width(), area.Height()});
 	}
 	if (SDL_MUSTLOCK(target))
 		SDL_UnlockSurface(target);
@@ -496,12 +608,11 @@ void SdlDisplay::Remove(WindowSurface& surface)
 	auto found = natives.find(&surface);
 	if (found == natives.end())
 		return;
-	if (found->second.window != nullptr) {
+	if (found->second.window != nullptr && !found->second.foreign) {
 		byId.erase(SDL_GetWindowID(found->second.window));
-		// A foreign window belongs to the daemon; only our hold on it goes.
 		SDL_DestroyWindow(found->second.window);
-		if (found->second.foreign)
-			foreignBound = false;
 	}
+	if (foreignSurface == &surface)
+		foreignSurface = nullptr;
 	natives.erase(found);
 }

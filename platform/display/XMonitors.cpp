@@ -1,0 +1,158 @@
+#include <display/XMonitors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdlib>
+
+std::unique_ptr<XMonitors> XMonitors::Open()
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr)
+		return nullptr;
+	return std::unique_ptr<XMonitors>(new XMonitors(display));
+}
+
+XMonitors::XMonitors(Display* display) : display(display)
+{
+	int errorBase, major = 0, minor = 0;
+	if (XRRQueryExtension(display, &randrEventBase, &errorBase)
+		&& XRRQueryVersion(display, &major, &minor)) {
+		randrMonitors = major > 1 || (major == 1 && minor >= 5);
+		XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
+	} else {
+		randrEventBase = -1;
+	}
+	// The server tells of monitors set or deleted by a client only as a configure of the root.
+	XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
+	XFlush(display);
+}
+
+XMonitors::~XMonitors()
+{
+	XCloseDisplay(display);
+}
+
+int XMonitors::Fd() const
+{
+	return ConnectionNumber(display);
+}
+
+void XMonitors::GetScreenSize(int32* width, int32* height)
+{
+	XWindowAttributes attributes;
+	if (XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) != 0) {
+		*width = attributes.width;
+		*height = attributes.height;
+	}
+}
+
+bool XMonitors::TakeChange()
+{
+	bool changed = false;
+	while (XPending(display) > 0) {
+		XEvent event;
+		XNextEvent(display, &event);
+		if (randrEventBase >= 0 && event.type == randrEventBase + RRScreenChangeNotify) {
+			XRRUpdateConfiguration(&event);
+			changed = true;
+		} else if (event.type == ConfigureNotify) {
+			changed = true;
+		}
+	}
+	return changed;
+}
+
+std::vector<Monitor> XMonitors::Read()
+{
+	std::vector<Monitor> monitors = ReadRandr();
+	if (monitors.empty())
+		monitors = ReadXinerama();
+	if (monitors.empty()) {
+		const int screen = DefaultScreen(display);
+		Monitor whole;
+		whole.name = "screen";
+		GetScreenSize(&whole.width, &whole.height);
+		whole.widthMm = DisplayWidthMM(display, screen);
+		whole.heightMm = DisplayHeightMM(display, screen);
+		monitors.push_back(whole);
+	}
+	const float xftDpi = XftDpi();
+	for (Monitor& monitor : monitors)
+		SetDensity(&monitor, getenv("GDK_SCALE"), xftDpi);
+	return monitors;
+}
+
+std::vector<Monitor> XMonitors::ReadRandr()
+{
+	std::vector<Monitor> monitors;
+	if (!randrMonitors)
+		return monitors;
+	int count = 0;
+	XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+	for (int i = 0; i < count; i++) {
+		Monitor monitor;
+		if (char* name = XGetAtomName(display, info[i].name)) {
+			monitor.name = name;
+			XFree(name);
+		}
+		monitor.left = info[i].x;
+		monitor.top = info[i].y;
+		monitor.width = info[i].width;
+		monitor.height = info[i].height;
+		monitor.widthMm = info[i].mwidth;
+		monitor.heightMm = info[i].mheight;
+		monitors.push_back(monitor);
+	}
+	if (info != nullptr)
+		XRRFreeMonitors(info);
+	return monitors;
+}
+
+std::vector<Monitor> XMonitors::ReadXinerama()
+{
+	std::vector<Monitor> monitors;
+	int count = 0;
+	XineramaScreenInfo* screens =
+		XineramaIsActive(display) ? XineramaQueryScreens(display, &count) : nullptr;
+	// Xinerama knows no physical sizes: each screen takes its share of the X screen's.
+	const int screen = DefaultScreen(display);
+	int32 width = 0, height = 0;
+	GetScreenSize(&width, &height);
+	for (int i = 0; i < count; i++) {
+		Monitor monitor;
+		monitor.name = "xinerama-" + std::to_string(screens[i].screen_number);
+		monitor.left = screens[i].x_org;
+		monitor.top = screens[i].y_org;
+		monitor.width = screens[i].width;
+		monitor.height = screens[i].height;
+		if (width > 0 && height > 0) {
+			monitor.widthMm = int32(int64(DisplayWidthMM(display, screen)) * monitor.width / width);
+			monitor.heightMm =
+				int32(int64(DisplayHeightMM(display, screen)) * monitor.height / height);
+		}
+		monitors.push_back(monitor);
+	}
+	if (screens != nullptr)
+		XFree(screens);
+	return monitors;
+}
+
+float XMonitors::XftDpi()
+{
+	// The resources as the session set them on the root window (xrdb), not those of a file.
+	XrmInitialize();
+	const char* resources = XResourceManagerString(display);
+	if (resources == nullptr)
+		return 0;
+	XrmDatabase database = XrmGetStringDatabase(resources);
+	float dpi = 0;
+	char* type = nullptr;
+	XrmValue value;
+	if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+		dpi = std::strtof(value.addr, nullptr);
+	XrmDestroyDatabase(database);
+	return dpi;
+}
