@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "settings/Settings.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -71,6 +73,13 @@ public:
 		}
 		if (line.command == CommandLine::Command::Render && !CheckRender())
 			return std::nullopt;
+		if (line.monitor && line.mode != CommandLine::Mode::Automatic
+			&& line.mode != CommandLine::Mode::Root) {
+			Fail(std::string("--monitor picks the monitor of a full-screen run or of -root; it "
+							 "does not go with ")
+				+ ModeFlag(line.mode));
+			return std::nullopt;
+		}
 		return line;
 	}
 
@@ -147,6 +156,25 @@ private:
 	{
 		if (name == "--seed")
 			return ParseSeed(), true;
+		if (name == "--scale")
+			return ParseScale(), true;
+		if (name == "--list-monitors") {
+			if (NoValue())
+				line.command = CommandLine::Command::ListMonitors;
+			return true;
+		}
+		if (name == "--monitor") {
+			if (auto value = Value()) {
+				auto monitor = ParseNumber<uint32>(*value, 0, UINT32_MAX);
+				if (!monitor)
+					Fail("--monitor needs a monitor's number (bevelk --list-monitors lists them), "
+						 "not '"
+						+ std::string(*value) + "'");
+				else
+					line.monitor = *monitor;
+			}
+			return true;
+		}
 		if (name == "--window") {
 			if (SetMode(CommandLine::Mode::Window) && inlineValue)
 				SetSize(*inlineValue);
@@ -179,6 +207,8 @@ private:
 	{
 		if (name == "--seed")
 			return ParseSeed(), true;
+		if (name == "--scale")
+			return ParseScale(), true;
 		if (name == "--size") {
 			if (auto value = Value())
 				SetSize(*value);
@@ -229,6 +259,18 @@ private:
 					+ "'");
 			else
 				line.seed = *seed;
+		}
+	}
+
+	void ParseScale()
+	{
+		if (auto value = Value()) {
+			auto scale = *value == "auto" ? 0u : ParseNumber<uint32>(*value, 1, kMaxScale);
+			if (!scale)
+				Fail("--scale needs a whole number from 1 to " + std::to_string(kMaxScale)
+					+ ", or auto, not '" + std::string(*value) + "'");
+			else
+				line.scale = *scale;
 		}
 	}
 
@@ -300,7 +342,8 @@ std::optional<uint32> CommandLine::ParseWindowId(const char* text)
 
 const char* CommandLine::HelpText()
 {
-	return R"(Usage: bevelk [MODE] [--seed N] [--module PATH]
+	return R"(Usage: bevelk [MODE] [--monitor N] [--seed N] [--module PATH]
+       bevelk --list-monitors [-root]
        bevelk render --size WxH --frames N [--every K] [--seed N] -o PATH
        bevelk settings [--module PATH]
        bevelk config [ARGUMENTS]
@@ -331,6 +374,9 @@ Commands:
   help               show this text
 
 Options:
+  --monitor N        run on monitor N only, full screen or in the root window
+  --list-monitors    list the monitors, as the X server reports them, with their numbers, places,
+                     densities and the scale auto picks on each
   --seed N           start the random generator at N (0 to 4294967295), so runs repeat;
                      render with the same seed and size writes identical files
   --module PATH      load the screen-saver module PATH instead of the bevelk.so installed

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostDisplay.h"
 #include "ModuleLoader.h"
+#include "PixelScale.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
 
@@ -10,7 +11,10 @@
 #include <app/Messenger.h>
 #include <screensaver/ScreenSaver.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -91,13 +95,74 @@ Setup Resolve(const CommandLine& line)
 	return setup;
 }
 
+// The monitor --monitor names, or a usage error that says which there are.
+Monitor PickMonitor(uint32 index)
+{
+	std::vector<Monitor> monitors = GetMonitors();
+	if (index < monitors.size())
+		return monitors[index];
+	throw UsageError("there is no monitor " + std::to_string(index) + ": "
+		+ (monitors.size() == 1 ? std::string("the only one is 0")
+								: "they are 0 to " + std::to_string(monitors.size() - 1))
+		+ " (bevelk --list-monitors lists them)");
+}
+
+std::string DensityText(const Monitor& monitor)
+{
+	const std::string dpi = std::to_string(std::lround(monitor.dpi)) + " dpi";
+	switch (monitor.density) {
+	case Monitor::Density::size:
+		return dpi + " (its size)";
+	case Monitor::Density::xftDpi:
+		return dpi + " (Xft.dpi)";
+	case Monitor::Density::gdkScale:
+		return dpi + " (GDK_SCALE)";
+	case Monitor::Density::screen:
+		return dpi + " (the screen's size)";
+	case Monitor::Density::unknown:
+		break;
+	}
+	return "unknown";
+}
+
 }  // namespace
+
+int RunListMonitorsCommand(const CommandLine& line)
+{
+	OpenHostDisplay(Resolve(line).display);
+	std::vector<std::vector<std::string>> rows = {
+		{"#", "NAME", "GEOMETRY", "DENSITY", "AUTO SCALE"}};
+	std::vector<Monitor> monitors = GetMonitors();
+	for (size_t i = 0; i < monitors.size(); i++) {
+		const Monitor& monitor = monitors[i];
+		rows.push_back({std::to_string(i), monitor.name,
+			std::to_string(monitor.width) + "x" + std::to_string(monitor.height) + "+"
+				+ std::to_string(monitor.left) + "+" + std::to_string(monitor.top),
+			DensityText(monitor), std::to_string(ScaleFor(monitor, 0))});
+	}
+	std::vector<size_t> widths(rows[0].size(), 0);
+	for (const auto& row : rows)
+		for (size_t column = 0; column < row.size(); column++)
+			widths[column] = std::max(widths[column], row[column].size());
+	for (const auto& row : rows) {
+		std::string text;
+		for (size_t column = 0; column < row.size(); column++)
+			text += column + 1 < row.size()
+				? row[column] + std::string(widths[column] + 2 - row[column].size(), ' ')
+				: row[column];
+		std::puts(text.c_str());
+	}
+	return 0;
+}
 
 int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
 	ModuleLoader module(line.module);
 	OpenHostDisplay(setup.display);
+	std::optional<Monitor> only;
+	if (line.monitor)
+		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
 	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
 	if (line.seed)
@@ -109,7 +174,10 @@ int RunSaverCommand(const CommandLine& line)
 			started = didStart;
 			be_app->PostMessage(B_QUIT_REQUESTED);
 		});
-	window->SetFullScreen(setup.fullScreen);
+	if (only)
+		window->SetFullScreen(only->Frame());
+	else
+		window->SetFullScreen(setup.fullScreen);
 	BMessenger messenger(window);
 	SignalWatcher signals([messenger] { messenger.SendMessage(SaverWindow::kEndRun); });
 	window->Show();

@@ -22,6 +22,9 @@ struct Settings {
 	bool operator==(const Settings& other) const = default;
 };
 
+// The largest pixel scale (`scale`).
+inline constexpr uint32 kMaxScale = 8;
+
 // The settings file, in B_USER_SETTINGS_DIRECTORY.
 inline constexpr char kSettingsFileName[] = "BeVELK";
 

@@ -22,7 +22,15 @@ BRect Monitor::Frame() const
 	return BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
 }
 
-void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi)
+float DiagonalDpi(int32 width, int32 height, int32 widthMm, int32 heightMm)
+{
+	if (width <= 0 || height <= 0 || widthMm <= 0 || heightMm <= 0)
+		return 0;
+	const double inches = std::hypot(double(widthMm), double(heightMm)) / 25.4;
+	return float(std::hypot(double(width), double(height)) / inches);
+}
+
+void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi, float screenDpi)
 {
 	if (gdkScale != nullptr && *gdkScale != '\0') {
 		char* end = nullptr;
@@ -33,23 +41,21 @@ void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi)
 			return;
 		}
 	}
+	const float size =
+		DiagonalDpi(monitor->width, monitor->height, monitor->widthMm, monitor->heightMm);
 	if (xftDpi > 0 && std::isfinite(xftDpi)) {
 		monitor->dpi = xftDpi;
 		monitor->density = Monitor::Density::xftDpi;
-		return;
-	}
-	if (monitor->widthMm > 0 && monitor->heightMm > 0 && monitor->width > 0
-		&& monitor->height > 0) {
-		// Along the diagonal, so that a size rounded in one direction counts for half.
-		const double pixels = std::hypot(double(monitor->width), double(monitor->height));
-		const double inches =
-			std::hypot(double(monitor->widthMm), double(monitor->heightMm)) / 25.4;
-		monitor->dpi = float(pixels / inches);
+	} else if (size > 0) {
+		monitor->dpi = size;
 		monitor->density = Monitor::Density::size;
-		return;
+	} else if (screenDpi > 0 && std::isfinite(screenDpi)) {
+		monitor->dpi = screenDpi;
+		monitor->density = Monitor::Density::screen;
+	} else {
+		monitor->dpi = 0;
+		monitor->density = Monitor::Density::unknown;
 	}
-	monitor->dpi = 0;
-	monitor->density = Monitor::Density::unknown;
 }
 
 std::vector<Monitor> DistinctMonitors(std::vector<Monitor> monitors, int32 screenWidth,

@@ -8,15 +8,15 @@
 
 // One monitor as the window system reports it, in screen pixels.
 struct Monitor {
-	// Where the density was learned, in the order the later ones give way to the earlier.
-	enum class Density { unknown, size, xftDpi, gdkScale };
+	// Where the density was learned.
+	enum class Density { unknown, screen, size, xftDpi, gdkScale };
 
 	std::string name;
 	int32 left = 0;
 	int32 top = 0;
 	int32 width = 0;
 	int32 height = 0;
-	int32 widthMm = 0;  // physical size, 0 when not reported
+	int32 widthMm = 0;  // physical size, 0 when the hardware does not tell
 	int32 heightMm = 0;
 	float dpi = 0;  // 0 when unknown
 	Density density = Density::unknown;
@@ -27,8 +27,11 @@ struct Monitor {
 
 // Sets the monitor's density from what is known, the user's word before the hardware's:
 // GDK_SCALE (a whole scale of 96 dpi; null or not a number from 1 up: unset), then Xft.dpi (0:
-// unset), then the physical size.
-void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi);
+// unset), then the monitor's physical size, then the density of the whole screen (0: unknown).
+void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi, float screenDpi);
+// The density of `width` x `height` pixels over `widthMm` x `heightMm`, along the diagonal so that
+// a size rounded in one direction counts for half; 0 when a size is 0.
+float DiagonalDpi(int32 width, int32 height, int32 widthMm, int32 heightMm);
 
 // The monitors a run covers: clipped to the screen area, empty ones dropped, and a monitor that
 // lies within another (a mirror) dropped too, so no two savers draw on the same pixels. Sorted

@@ -224,7 +224,10 @@ std::vector<Monitor> SdlDisplay::ReadMonitors()
 		window.name = "window";
 		window.width = width;
 		window.height = height;
-		SetDensity(&window, getenv("GDK_SCALE"), xMonitors != nullptr ? xMonitors->XftDpi() : 0);
+		if (xMonitors != nullptr)
+			xMonitors->SetDensity(&window);
+		else
+			SetDensity(&window, getenv("GDK_SCALE"), 0, 0);
 		return {window};
 	}
 	if (xMonitors != nullptr) {
@@ -249,7 +252,7 @@ std::vector<Monitor> SdlDisplay::ReadMonitors()
 			display.widthMm = int32(std::lround(bounds.w * 25.4 / horizontal));
 			display.heightMm = int32(std::lround(bounds.h * 25.4 / vertical));
 		}
-		SetDensity(&display, getenv("GDK_SCALE"), 0);
+		SetDensity(&display, getenv("GDK_SCALE"), 0, 0);
 		displays.push_back(display);
 	}
 	return DistinctMonitors(displays, INT32_MAX, INT32_MAX);

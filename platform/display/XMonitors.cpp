@@ -71,18 +71,28 @@ std::vector<Monitor> XMonitors::Read()
 	if (monitors.empty())
 		monitors = ReadXinerama();
 	if (monitors.empty()) {
-		const int screen = DefaultScreen(display);
 		Monitor whole;
 		whole.name = "screen";
 		GetScreenSize(&whole.width, &whole.height);
-		whole.widthMm = DisplayWidthMM(display, screen);
-		whole.heightMm = DisplayHeightMM(display, screen);
 		monitors.push_back(whole);
 	}
 	const float xftDpi = XftDpi();
+	const float screenDpi = ScreenDpi();
 	for (Monitor& monitor : monitors)
-		SetDensity(&monitor, getenv("GDK_SCALE"), xftDpi);
+		::SetDensity(&monitor, getenv("GDK_SCALE"), xftDpi, screenDpi);
 	return monitors;
+}
+
+void XMonitors::SetDensity(Monitor* monitor)
+{
+	::SetDensity(monitor, getenv("GDK_SCALE"), XftDpi(), ScreenDpi());
+}
+
+float XMonitors::ScreenDpi()
+{
+	const int screen = DefaultScreen(display);
+	return DiagonalDpi(DisplayWidth(display, screen), DisplayHeight(display, screen),
+		DisplayWidthMM(display, screen), DisplayHeightMM(display, screen));
 }
 
 std::vector<Monitor> XMonitors::ReadRandr()
@@ -92,6 +102,8 @@ std::vector<Monitor> XMonitors::ReadRandr()
 		return monitors;
 	int count = 0;
 	XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+	XRRScreenResources* resources =
+		count > 0 ? XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display)) : nullptr;
 	for (int i = 0; i < count; i++) {
 		Monitor monitor;
 		if (char* name = XGetAtomName(display, info[i].name)) {
@@ -104,8 +116,22 @@ std::vector<Monitor> XMonitors::ReadRandr()
 		monitor.height = info[i].height;
 		monitor.widthMm = info[i].mwidth;
 		monitor.heightMm = info[i].mheight;
+		// The server makes up a size of 96 dpi for an output's own monitor when the output
+		// reports none.
+		bool sized = !info[i].automatic;
+		for (int output = 0; output < info[i].noutput && !sized && resources != nullptr; output++) {
+			if (XRROutputInfo* outputInfo =
+					XRRGetOutputInfo(display, resources, info[i].outputs[output])) {
+				sized = outputInfo->mm_width > 0 && outputInfo->mm_height > 0;
+				XRRFreeOutputInfo(outputInfo);
+			}
+		}
+		if (!sized)
+			monitor.widthMm = monitor.heightMm = 0;
 		monitors.push_back(monitor);
 	}
+	if (resources != nullptr)
+		XRRFreeScreenResources(resources);
 	if (info != nullptr)
 		XRRFreeMonitors(info);
 	return monitors;
@@ -117,10 +143,7 @@ std::vector<Monitor> XMonitors::ReadXinerama()
 	int count = 0;
 	XineramaScreenInfo* screens =
 		XineramaIsActive(display) ? XineramaQueryScreens(display, &count) : nullptr;
-	// Xinerama knows no physical sizes: each screen takes its share of the X screen's.
-	const int screen = DefaultScreen(display);
-	int32 width = 0, height = 0;
-	GetScreenSize(&width, &height);
+	// Xinerama knows no physical sizes.
 	for (int i = 0; i < count; i++) {
 		Monitor monitor;
 		monitor.name = "xinerama-" + std::to_string(screens[i].screen_number);
@@ -128,11 +151,6 @@ std::vector<Monitor> XMonitors::ReadXinerama()
 		monitor.top = screens[i].y_org;
 		monitor.width = screens[i].width;
 		monitor.height = screens[i].height;
-		if (width > 0 && height > 0) {
-			monitor.widthMm = int32(int64(DisplayWidthMM(display, screen)) * monitor.width / width);
-			monitor.heightMm =
-				int32(int64(DisplayHeightMM(display, screen)) * monitor.height / height);
-		}
 		monitors.push_back(monitor);
 	}
 	if (screens != nullptr)

@@ -20,8 +20,9 @@ public:
 
 	// As reported, each with its density; see DistinctMonitors for the ones to run on.
 	std::vector<Monitor> Read();
-	// Xft.dpi of the session's X resources, 0 when not set.
-	float XftDpi();
+	// Gives a monitor whose physical size is not known the density that the session and the
+	// screen tell of.
+	void SetDensity(Monitor* monitor);
 	// The size of the root window.
 	void GetScreenSize(int32* width, int32* height);
 	// The connection, to wait on.
@@ -33,6 +34,10 @@ private:
 	explicit XMonitors(_XDisplay* display);
 	std::vector<Monitor> ReadRandr();
 	std::vector<Monitor> ReadXinerama();
+	// Xft.dpi of the session's X resources, 0 when not set.
+	float XftDpi();
+	// As the server was told (Xvfb -dpi, the X configuration's DisplaySize) or guessed.
+	float ScreenDpi();
 
 	_XDisplay* display;
 	int randrEventBase = -1;  // -1: no RandR

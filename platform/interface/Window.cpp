@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -35,6 +36,7 @@ struct BWindow::State {
 	bool running = false;
 	bool active = false;
 	bool fullScreen = false;
+	std::optional<BRect> fullScreenArea;  // none: the whole screen
 	BView* focus = nullptr;
 	BView* capture = nullptr;
 	BView* hover = nullptr;  // the view the pointer was last over
@@ -89,12 +91,8 @@ void BWindow::Show()
 		return;
 	state->hidden = false;
 	DisplayServer& server = DisplayServer::Get();
-	if (state->fullScreen || server.WindowsFillScreen()) {
-		int32 width, height;
-		server.GetScreenSize(&width, &height);
-		MoveTo(0, 0);
-		ResizeTo(float(width - 1), float(height - 1));
-	}
+	if (state->fullScreen || server.WindowsFillScreen())
+		CoverScreen();
 	InvalidateArea(Bounds());
 	server.SetShown(state->surface, true);
 	if (!state->running) {
@@ -389,18 +387,41 @@ Canvas* BWindow::GetCanvas()
 
 void BWindow::SetFullScreen(bool fullScreen)
 {
+	state->fullScreenArea.reset();
+	MarkFullScreen(fullScreen);
+	if (fullScreen)
+		CoverScreen();
+}
+
+void BWindow::SetFullScreen(BRect area)
+{
+	state->fullScreenArea = area;
+	MarkFullScreen(true);
+	CoverScreen();
+}
+
+void BWindow::MarkFullScreen(bool fullScreen)
+{
 	state->fullScreen = fullScreen;
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		state->surface->fullScreen = fullScreen;
-		state->surface->changed = true;
-	}
-	if (fullScreen) {
+	std::lock_guard<std::mutex> lock(state->surface->mutex);
+	state->surface->fullScreen = fullScreen;
+	state->surface->changed = true;
+}
+
+void BWindow::CoverScreen()
+{
+	DisplayServer& server = DisplayServer::Get();
+	// The screen at the time, which a foreign window may have changed; a terminal is one area.
+	BRect area;
+	if (state->fullScreenArea && !server.WindowsFillScreen()) {
+		area = *state->fullScreenArea;
+	} else {
 		int32 width, height;
-		DisplayServer::Get().GetScreenSize(&width, &height);
-		MoveTo(0, 0);
-		ResizeTo(float(width - 1), float(height - 1));
+		server.GetScreenSize(&width, &height);
+		area = BRect(0, 0, float(width - 1), float(height - 1));
 	}
+	MoveTo(area.left, area.top);
+	ResizeTo(area.Width(), area.Height());
 }
 
 bool BWindow::IsFullScreen() const

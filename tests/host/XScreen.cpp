@@ -113,6 +113,13 @@ void XScreen::GetSize(Window window, int* width, int* height)
 	}
 }
 
+void XScreen::GetFrame(Window window, int* x, int* y, int* width, int* height)
+{
+	GetSize(window, width, height);
+	Window child;
+	XTranslateCoordinates(display, window, Root(), 0, 0, x, y, &child);
+}
+
 std::vector<unsigned long> XScreen::Pixels(Window window)
 {
 	std::vector<unsigned long> pixels;

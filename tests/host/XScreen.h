@@ -27,6 +27,8 @@ public:
 	Window WaitForLitWindow(const std::string& name, int width, int height);
 	bool WaitUntilGone(Window window);
 	void GetSize(Window window, int* width, int* height);
+	// Where the window lies on the screen.
+	void GetFrame(Window window, int* x, int* y, int* width, int* height);
 
 	// What the window shows, 0x00RRGGBB row after row; empty when it cannot be read.
 	std::vector<unsigned long> Pixels(Window window);

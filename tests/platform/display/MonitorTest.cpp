@@ -39,27 +39,28 @@ TEST(MonitorTest, TheDensityComesFromTheSessionBeforeTheHardware)
 		const char* name;
 		int32 width, height, widthMm, heightMm;
 		const char* gdkScale;
-		float xftDpi;
+		float xftDpi, screenDpi;
 		float dpi;
 		Density density;
 	};
 	const Case cases[] = {
-		{"96 dpi by size", 1920, 1080, 508, 286, nullptr, 0, 96, Density::size},
-		{"192 dpi by size", 3840, 2160, 508, 286, nullptr, 0, 192, Density::size},
-		{"no size", 1920, 1080, 0, 0, nullptr, 0, 0, Density::unknown},
-		{"a width alone", 1920, 1080, 508, 0, nullptr, 0, 0, Density::unknown},
-		{"Xft.dpi over the size", 1920, 1080, 508, 286, nullptr, 144, 144, Density::xftDpi},
-		{"GDK_SCALE over both", 1920, 1080, 508, 286, "2", 144, 192, Density::gdkScale},
-		{"GDK_SCALE not a number", 1920, 1080, 508, 286, "2x", 0, 96, Density::size},
-		{"GDK_SCALE of 0", 1920, 1080, 0, 0, "0", 120, 120, Density::xftDpi},
-		{"GDK_SCALE empty", 1920, 1080, 0, 0, "", 0, 0, Density::unknown},
-		{"Xft.dpi not finite", 1920, 1080, 0, 0, nullptr, INFINITY, 0, Density::unknown},
-		{"a one-pixel monitor of one millimetre", 1, 1, 1, 1, nullptr, 0, 25.4f, Density::size},
+		{"96 dpi by size", 1920, 1080, 508, 286, nullptr, 0, 0, 96, Density::size},
+		{"192 dpi by size", 3840, 2160, 508, 286, nullptr, 0, 120, 192, Density::size},
+		{"no size: the screen's", 1920, 1080, 0, 0, nullptr, 0, 120, 120, Density::screen},
+		{"a width alone", 1920, 1080, 508, 0, nullptr, 0, 110, 110, Density::screen},
+		{"nothing known", 1920, 1080, 0, 0, nullptr, 0, 0, 0, Density::unknown},
+		{"Xft.dpi over the size", 1920, 1080, 508, 286, nullptr, 144, 0, 144, Density::xftDpi},
+		{"GDK_SCALE over both", 1920, 1080, 508, 286, "2", 144, 0, 192, Density::gdkScale},
+		{"GDK_SCALE not a number", 1920, 1080, 508, 286, "2x", 0, 0, 96, Density::size},
+		{"GDK_SCALE of 0", 1920, 1080, 0, 0, "0", 120, 0, 120, Density::xftDpi},
+		{"GDK_SCALE empty", 1920, 1080, 0, 0, "", 0, 0, 0, Density::unknown},
+		{"not finite", 1920, 1080, 0, 0, nullptr, INFINITY, NAN, 0, Density::unknown},
+		{"a one-pixel monitor of one millimetre", 1, 1, 1, 1, nullptr, 0, 0, 25.4f, Density::size},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		Monitor monitor = Make("m", 0, 0, c.width, c.height, c.widthMm, c.heightMm);
-		SetDensity(&monitor, c.gdkScale, c.xftDpi);
+		SetDensity(&monitor, c.gdkScale, c.xftDpi, c.screenDpi);
 		EXPECT_NEAR(monitor.dpi, c.dpi, 0.5);
 		EXPECT_EQ(monitor.density, c.density);
 	}
