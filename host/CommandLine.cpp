@@ -344,7 +344,7 @@ const char* CommandLine::HelpText()
 {
 	return R"(Usage: bevelk [MODE] [--monitor N] [--seed N] [--module PATH]
        bevelk --list-monitors [-root]
-       bevelk render --size WxH --frames N [--every K] [--seed N] -o PATH
+       bevelk render --size WxH --frames N [--every K] [--scale N] [--seed N] -o PATH
        bevelk settings [--module PATH]
        bevelk config [ARGUMENTS]
        bevelk --help | --version
@@ -367,6 +367,8 @@ Commands:
     --size WxH       the picture size in pixels (1x1 up to 16384 on a side)
     --frames N       how many frames to run; frame N-1 is written to PATH
     --every K        instead, write every K-th frame, numbered: out.png gives out-0009.png, ...
+    --scale N        run the fireworks on a view N times smaller (1 to 8, auto: 1) and draw each
+                     of its pixels as an NxN block of the picture
     -o, --output PATH  the PNG file to write
   settings           open the preferences window: the settings panel, a live preview and a
                      Test button that runs the saver full screen with the stored settings

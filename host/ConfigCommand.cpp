@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -120,14 +121,25 @@ std::string FormatSetting(const SettingKey& key, const Settings& settings)
 	return std::visit([&](auto member) { return Format(settings.*member); }, key.member);
 }
 
-const char* ExpectedFor(const SettingKey& key)
+std::string ExpectedFor(const SettingKey& key)
 {
+	if (key.largest != UINT32_MAX)
+		return "a whole number from 0 to " + std::to_string(key.largest);
 	return std::visit([](auto member) { return Expected(Settings().*member); }, key.member);
 }
 
 bool ParseSetting(const SettingKey& key, std::string_view text, Settings* settings)
 {
-	return std::visit([&](auto member) { return Parse(text, &(settings->*member)); }, key.member);
+	return std::visit(
+		[&](auto member) {
+			auto& value = settings->*member;
+			if (!Parse(text, &value))
+				return false;
+			if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, uint32>)
+				return value <= key.largest;
+			return true;
+		},
+		key.member);
 }
 
 const char* Describe(status_t status)
@@ -174,9 +186,10 @@ void PrintHelp()
 		   "       bevelk config --help           show this\n"
 		   "\nKeys and their values:\n");
 	for (const SettingKey& key : kSettingKeys)
-		printf("  %-13s %s\n", key.key, ExpectedFor(key));
+		printf("  %-13s %s\n", key.key, ExpectedFor(key).c_str());
 	printf("\ncolor_mode: 0 multi colour, 1 group colour, 2 single colour, 3 mixed. A colour with\n"
-		   "red, green and blue 0 stands for a random colour.\n");
+		   "red, green and blue 0 stands for a random colour. scale: screen pixels across each pixel\n"
+		   "of the fireworks on a monitor, 0 to pick it from the monitor's density.\n");
 }
 
 int UsageError(const std::string& message)
