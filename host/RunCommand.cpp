@@ -3,9 +3,11 @@
 #include "CommandLine.h"
 #include "HostDisplay.h"
 #include "ModuleLoader.h"
+#include "MonitorSavers.h"
 #include "PixelScale.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
+#include "settings/Settings.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
@@ -35,6 +37,7 @@ struct Setup {
 	BRect frame{kWindowLeft, kWindowTop, kWindowLeft + kPreviewWidth - 1,
 		kWindowTop + kPreviewHeight - 1};
 	bool fullScreen = false;
+	bool perMonitor = false;  // one full-screen saver on each monitor
 	bool preview = false;
 	SaverWindow::EndOn endOn;
 };
@@ -66,7 +69,7 @@ Setup Resolve(const CommandLine& line)
 	Setup setup;
 	switch (mode) {
 	case Mode::Automatic:
-		setup.fullScreen = true;
+		setup.perMonitor = true;
 		setup.endOn = {Keys::any, true, true};
 		break;
 	case Mode::Window:
@@ -82,11 +85,13 @@ Setup Resolve(const CommandLine& line)
 		setup.display.kind = DisplayOptions::Kind::terminal;
 		setup.endOn.keys = Keys::any;
 		break;
-	// The daemon's window is the whole screen of such a run, and the run follows its size.
+	// Without a daemon the root window holds every monitor, one saver each.
 	case Mode::Root:
 		setup.display.rootWindow = true;
-		setup.fullScreen = true;
+		setup.perMonitor = true;
 		break;
+	// A daemon gives one window per monitor: its window is the whole screen of such a run, and
+	// the run follows its size.
 	case Mode::WindowId:
 		setup.display.foreignWindow = windowId;
 		setup.fullScreen = true;
@@ -164,23 +169,35 @@ int RunSaverCommand(const CommandLine& line)
 	if (line.monitor)
 		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
-	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
-	if (line.seed)
-		srandom(*line.seed);
-
+	// Each saver object seeds the generator from the clock as it is made.
+	auto makeSaver = [&module, seed = line.seed] {
+		std::unique_ptr<BScreenSaver> saver = module.Instantiate();
+		if (seed)
+			srandom(*seed);
+		return saver;
+	};
 	std::atomic<bool> started = false;
-	auto* window = new SaverWindow(setup.frame, std::move(saver), setup.preview, setup.endOn,
-		[&started](bool didStart) {
-			started = didStart;
-			be_app->PostMessage(B_QUIT_REQUESTED);
-		});
-	if (only)
-		window->SetFullScreen(only->Frame());
-	else
+	auto ended = [&started](bool didStart) {
+		started = didStart;
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	};
+
+	BMessenger run;
+	if (setup.perMonitor) {
+		MonitorSavers::Options options{setup.endOn};
+		if (only)
+			options.only = only->name;
+		options.scale = line.scale ? *line.scale : ReadSettings().scale;
+		auto* savers = new MonitorSavers(makeSaver, options, ended);
+		run = BMessenger(savers);
+		savers->Start();
+	} else {
+		auto* window = new SaverWindow(setup.frame, makeSaver(), setup.preview, setup.endOn, ended);
 		window->SetFullScreen(setup.fullScreen);
-	BMessenger messenger(window);
-	SignalWatcher signals([messenger] { messenger.SendMessage(SaverWindow::kEndRun); });
-	window->Show();
+		run = BMessenger(window);
+		window->Show();
+	}
+	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
 	application.Run();
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");

@@ -33,7 +33,7 @@ private:
 	ModuleLoader& module;
 	std::unique_ptr<BScreenSaver> panelSaver;
 	std::unique_ptr<SaverRunner> preview;
-	BMessenger testWindow;
+	BMessenger testRun;  // its savers, one per monitor
 	bool previewEnded = false;
 	bool testing = false;
 	bool closing = false;

@@ -260,8 +260,15 @@ std::vector<Monitor> SdlDisplay::ReadMonitors()
 
 bool SdlDisplay::MonitorsChanged()
 {
+	int32 rootWidth = 0, rootHeight = 0;
+	if (rootWindow && xMonitors != nullptr)
+		xMonitors->GetScreenSize(&rootWidth, &rootHeight);
 	std::vector<Monitor> now = ReadMonitors();
 	std::lock_guard<std::mutex> lock(sizeMutex);
+	if (rootWidth > 0 && rootHeight > 0) {
+		screenWidth = rootWidth;
+		screenHeight = rootHeight;
+	}
 	if (now == monitors)
 		return false;
 	monitors = std::move(now);
@@ -515,7 +522,11 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 				std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
 				return;
 			}
-			FollowForeignWindow(foreign);
+			// SDL handles a configure of the root window by translating from the root's
+			// parent, which is none: an X error that ends the process. The root's size comes
+			// from the monitors' watch instead.
+			if (!rootWindow)
+				FollowForeignWindow(foreign);
 		}
 		native.window = foreign;
 		native.foreign = true;
@@ -561,6 +572,18 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 		return;
 	XSelectInput(info.info.x11.display, info.info.x11.window,
 		attributes.your_event_mask | StructureNotifyMask);
+	XFlush(info.info.x11.display);
+}
+
+void SdlDisplay::ClearForeign(WindowSurface& surface)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(foreign, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	std::lock_guard<std::mutex> lock(surface.mutex);
+	XClearArea(info.info.x11.display, info.info.x11.window, int(surface.frame.left),
+		int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()), False);
 	XFlush(info.info.x11.display);
 }
 
@@ -618,6 +641,9 @@ void SdlDisplay::Remove(WindowSurface& surface)
 		byId.erase(SDL_GetWindowID(found->second.window));
 		SDL_DestroyWindow(found->second.window);
 	}
+	// On the root window what the saver drew would stay behind, still, over the desktop.
+	if (found->second.window != nullptr && found->second.foreign && rootWindow)
+		ClearForeign(surface);
 	if (foreignSurface == &surface)
 		foreignSurface = nullptr;
 	natives.erase(found);

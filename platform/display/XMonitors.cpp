@@ -15,10 +15,21 @@ std::unique_ptr<XMonitors> XMonitors::Open()
 	return std::unique_ptr<XMonitors>(new XMonitors(display));
 }
 
+namespace {
+
+// Asked of the server itself: the extension libraries print a warning for one it lacks.
+bool HasExtension(Display* display, const char* name)
+{
+	int opcode, event, error;
+	return XQueryExtension(display, name, &opcode, &event, &error);
+}
+
+}  // namespace
+
 XMonitors::XMonitors(Display* display) : display(display)
 {
 	int errorBase, major = 0, minor = 0;
-	if (XRRQueryExtension(display, &randrEventBase, &errorBase)
+	if (HasExtension(display, "RANDR") && XRRQueryExtension(display, &randrEventBase, &errorBase)
 		&& XRRQueryVersion(display, &major, &minor)) {
 		randrMonitors = major > 1 || (major == 1 && minor >= 5);
 		XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
@@ -141,8 +152,9 @@ std::vector<Monitor> XMonitors::ReadXinerama()
 {
 	std::vector<Monitor> monitors;
 	int count = 0;
-	XineramaScreenInfo* screens =
-		XineramaIsActive(display) ? XineramaQueryScreens(display, &count) : nullptr;
+	XineramaScreenInfo* screens = HasExtension(display, "XINERAMA") && XineramaIsActive(display)
+		? XineramaQueryScreens(display, &count)
+		: nullptr;
 	// Xinerama knows no physical sizes.
 	for (int i = 0; i < count; i++) {
 		Monitor monitor;

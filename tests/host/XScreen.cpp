@@ -12,7 +12,14 @@ namespace {
 constexpr auto kLimit = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
-template <typename Done> bool PollUntil(Done done)
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+}  // namespace
+
+bool XScreen::PollUntil(const std::function<bool()>& done)
 {
 	auto end = std::chrono::steady_clock::now() + kLimit;
 	while (!done()) {
@@ -22,13 +29,6 @@ template <typename Done> bool PollUntil(Done done)
 	}
 	return true;
 }
-
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-	return 0;
-}
-
-}  // namespace
 
 XScreen::XScreen() : display(XOpenDisplay(nullptr))
 {

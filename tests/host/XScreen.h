@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
 	// Waits until `window` has the keyboard focus.
 	bool WaitForFocus(Window window);
 	void Resize(Window window, int width, int height);
+
+	// Polls until `done` holds, or gives up after a generous limit.
+	static bool PollUntil(const std::function<bool()>& done);
 
 	// Input through the XTEST extension, as xdotool gives it.
 	static void Xdotool(const std::string& arguments);

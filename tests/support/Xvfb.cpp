@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-Xvfb::Xvfb(int width, int height, int dpi)
+Xvfb::Xvfb(int width, int height, int dpi, const std::vector<std::string>& more)
 {
 	int fds[2];
 	if (pipe(fds) != 0)
@@ -19,6 +19,7 @@ Xvfb::Xvfb(int width, int height, int dpi)
 		"tcp", "+extension", "MIT-SHM"};
 	if (dpi > 0)
 		arguments.insert(arguments.end(), {"-dpi", std::to_string(dpi)});
+	arguments.insert(arguments.end(), more.begin(), more.end());
 	std::vector<char*> argv;
 	for (std::string& argument : arguments)
 		argv.push_back(argument.data());
