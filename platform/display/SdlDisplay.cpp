@@ -144,6 +144,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 				&display->screenHeight, error))
 			return nullptr;
 		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+		// SDL's displays do not matter here, and through RandR it finds none, and fails, while
+		// every output is off.
+		SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
 	}
 	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -260,19 +263,44 @@ std::vector<Monitor> SdlDisplay::ReadMonitors()
 
 bool SdlDisplay::MonitorsChanged()
 {
-	int32 rootWidth = 0, rootHeight = 0;
-	if (rootWindow && xMonitors != nullptr)
-		xMonitors->GetScreenSize(&rootWidth, &rootHeight);
+	if (rootWindow && xMonitors != nullptr) {
+		int32 width = 0, height = 0;
+		xMonitors->GetScreenSize(&width, &height);
+		bool resized;
+		{
+			std::lock_guard<std::mutex> lock(sizeMutex);
+			resized = width != screenWidth || height != screenHeight;
+			screenWidth = width;
+			screenHeight = height;
+		}
+		if (resized)
+			RebindForeign();
+	}
 	std::vector<Monitor> now = ReadMonitors();
 	std::lock_guard<std::mutex> lock(sizeMutex);
-	if (rootWidth > 0 && rootHeight > 0) {
-		screenWidth = rootWidth;
-		screenHeight = rootHeight;
-	}
 	if (now == monitors)
 		return false;
 	monitors = std::move(now);
 	return true;
+}
+
+void SdlDisplay::RebindForeign()
+{
+	// SDL learns a foreign window's size only as it takes the window: take it again.
+	if (foreign == nullptr)
+		return;
+	SDL_Window* again =
+		SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+	if (again == nullptr)
+		return;
+	for (auto& [surface, native] : natives) {
+		if (native.foreign) {
+			native.window = again;
+			native.pushAll = true;
+		}
+	}
+	SDL_DestroyWindow(foreign);
+	foreign = again;
 }
 
 bool SdlDisplay::IsDisplay(const BRect& frame) const

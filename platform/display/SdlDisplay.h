@@ -47,6 +47,8 @@ private:
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
 	void FollowForeignWindow(SDL_Window* window);
+	// After the root window changed size.
+	void RebindForeign();
 	// Shows the foreign window's own background where the surface was.
 	void ClearForeign(WindowSurface& surface);
 	std::vector<Monitor> ReadMonitors();

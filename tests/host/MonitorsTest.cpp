@@ -279,10 +279,22 @@ TEST_F(Monitors, AMonitorThatGoesIsDroppedAndOneThatComesGetsASaver)
 
 TEST_F(Monitors, TheRootWindowHoldsASaverInEachMonitorsRectangle)
 {
-	StartX(3200, 1200, {"1920/508x1080/286+0+0", "1280/339x1024/271+1920+0"});
-	const std::vector<Area> both = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+	// One monitor on a screen that then grows for a second, as when one is plugged in. (The
+	// server refuses to shrink its output along with the screen, and says so, but the screen
+	// shrinks.)
+	StartX(3200, 1200, {"1920/508x1080/286+0+0"});
+	xvfb->Run("xrandr --fb 1920x1080 2>/dev/null");
+	ASSERT_TRUE(XScreen::PollUntil([&] {
+		int width = 0, height = 0;
+		screen->GetSize(screen->Root(), &width, &height);
+		return width == 1920 && height == 1080;
+	}));
 	auto bevelk = Start({"-root"});
 	std::string why;
+	ASSERT_TRUE(WaitForFireworksWithin({{0, 0, 1920, 1080}}, &why)) << why << bevelk->Errors();
+
+	const std::vector<Area> both = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+	ASSERT_EQ(xvfb->Run("xrandr --fb 3200x1200 --setmonitor M1 1280/339x1024/271+1920+0 none"), 0);
 	ASSERT_TRUE(WaitForFireworksWithin(both, &why)) << why << bevelk->Errors();
 	EXPECT_TRUE(SaverWindows().empty()) << "no windows of its own";
 
