@@ -3,7 +3,7 @@
 #include "PixelScale.h"
 
 #include <app/Message.h>
-#include <display/Display.h>
+#include <interface/Screen.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ MonitorSavers::MonitorSavers(MakeSaver makeSaver, Options options,
 void MonitorSavers::Start()
 {
 	// Watching first: a change before the first look is then followed after it.
-	WatchMonitors(BMessenger(this));
+	BScreen().WatchMonitors(BMessenger(this));
 	const std::string error = Follow();
 	if (windows.empty()) {
 		Quit();
@@ -76,7 +76,7 @@ std::string MonitorSavers::Follow()
 {
 	std::string error;
 	std::vector<Area> wanted;
-	for (const Monitor& monitor : GetMonitors()) {
+	for (const Monitor& monitor : BScreen().Monitors()) {
 		if (!options.only || monitor.name == *options.only)
 			wanted.push_back({monitor.name, monitor.Frame(), ScaleFor(monitor, options.scale)});
 	}

@@ -4,7 +4,7 @@
 
 #include <app/Looper.h>
 #include <app/Messenger.h>
-#include <interface/Rect.h>
+#include <graphics/Rect.h>
 
 #include <functional>
 #include <memory>

@@ -11,6 +11,7 @@
 
 #include <app/Application.h>
 #include <app/Messenger.h>
+#include <interface/Screen.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <algorithm>
@@ -59,10 +60,9 @@ Setup Resolve(const CommandLine& line)
 	}
 	if (mode == Mode::Automatic && !HasDisplay()) {
 		if (!isatty(STDOUT_FILENO))
-			throw std::runtime_error(
-				"there is no display to run on (DISPLAY is not set) and no terminal: run it on a "
-				"desktop or set DISPLAY, give --terminal in a terminal, or write pictures with "
-				"'bevelk render'");
+			throw std::runtime_error(std::string(kNoDisplay)
+				+ " and no terminal: run it on a desktop or set DISPLAY, give --terminal in a "
+				  "terminal, or write pictures with 'bevelk render'");
 		mode = Mode::Terminal;
 	}
 
@@ -103,7 +103,7 @@ Setup Resolve(const CommandLine& line)
 // The monitor --monitor names, or a usage error that says which there are.
 Monitor PickMonitor(uint32 index)
 {
-	std::vector<Monitor> monitors = GetMonitors();
+	std::vector<Monitor> monitors = BScreen().Monitors();
 	if (index < monitors.size())
 		return monitors[index];
 	throw UsageError("there is no monitor " + std::to_string(index) + ": "
@@ -137,7 +137,7 @@ int RunListMonitorsCommand(const CommandLine& line)
 	OpenHostDisplay(Resolve(line).display);
 	std::vector<std::vector<std::string>> rows = {
 		{"#", "NAME", "GEOMETRY", "DENSITY", "AUTO SCALE"}};
-	std::vector<Monitor> monitors = GetMonitors();
+	std::vector<Monitor> monitors = BScreen().Monitors();
 	for (size_t i = 0; i < monitors.size(); i++) {
 		const Monitor& monitor = monitors[i];
 		rows.push_back({std::to_string(i), monitor.name,

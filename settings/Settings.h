@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
+#include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
 // The saver's twelve settings, and the host's pixel scale, named by their keys in the settings

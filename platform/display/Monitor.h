@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Rect.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
 #include <string>
@@ -24,6 +24,9 @@ struct Monitor {
 	BRect Frame() const;
 	bool operator==(const Monitor& other) const = default;
 };
+
+// Sent to the watchers of the monitors when monitors appear, go, move or change size.
+inline constexpr uint32 kMonitorsChanged = four_cc("_MON");
 
 // Sets the monitor's density from what is known, the user's word before the hardware's:
 // GDK_SCALE (a whole scale of 96 dpi; null or not a number from 1 up: unset), then Xft.dpi (0:

@@ -1,4 +1,5 @@
-# The display: windows on a screen, input routed to them, and the backends.
+# The display: surfaces on a screen, input routed to them, the windows' connections to it, and
+# the backends.
 target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
@@ -6,6 +7,7 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xinerama)
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11)

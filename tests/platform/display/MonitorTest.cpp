@@ -2,8 +2,9 @@
 #include "HeadlessApp.h"
 
 #include <app/Message.h>
-#include <display/Display.h>
+#include <app/Messenger.h>
 #include <display/Monitor.h>
+#include <interface/Screen.h>
 
 #include <atomic>
 #include <cmath>
@@ -118,21 +119,21 @@ public:
 
 TEST_F(HeadlessMonitorTest, WatchersHearOfChangesAndReadTheNewMonitors)
 {
-	ASSERT_EQ(GetMonitors().size(), 1u) << "the screen, until monitors are set";
-	EXPECT_EQ(GetMonitors()[0].Frame(), BRect(0, 0, 799, 599));
+	ASSERT_EQ(BScreen().Monitors().size(), 1u) << "the screen, until monitors are set";
+	EXPECT_EQ(BScreen().Monitors()[0].Frame(), BRect(0, 0, 799, 599));
 
 	auto* watcher = new Watcher;
 	watcher->Run();
-	WatchMonitors(BMessenger(watcher));
+	BScreen().WatchMonitors(BMessenger(watcher));
 	display->SetMonitors({Make("right", 400, 0, 400, 600), Make("left", 0, 0, 400, 300)});
 	display->WaitUntilIdle();
 	EXPECT_EQ(watcher->changes, 1);
-	EXPECT_EQ(Names(GetMonitors()), "left right");
+	EXPECT_EQ(Names(BScreen().Monitors()), "left right");
 
 	display->SetMonitors({Make("left", 0, 0, 400, 300)});
 	display->WaitUntilIdle();
 	EXPECT_EQ(watcher->changes, 2);
-	EXPECT_EQ(Names(GetMonitors()), "left");
+	EXPECT_EQ(Names(BScreen().Monitors()), "left");
 
 	watcher->Lock();
 	watcher->Quit();

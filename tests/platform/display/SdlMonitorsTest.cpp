@@ -2,6 +2,8 @@
 // SDL backend.
 #include <app/Looper.h>
 #include <app/Message.h>
+#include <app/Messenger.h>
+#include <interface/Screen.h>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ std::string SdlMonitorsTest::error;
 
 TEST_F(SdlMonitorsTest, TheMonitorsAreThoseTheServerReportsWithTheirDensities)
 {
-	std::vector<Monitor> monitors = GetMonitors();
+	std::vector<Monitor> monitors = BScreen().Monitors();
 	ASSERT_EQ(monitors.size(), 2u);
 	EXPECT_EQ(monitors[0].name, "LEFT");
 	EXPECT_EQ(monitors[0].Frame(), BRect(0, 0, 1919, 1079));
@@ -71,12 +73,12 @@ TEST_F(SdlMonitorsTest, MonitorsThatGoComeAndChangeAreFollowed)
 {
 	auto* watcher = new Watcher;
 	watcher->Run();
-	WatchMonitors(BMessenger(watcher));
+	BScreen().WatchMonitors(BMessenger(watcher));
 	auto changesTo = [&](const std::string& command, size_t count, BRect last) {
 		const int before = watcher->changes;
 		EXPECT_EQ(sdl->xvfb.Run(command), 0) << command;
 		EXPECT_TRUE(SdlApp::Eventually([&] { return watcher->changes > before; })) << command;
-		std::vector<Monitor> monitors = GetMonitors();
+		std::vector<Monitor> monitors = BScreen().Monitors();
 		ASSERT_EQ(monitors.size(), count) << command;
 		EXPECT_EQ(monitors.back().Frame(), last) << command;
 	};
