@@ -349,8 +349,9 @@ const char* CommandLine::HelpText()
        bevelk config [ARGUMENTS]
        bevelk --help | --version
 
-BeVELK is a fireworks screen saver. With no mode it runs full screen when there is a display
-(any key, a click or moving the mouse ends it), and in the terminal when there is none.
+BeVELK is a fireworks screen saver. With no mode it runs full screen, a saver on each monitor,
+when there is a display (any key, a click or moving the mouse ends it), and in the terminal when
+there is none.
 
 Modes:
   --window[=WxH]     run in a window, 800x600 unless given; Esc, q or closing it ends the run

@@ -34,19 +34,6 @@ void MonitorSavers::Start()
 	Run();
 }
 
-std::vector<MonitorSavers::Area> MonitorSavers::Areas()
-{
-	std::vector<Area> areas;
-	if (Lock()) {
-		for (const Placed& placed : windows) {
-			if (!placed.ending)
-				areas.push_back(placed.area);
-		}
-		Unlock();
-	}
-	return areas;
-}
-
 void MonitorSavers::MessageReceived(BMessage* message)
 {
 	switch (message->what) {

@@ -44,9 +44,6 @@ public:
 	// std::runtime_error when there is no monitor or the first saver cannot be made; the looper
 	// is then deleted.
 	void Start();
-	// The areas of the windows running now, newest last.
-	std::vector<Area> Areas();
-
 	void MessageReceived(BMessage* message) override;
 
 private:
