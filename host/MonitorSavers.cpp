@@ -127,8 +127,11 @@ void MonitorSavers::Ended(int32 id, bool started)
 		return;
 	const bool asked = found->ending;
 	windows.erase(found);
-	failed |= !started;
 	// Input on one, a close or a saver that cannot start ends them all.
-	if (!asked || endingAll)
+	if (!asked) {
+		failed |= !started;
 		EndAll();
+	} else if (endingAll) {
+		EndAll();
+	}
 }

@@ -20,9 +20,9 @@ class BScreenSaver;
 // gone after the run was ended, it tells its owner and quits.
 class MonitorSavers : public BLooper {
 public:
-	// Where one saver shows: its monitor's place and the pixel scale the run picked there. A saver
-	// draws on the frame's size divided by the scale (LogicalExtent); drawing each of its pixels
-	// as a block on the screen is still to come, so today every window draws at 1.
+	// Where one saver shows: its monitor's place and the pixel scale the run picked there, at
+	// which its view is the frame's size divided by the scale (LogicalExtent). Until windows show
+	// each pixel of their view as a block on the screen, every saver draws at 1.
 	struct Area {
 		std::string monitor;
 		BRect frame;
