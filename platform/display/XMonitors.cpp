@@ -17,6 +17,11 @@ std::unique_ptr<XMonitors> XMonitors::Open()
 
 namespace {
 
+int IgnoreError(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
 // Asked of the server itself: the extension libraries print a warning for one it lacks.
 bool HasExtension(Display* display, const char* name)
 {
@@ -78,9 +83,14 @@ bool XMonitors::TakeChange()
 
 std::vector<Monitor> XMonitors::Read()
 {
+	// An output unplugged while it is read gives an X error, which by default ends the process;
+	// the read then goes without it, and the change that follows is read again.
+	XErrorHandler previous = XSetErrorHandler(IgnoreError);
 	std::vector<Monitor> monitors = ReadRandr();
 	if (monitors.empty())
 		monitors = ReadXinerama();
+	XSync(display, False);
+	XSetErrorHandler(previous);
 	if (monitors.empty()) {
 		Monitor whole;
 		whole.name = "screen";
