@@ -1,10 +1,13 @@
 #pragma once
 
+#include "settings/SettingKeys.h"
+
 #include <support/SupportDefs.h>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A request that shows itself wrong only once the command looks around (a monitor that is not
 // there): the command ends with status 2, as for a usage error.
@@ -20,7 +23,7 @@ struct CommandLine {
 
 	// Returns nothing and sets `error` on a usage error (the caller exits with status 2).
 	static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
-	static const char* HelpText();
+	static std::string HelpText();
 	// Decimal or 0x hex, non-zero, 32 bits: the forms daemons pass a window id in.
 	static std::optional<uint32> ParseWindowId(const char* text);
 
@@ -32,9 +35,14 @@ struct CommandLine {
 	std::optional<uint32> seed;
 	std::optional<uint32> monitor;  // run on this one only
 	std::optional<uint32> scale;    // 1 to kMaxScale, or 0 for auto; none: the stored setting
-	std::string module;             // empty: the module beside the executable
+	std::string module;             // empty: the installed module, or the one beside the executable
+	std::string display;            // the X display to use; empty: the environment's
+	bool showFrameRate = false;
 	int32 frames = 0;
 	int32 every = 0;  // 0: only the last frame
 	std::string output;
 	int configIndex = 0;  // for Config: argv index of the word "config"
+	// Settings for this run only: the keys given, in the order given, and their values.
+	std::vector<const SettingKey*> settingsGiven;
+	Settings settings;
 };

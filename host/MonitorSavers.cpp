@@ -102,6 +102,8 @@ void MonitorSavers::Open(const Area& area)
 			self.SendMessage(&ended);
 		});
 	window->SetFullScreen(area.frame);
+	if (options.showFrameRate)
+		window->ShowFrameRate();
 	windows.push_back({id, area, BMessenger(window)});
 	window->Show();
 }

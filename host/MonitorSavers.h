@@ -33,6 +33,7 @@ public:
 		SaverWindow::EndOn endOn;
 		std::optional<std::string> only;  // the name of the one monitor to run on
 		uint32 scale = 0;                 // as asked: 0 for auto
+		bool showFrameRate = false;
 	};
 	using MakeSaver = std::function<std::unique_ptr<BScreenSaver>()>;
 

@@ -5,6 +5,7 @@
 #include "ModuleLoader.h"
 #include "MonitorSavers.h"
 #include "PixelScale.h"
+#include "RunSettings.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
 #include "settings/Settings.h"
@@ -169,6 +170,8 @@ int RunSaverCommand(const CommandLine& line)
 	if (line.monitor)
 		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
+	// Savers made at any time of the run, for a monitor that comes too, read the settings given.
+	RunSettings settings(line.settingsGiven, line.settings);
 	// Each saver object seeds the generator from the clock as it is made.
 	auto makeSaver = [&module, seed = line.seed] {
 		std::unique_ptr<BScreenSaver> saver = module.Instantiate();
@@ -188,12 +191,15 @@ int RunSaverCommand(const CommandLine& line)
 		if (only)
 			options.only = only->name;
 		options.scale = line.scale ? *line.scale : ReadSettings().scale;
+		options.showFrameRate = line.showFrameRate;
 		auto* savers = new MonitorSavers(makeSaver, options, ended);
 		run = BMessenger(savers);
 		savers->Start();
 	} else {
 		auto* window = new SaverWindow(setup.frame, makeSaver(), setup.preview, setup.endOn, ended);
 		window->SetFullScreen(setup.fullScreen);
+		if (line.showFrameRate)
+			window->ShowFrameRate();
 		run = BMessenger(window);
 		window->Show();
 	}
