@@ -259,7 +259,9 @@ TEST_F(Monitors, FullScreenShowsASaverOnEachMonitorWithinItsBoundsAndAKeyEndsThe
 TEST_F(Monitors, AMonitorThatGoesIsDroppedAndOneThatComesGetsASaver)
 {
 	StartX(3200, 1200, {"1920/508x1080/286+0+0", "1280/339x1024/271+1920+0"});
-	auto bevelk = Start({});
+	// No fireworks but those of the command line, which savers made later must see too.
+	ASSERT_EQ(Start({"config", "set", "numfireworks", "0"})->Wait(20), 0);
+	auto bevelk = Start({"--numfireworks", "30"});
 	ASSERT_TRUE(WaitForSaversAt({{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}})) << bevelk->Errors();
 
 	ASSERT_EQ(xvfb->Run("xrandr --delmonitor M1"), 0);
