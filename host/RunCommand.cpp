@@ -11,6 +11,7 @@
 #include <screensaver/ScreenSaver.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct Setup {
 		kWindowTop + kPreviewHeight - 1};
 	bool fullScreen = false;
 	bool preview = false;
+	bool forNoDisplay = false;  // in the terminal because there is no display
 	SaverWindow::EndOn endOn;
 };
 
@@ -50,15 +52,11 @@ Setup Resolve(const CommandLine& line)
 		mode = Mode::WindowId;
 		windowId = *id;
 	}
-	if (mode == Mode::Automatic && !HasDisplay()) {
-		if (!isatty(STDOUT_FILENO))
-			throw std::runtime_error(std::string(kNoDisplay)
-				+ " and no terminal: run it on a desktop or set DISPLAY, give --terminal in a "
-				  "terminal, or write pictures with 'bevelk render'");
-		mode = Mode::Terminal;
-	}
-
 	Setup setup;
+	if (mode == Mode::Automatic && !HasDisplay()) {
+		mode = Mode::Terminal;
+		setup.forNoDisplay = true;
+	}
 	switch (mode) {
 	case Mode::Automatic:
 		setup.fullScreen = true;
@@ -96,7 +94,13 @@ int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
 	ModuleLoader module(line.module);
-	OpenHostDisplay(setup.display);
+	// Keys are read from standard input; without a terminal there only Ctrl-C ends the run.
+	if (setup.display.kind == DisplayOptions::Kind::terminal && isatty(STDOUT_FILENO)
+		&& !isatty(STDIN_FILENO))
+		fputs("bevelk: standard input is not a terminal, so no key can end the run: press Ctrl-C "
+			  "to end it\n",
+			stderr);
+	OpenHostDisplay(setup.display, setup.forNoDisplay);
 	BApplication application("application/x-vnd.BeVELK");
 	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
 	if (line.seed)

@@ -32,8 +32,7 @@ bool InspectWindow(uint64* window, bool root, int32* width, int32* height, std::
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr) {
-		*error = std::string("cannot open the X display ")
-			+ (getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
+		*error = CannotOpenXDisplay(getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
 		return false;
 	}
 	if (root)
@@ -131,7 +130,18 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		*error = kNoDisplay;
 		return nullptr;
 	}
-	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
+	const char* xDisplay = getenv("DISPLAY");
+	const bool x11 = xDisplay != nullptr && xDisplay[0] != '\0';
+	// Where the X server does not answer SDL would go on to its other drivers, and the user would
+	// read their complaints instead of this.
+	if (x11) {
+		Display* connection = XOpenDisplay(nullptr);
+		if (connection == nullptr) {
+			*error = CannotOpenXDisplay(xDisplay);
+			return nullptr;
+		}
+		XCloseDisplay(connection);
+	}
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		if (!x11) {

@@ -6,6 +6,7 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/HeadlessDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/TerminalEncoder.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11)
