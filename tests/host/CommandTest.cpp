@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 bool Contains(const std::string& text, const std::string& part)
@@ -71,6 +73,34 @@ TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 		EXPECT_EQ(bevelk.Wait(), 1);
 		for (const char* part : c.told)
 			EXPECT_TRUE(Contains(bevelk.Errors(), part)) << bevelk.Errors();
+	}
+}
+
+TEST(Command, AnXDisplayThatDoesNotAnswerIsNamedAndNothingElseIsSaid)
+{
+	// A display no X server holds: neither its socket nor its lock file is there.
+	auto taken = [](const std::string& number) {
+		return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0
+			|| access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0;
+	};
+	int number = 93;
+	while (taken(std::to_string(number)))
+		number++;
+	const std::string display = std::string(":") += std::to_string(number);
+	const std::vector<std::string> cases[] = {
+		{},
+		{"--window"},
+		{"-root"},
+		{"-window-id", "0x400001"},
+		{"settings"},
+	};
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments.empty() ? "full screen" : arguments.front());
+		// Without XDG_RUNTIME_DIR, as where other display libraries complain of it.
+		HostProcess bevelk(arguments,
+			{"DISPLAY=" + display, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XSCREENSAVER_WINDOW"});
+		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Errors(), "bevelk: the X display '" + display + "' could not be opened\n");
 	}
 }
 
