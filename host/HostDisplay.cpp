@@ -1,5 +1,7 @@
 #include "HostDisplay.h"
 
+#include <app/Application.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -16,10 +18,18 @@ bool HasDisplay()
 
 void OpenHostDisplay(const DisplayOptions& options)
 {
-	if (options.kind != DisplayOptions::Kind::terminal && !HasDisplay())
-		throw std::runtime_error("there is no display to run on (DISPLAY is not set): set DISPLAY, "
-								 "use --terminal, or write pictures with 'bevelk render'");
 	std::string error;
-	if (OpenDisplay(options, &error) != B_OK)
+	if (OpenDisplay(options, &error) != B_OK) {
+		if (options.kind == DisplayOptions::Kind::desktop && !HasDisplay())
+			error += ": use --terminal, or write pictures with 'bevelk render'";
 		throw std::runtime_error(error);
+	}
+}
+
+void RunHostApplication(BApplication& application)
+{
+	application.Run();
+	const std::string failure = DisplayFailure();
+	if (!failure.empty())
+		throw std::runtime_error(failure);
 }

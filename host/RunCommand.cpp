@@ -53,8 +53,8 @@ Setup Resolve(const CommandLine& line)
 	if (mode == Mode::Automatic && !HasDisplay()) {
 		if (!isatty(STDOUT_FILENO))
 			throw std::runtime_error(
-				"there is no display to run on (DISPLAY is not set) and no terminal: run it on a "
-				"desktop or set DISPLAY, give --terminal in a terminal, or write pictures with "
+				"no display (neither WAYLAND_DISPLAY nor DISPLAY is set) and no terminal: run it "
+				"on a desktop, give --terminal in a terminal, or write pictures with "
 				"'bevelk render'");
 		mode = Mode::Terminal;
 	}
@@ -113,7 +113,7 @@ int RunSaverCommand(const CommandLine& line)
 	BMessenger messenger(window);
 	SignalWatcher signals([messenger] { messenger.SendMessage(SaverWindow::kEndRun); });
 	window->Show();
-	application.Run();
+	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
 	return 0;

@@ -12,3 +12,8 @@ void GetScreenSize(int32* width, int32* height)
 {
 	DisplayServer::Get().GetScreenSize(width, height);
 }
+
+std::string DisplayFailure()
+{
+	return DisplayServer::Get().Failure();
+}

@@ -7,8 +7,9 @@
 // Choosing where windows appear, once per process, before the BApplication is created. Without
 // a call to OpenDisplay the application uses the headless backend.
 struct DisplayOptions {
-	enum class Kind { sdl, headless, terminal };
-	Kind kind = Kind::sdl;
+	// The desktop is the session's Wayland compositor, else its X server.
+	enum class Kind { desktop, headless, terminal };
+	Kind kind = Kind::desktop;
 	// An X window handed over by a screen-saver daemon to draw into (0: none). Its input is ignored.
 	uint64 foreignWindow = 0;
 	// Draw into the root window of the X screen (for daemons that ask for it).
@@ -22,3 +23,7 @@ status_t OpenDisplay(const DisplayOptions& options, std::string* error);
 
 // The size of the screen in pixels (of the terminal in half blocks, of a foreign window).
 void GetScreenSize(int32* width, int32* height);
+
+// Why the application's loop ended early: its windows could not reach the screen (a window that
+// could not be had, a display that went away). Empty when nothing failed.
+std::string DisplayFailure();

@@ -30,6 +30,8 @@ public:
 	DisplayBackend& Backend() { return *backend; }
 	void GetScreenSize(int32* width, int32* height);
 	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
+	// Why windows cannot reach the screen any more; empty while they can.
+	std::string Failure() const { return backend->Failure(); }
 
 	// Windows, from any thread.
 	std::shared_ptr<WindowSurface> AddWindow(BWindow* window);
@@ -71,6 +73,7 @@ private:
 	void Activate(const Surface& surface);
 	void ActivateTopmost();
 	void Forget(const Surface& surface);
+	static bool Shown(const Surface& surface);
 	Surface WindowUnder(BPoint where);
 	Surface TopModal();
 	bool Blocked(const Surface& surface);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// SDL2 windows: several at once, full screen, windowed, or drawing into a foreign X window.
+// SDL2 windows on an X display: several at once, full screen, windowed, or drawing into a
+// foreign X window.
 // Frames are presented into each window's surface, pushing only the tiles that changed.
 class SdlDisplay : public DisplayBackend {
 public:
@@ -24,6 +25,7 @@ public:
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override;
+	std::string Failure() const override { return failure; }
 
 private:
 	struct Native {
@@ -43,6 +45,7 @@ private:
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
 	void FollowForeignWindow(SDL_Window* window);
+	void Fail(const std::string& why);
 
 	uint64 foreignWindow = 0;
 	bool foreignBound = false;
@@ -57,4 +60,5 @@ private:
 	int32 screenWidth = 0;
 	int32 screenHeight = 0;
 	std::vector<SDL_Rect> pushed;  // kept to present without allocating
+	std::string failure;
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct xdg_wm_base;
+
+// A monitor as the compositor lays it out, in its logical pixels.
+struct WaylandOutput {
+	wl_output* output = nullptr;
+	uint32 name = 0;  // the registry's
+	int32 x = 0;
+	int32 y = 0;
+	int32 width = 0;
+	int32 height = 0;
+	int32 scale = 1;
+	int32 modeWidth = 0;  // in device pixels
+	int32 modeHeight = 0;
+	bool done = false;  // the compositor has described it once
+};
+
+// The connection to a Wayland compositor and the globals every window needs. Main thread only.
+class WaylandConnection {
+public:
+	// Null with `error` set when the display cannot be reached or lacks what drawing needs.
+	static std::unique_ptr<WaylandConnection> Open(const std::string& name, std::string* error);
+	~WaylandConnection();
+	WaylandConnection(const WaylandConnection&) = delete;
+	WaylandConnection& operator=(const WaylandConnection&) = delete;
+
+	wl_display* Display() const { return display; }
+	wl_compositor* Compositor() const { return compositor; }
+	wl_shm* Shm() const { return shm; }
+	xdg_wm_base* Shell() const { return shell; }
+	wl_seat* Seat() const { return seat; }
+	// Outputs in the compositor's order; the first one is the screen of a single-screen run.
+	const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const { return outputs; }
+	// The output whose area holds the point, else the first one; null when there is none.
+	WaylandOutput* OutputAt(int32 x, int32 y) const;
+
+	// Waits until the compositor has answered everything asked so far.
+	bool Roundtrip();
+
+private:
+	WaylandConnection() = default;
+	static void Global(void* data, wl_registry* registry, uint32 name, const char* interface,
+		uint32 version);
+	static void GlobalRemoved(void* data, wl_registry* registry, uint32 name);
+	void AddOutput(uint32 name, uint32 version);
+
+	wl_display* display = nullptr;
+	wl_registry* registry = nullptr;
+	wl_compositor* compositor = nullptr;
+	wl_shm* shm = nullptr;
+	xdg_wm_base* shell = nullptr;
+	wl_seat* seat = nullptr;
+	std::vector<std::unique_ptr<WaylandOutput>> outputs;
+};
