@@ -106,6 +106,14 @@ bool WaylandConnection::Roundtrip()
 	return wl_display_roundtrip(display) >= 0;
 }
 
+wl_seat* WaylandConnection::Seat()
+{
+	if (seat == nullptr && seatName != 0)
+		seat = static_cast<wl_seat*>(
+			wl_registry_bind(registry, seatName, &wl_seat_interface, seatVersion));
+	return seat;
+}
+
 WaylandOutput* WaylandConnection::OutputAt(int32 x, int32 y) const
 {
 	for (const auto& output : outputs) {
@@ -131,9 +139,10 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32 name,
 	else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
 		self->shell = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
 		xdg_wm_base_add_listener(self->shell, &kShellListener, nullptr);
-	} else if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seat == nullptr)
-		self->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-	else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2)
+	} else if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seatName == 0) {
+		self->seatName = name;
+		self->seatVersion = std::min(version, 5u);
+	} else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2)
 		self->AddOutput(name, version);
 }
 

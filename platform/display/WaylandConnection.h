@@ -41,7 +41,9 @@ public:
 	wl_compositor* Compositor() const { return compositor; }
 	wl_shm* Shm() const { return shm; }
 	xdg_wm_base* Shell() const { return shell; }
-	wl_seat* Seat() const { return seat; }
+	// The first seat, bound on the first call so that its listener hears what it says when bound;
+	// null when there is none.
+	wl_seat* Seat();
 	// Outputs in the compositor's order; the first one is the screen of a single-screen run.
 	const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const { return outputs; }
 	// The output whose area holds the point, else the first one; null when there is none.
@@ -63,5 +65,7 @@ private:
 	wl_shm* shm = nullptr;
 	xdg_wm_base* shell = nullptr;
 	wl_seat* seat = nullptr;
+	uint32 seatName = 0;
+	uint32 seatVersion = 0;
 	std::vector<std::unique_ptr<WaylandOutput>> outputs;
 };

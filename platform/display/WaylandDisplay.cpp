@@ -204,12 +204,27 @@ void WaylandDisplay::GatherInput(std::vector<InputEvent>* events)
 			translated.surface = WindowUnder(event.window, translated.where);
 			break;
 		}
+		case InputEvent::Type::activated:
+			// The keyboard comes back to a toplevel whose popup is open: the popup keeps it.
+			if (HasPopup(event.window))
+				continue;
+			translated.surface = surface;
+			break;
 		default:
 			translated.surface = surface;
 			break;
 		}
 		events->push_back(std::move(translated));
 	}
+}
+
+bool WaylandDisplay::HasPopup(const WaylandWindow* window) const
+{
+	for (const auto& [other, surface] : byWindow) {
+		if (other->IsPopupOf(window))
+			return true;
+	}
+	return false;
 }
 
 std::shared_ptr<WindowSurface> WaylandDisplay::WindowUnder(WaylandWindow* window, BPoint where)

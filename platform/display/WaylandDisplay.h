@@ -46,6 +46,7 @@ private:
 	void GatherInput(std::vector<InputEvent>* events);
 	// The window under a pointer at `where` (screen coordinates) reported for `window`.
 	std::shared_ptr<WindowSurface> WindowUnder(WaylandWindow* window, BPoint where);
+	bool HasPopup(const WaylandWindow* window) const;
 	void ReadScreenSize();
 	void Fail(const std::string& why);
 

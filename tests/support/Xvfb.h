@@ -3,8 +3,8 @@
 #include <string>
 #include <sys/types.h>
 
-// A private X server for one test process: starts Xvfb on a free display, points DISPLAY at it,
-// and stops it when destroyed. Available() is false when Xvfb is not installed.
+// A private X server for one test process: starts Xvfb on a free display, points DISPLAY at it
+// (and unsets WAYLAND_DISPLAY), and stops it when destroyed. Available() is false when Xvfb is not installed.
 class Xvfb {
 public:
 	explicit Xvfb(int width = 1280, int height = 1024);
@@ -22,4 +22,5 @@ private:
 	std::string display;
 	std::string previousDisplay;
 	bool hadDisplay = false;
+	std::string previousWayland;
 };

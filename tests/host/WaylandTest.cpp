@@ -1,0 +1,163 @@
+// bevelk on a real Wayland compositor (a private headless sway) through its own Wayland backend,
+// driven through the compositor as a user would drive it.
+#include "HostProcess.h"
+#include "TemporaryDirectory.h"
+
+#include <Sway.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+class OnWayland : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!sway.Available())
+			GTEST_SKIP() << sway.Problem();
+	}
+
+	std::unique_ptr<HostProcess> Start(const std::vector<std::string>& arguments)
+	{
+		return std::make_unique<HostProcess>(arguments,
+			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path(),
+				"XSCREENSAVER_WINDOW"});
+	}
+
+	// The newest window of bevelk that is `wanted` and shows lit pixels, once there is one.
+	std::optional<Sway::Window> WaitForLitWindow(
+		const std::function<bool(const Sway::Window&)>& wanted)
+	{
+		std::optional<Sway::Window> found;
+		Sway::WaitFor([&] {
+			for (const Sway::Window& window : sway.Windows("bevelk")) {
+				if (wanted(window) && sway.Screenshot(&window).Lit() > 0)
+					found = window;
+			}
+			return found.has_value();
+		});
+		return found;
+	}
+
+	// Waits until what the area shows differs from `before`.
+	Sway::Picture WaitForNewPicture(const Sway::Window& area, const Sway::Picture& before)
+	{
+		Sway::Picture picture;
+		Sway::WaitFor([&] {
+			picture = sway.Screenshot(&area);
+			return picture.width > 0 && picture.pixels != before.pixels;
+		});
+		return picture;
+	}
+
+	bool Gone(const std::function<bool(const Sway::Window&)>& wanted)
+	{
+		return Sway::WaitFor([&] {
+			for (const Sway::Window& window : sway.Windows("bevelk")) {
+				if (wanted(window))
+					return false;
+			}
+			return true;
+		});
+	}
+
+	static bool FullScreen(const Sway::Window& window)
+	{
+		return window.fullScreen && window.width == kScreenWidth && window.height == kScreenHeight;
+	}
+
+	Sway sway{kScreenWidth, kScreenHeight};
+	TemporaryDirectory settingsHome;
+};
+
+TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnAKey)
+{
+	for (const char* key : {"a", "space"}) {
+		SCOPED_TRACE(key);
+		auto bevelk = Start({});
+		auto window = WaitForLitWindow(FullScreen);
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_EQ(window->title, "BeVELK");
+		const Sway::Picture first = sway.Screenshot(&*window);
+		EXPECT_GT(WaitForNewPicture(*window, first).Lit(), 0) << "still animating";
+
+		EXPECT_TRUE(sway.PressKeys({key}));
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+		EXPECT_TRUE(Gone(FullScreen));
+	}
+}
+
+TEST_F(OnWayland, WindowedModesAreToplevelsThatEndOnTheirKeys)
+{
+	const std::pair<std::vector<std::string>, const char*> cases[] = {
+		{{"--window=640x480"}, "q"},
+		{{"--preview"}, "Escape"},
+	};
+	for (const auto& [arguments, key] : cases) {
+		SCOPED_TRACE(arguments[0]);
+		auto bevelk = Start(arguments);
+		auto window = WaitForLitWindow([](const Sway::Window& window) {
+			return !window.fullScreen && window.title == "BeVELK";
+		});
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_TRUE(sway.PressKeys({key}));
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
+{
+	auto bevelk = Start({"settings"});
+	auto window = WaitForLitWindow(
+		[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+	ASSERT_TRUE(window) << bevelk->Errors();
+	EXPECT_EQ(sway.Screenshot(&*window).At(5, 5), 0xd8d8d8u) << "the panel's grey";
+
+	// The Color Mode menu opens below its field, past the bottom of the window: a popup placed
+	// on its parent, not a window of its own.
+	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18};
+	auto menuShown = [this, &belowWindow] {
+		const Sway::Picture picture = sway.Screenshot(&belowWindow);
+		return picture.width > 0 && picture.Brighter(0xc0) == picture.width * picture.height;
+	};
+	EXPECT_EQ(sway.Screenshot(&belowWindow).Lit(), 0);
+	// With the default settings the colour buttons are off: the field is the fifth stop.
+	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+	EXPECT_TRUE(Sway::WaitFor(menuShown)) << bevelk->Errors();
+	EXPECT_EQ(sway.Windows("bevelk").size(), 1u) << "a menu is no toplevel";
+	ASSERT_TRUE(sway.PressKeys({"Escape"}));
+	EXPECT_TRUE(Sway::WaitFor([&] { return sway.Screenshot(&belowWindow).Lit() == 0; }));
+
+	// Misc. Options and the Test button follow the field.
+	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "space"}));
+	auto test = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(test) << bevelk->Errors();
+	ASSERT_TRUE(sway.PressKeys({"a"}));
+	EXPECT_TRUE(Gone(FullScreen));
+	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)
+{
+	auto bevelk = Start({"--window"});
+	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window&) { return true; })) << bevelk->Errors();
+	sway.Kill();
+	EXPECT_EQ(bevelk->Wait(30), 1);
+	EXPECT_NE(bevelk->Errors().find("lost the connection to the Wayland display"),
+		std::string::npos)
+		<< bevelk->Errors();
+}
+
+}  // namespace
