@@ -11,6 +11,9 @@ class BHandler {
 public:
 	explicit BHandler(const char* name = nullptr);
 	virtual ~BHandler();
+	// A copy would share the looper's registration and, in views, the children it deletes.
+	BHandler(const BHandler&) = delete;
+	BHandler& operator=(const BHandler&) = delete;
 
 	virtual void MessageReceived(BMessage* message);
 

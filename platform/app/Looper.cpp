@@ -70,6 +70,18 @@ struct LockCore {
 		released.notify_one();
 	}
 
+	// Gives up every count the calling thread holds, for a thread that must not touch the
+	// looper afterwards: its own thread may delete the looper as soon as the lock is free.
+	void ReleaseAll()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		if (owner != CurrentThread() || count == 0)
+			return;
+		count = 0;
+		owner = -1;
+		released.notify_one();
+	}
+
 	void Kill()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
@@ -106,6 +118,9 @@ struct BLooper::State {
 	std::deque<Envelope> queue;
 	bool quitRequested = false;
 	bool quitByOtherThread = false;
+	// The loop has ended and its thread deletes the looper once it holds the lock. Decided under
+	// queueMutex, so that exactly one side, the thread or a Quit from elsewhere, deletes it.
+	bool deletingItself = false;
 	bool handling = false;
 	bool waitingOutside = false;
 	bool countedQuitting = false;
@@ -211,6 +226,7 @@ void BLooper::Loop()
 	{
 		std::lock_guard<std::mutex> lock(state->queueMutex);
 		deleteSelf = !state->quitByOtherThread;
+		state->deletingItself = deleteSelf;
 		state->handling = false;
 	}
 	loopingLooper = nullptr;
@@ -285,18 +301,32 @@ void BLooper::RequestQuit()
 
 void BLooper::Quit()
 {
-	bool running;
-	bool ownThread;
+	bool running = false;
+	bool ownThread = false;
+	std::shared_ptr<LockCore> handOver;
 	{
 		std::lock_guard<std::mutex> lock(state->queueMutex);
-		running = state->running;
-		ownThread = running && state->thread.get_id() == std::this_thread::get_id();
-		if (!state->quitRequested) {
-			state->countedQuitting = true;
-			quitting++;
+		if (state->deletingItself) {
+			handOver = state->lock;
+		} else {
+			running = state->running;
+			ownThread = running && state->thread.get_id() == std::this_thread::get_id();
+			if (!state->quitRequested) {
+				state->countedQuitting = true;
+				quitting++;
+			}
+			state->quitRequested = true;
+			// Once another thread has taken the deletion over, a Quit from the looper's own
+			// thread (the quit request it was already handling) must not take it back.
+			if (running && !ownThread)
+				state->quitByOtherThread = true;
 		}
-		state->quitRequested = true;
-		state->quitByOtherThread = running && !ownThread;
+	}
+	if (handOver) {
+		// Too late to take over: the looper's thread has left its loop and deletes the looper
+		// as soon as it holds the lock. Only the shared lock core may be touched from here on.
+		handOver->ReleaseAll();
+		return;
 	}
 	state->queueChanged.notify_all();
 	// The looper now counts as quitting rather than handling: a change for those waiting.

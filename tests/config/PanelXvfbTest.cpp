@@ -6,6 +6,7 @@
 #include "config/CSlider.h"
 #include "settings/Settings.h"
 
+#include <WindowManager.h>
 #include <Xvfb.h>
 
 #include <gtest/gtest.h>
@@ -97,17 +98,6 @@ protected:
 		return false;
 	}
 
-	Window WaitForWindow(const std::string& name)
-	{
-		for (int attempt = 0; attempt < 400; attempt++) {
-			std::vector<Window> windows = screen->WindowsNamed(name);
-			if (!windows.empty())
-				return windows.back();
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		}
-		return 0;
-	}
-
 	Xvfb xvfb{1280, 1024};
 	std::unique_ptr<XScreen> screen;
 	TemporaryDirectory settingsHome;
@@ -144,7 +134,8 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 
 	// The options dialog: "Swirlie" off, then OK.
 	ClickAt(window, kPanelOrigin + BPoint(115, 227));
-	const Window options = WaitForWindow("Misc. Options");
+	// Clicks go to the dialog only once it is on the screen and drawn.
+	const Window options = screen->WaitForLitWindow("Misc. Options", 231, 261);
 	ASSERT_NE(options, 0u);
 	ClickAt(options, BPoint(5, 5) + BPoint(40, 55));
 	ClickAt(options, BPoint(105, 237));
@@ -157,6 +148,30 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	EXPECT_EQ(ListedValue(config->Output(), "color_one"), "203,0,51,255") << config->Output();
 	EXPECT_EQ(ListedValue(config->Output(), "swirlie"), "false") << config->Output();
 	EXPECT_NE(Render("after.png"), before) << "a saver started now shows the old settings";
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// Under a window manager, one click on the settings window while another window has the focus
+// both activates it and works the control under the pointer.
+TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsControl)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	Settings expected;
+	ASSERT_TRUE(WriteSettings(expected));
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	// A new window takes the focus from it.
+	const Window other = screen->CreateWindow(120, 60);
+	ASSERT_TRUE(screen->WaitForFocus(other));
+
+	ClickAt(window, kPanelOrigin + BPoint(187, 42));
+	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);

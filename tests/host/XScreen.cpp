@@ -50,23 +50,32 @@ Window XScreen::Root() const
 std::vector<Window> XScreen::WindowsNamed(const std::string& name)
 {
 	std::vector<Window> found;
-	Window root, parent, *children = nullptr;
+	FindNamed(Root(), name, &found);
+	return found;
+}
+
+// Searches below `parent` too: a window manager puts the windows it manages inside frames.
+void XScreen::FindNamed(Window parent, const std::string& name, std::vector<Window>* found)
+{
+	Window root, grandparent, *children = nullptr;
 	unsigned int count = 0;
-	if (XQueryTree(display, Root(), &root, &parent, &children, &count) == 0)
-		return found;
+	if (XQueryTree(display, parent, &root, &grandparent, &children, &count) == 0)
+		return;
 	for (unsigned int i = 0; i < count; i++) {
 		XWindowAttributes attributes;
+		if (XGetWindowAttributes(display, children[i], &attributes) == 0
+			|| attributes.map_state != IsViewable)
+			continue;
 		char* windowName = nullptr;
-		if (XGetWindowAttributes(display, children[i], &attributes) != 0
-			&& attributes.map_state == IsViewable
-			&& XFetchName(display, children[i], &windowName) != 0) {
+		if (XFetchName(display, children[i], &windowName) != 0) {
 			if (name == windowName)
-				found.push_back(children[i]);
+				found->push_back(children[i]);
 			XFree(windowName);
+		} else {
+			FindNamed(children[i], name, found);
 		}
 	}
 	XFree(children);
-	return found;
 }
 
 Window XScreen::WaitForLitWindow(const std::string& name, int width, int height)
@@ -149,6 +158,16 @@ Window XScreen::CreateWindow(int width, int height)
 	XMapWindow(display, window);
 	XSync(display, False);
 	return window;
+}
+
+bool XScreen::WaitForFocus(Window window)
+{
+	return PollUntil([&] {
+		Window focus = 0;
+		int revert = 0;
+		XGetInputFocus(display, &focus, &revert);
+		return focus == window;
+	});
 }
 
 void XScreen::Resize(Window window, int width, int height)

@@ -19,7 +19,7 @@ public:
 	bool IsOpen() const { return display != nullptr; }
 	Window Root() const;
 
-	// Mapped top-level windows named `name`, newest last.
+	// Mapped top-level windows named `name` (inside a window manager's frames too), newest last.
 	std::vector<Window> WindowsNamed(const std::string& name);
 	// A mapped window named `name` of `width` x `height` that shows lit pixels, or 0 after the
 	// limit. Backends may replace a window as it becomes full screen: this finds the one that
@@ -36,11 +36,15 @@ public:
 		const std::vector<unsigned long>& before = {});
 
 	Window CreateWindow(int width, int height);
+	// Waits until `window` has the keyboard focus.
+	bool WaitForFocus(Window window);
 	void Resize(Window window, int width, int height);
 
 	// Input through the XTEST extension, as xdotool gives it.
 	static void Xdotool(const std::string& arguments);
 
 private:
+	void FindNamed(Window parent, const std::string& name, std::vector<Window>* found);
+
 	_XDisplay* display = nullptr;
 };

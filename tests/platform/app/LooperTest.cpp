@@ -158,6 +158,27 @@ TEST(LooperTest, QuitRequestedMessageEndsTheLooperFromItsOwnThread)
 	EXPECT_FALSE(messenger.LockTarget());
 }
 
+// An application quitting its windows at exit meets windows that are quitting themselves: each
+// looper must be deleted exactly once, by whichever side comes last, whatever the interleaving.
+TEST(LooperTest, QuitFromAnotherThreadWhileTheLooperQuitsItselfDeletesItOnce)
+{
+	for (int round = 0; round < 500; round++) {
+		std::promise<void> deleted;
+		auto* looper = new RecordingLooper(&deleted);
+		looper->Run();
+		BMessenger messenger(looper);
+		ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
+		if (round % 2 == 1)
+			std::this_thread::yield();
+		BLooper* target = nullptr;
+		if (messenger.LockTarget() && messenger.Target(&target) != nullptr)
+			target->Quit();
+		ASSERT_EQ(deleted.get_future().wait_for(std::chrono::seconds(30)),
+			std::future_status::ready);
+		EXPECT_FALSE(messenger.IsValid());
+	}
+}
+
 TEST(LooperTest, MessengerToADeadLooperFailsCleanly)
 {
 	auto* looper = new RecordingLooper;

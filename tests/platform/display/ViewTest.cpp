@@ -3,9 +3,14 @@
 #include <interface/View.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// A copy of a view would delete its children twice.
+static_assert(!std::is_copy_constructible_v<BHandler> && !std::is_copy_assignable_v<BHandler>);
+static_assert(!std::is_copy_constructible_v<BView> && !std::is_copy_assignable_v<BView>);
 
 class HookView : public BView {
 public:

@@ -1,0 +1,45 @@
+#include "WindowManager.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+WindowManager::WindowManager()
+{
+	pid = fork();
+	if (pid == 0) {
+		int devNull = open("/dev/null", O_RDWR);
+		dup2(devNull, 1);
+		dup2(devNull, 2);
+		execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+		_exit(127);
+	}
+	if (pid < 0)
+		return;
+	// It manages the screen once it has announced itself on the root window.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (std::chrono::steady_clock::now() < end) {
+		if (waitpid(pid, nullptr, WNOHANG) == pid) {
+			pid = -1;
+			return;
+		}
+		if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'")
+			== 0) {
+			managing = true;
+			return;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+}
+
+WindowManager::~WindowManager()
+{
+	if (pid <= 0)
+		return;
+	kill(pid, SIGTERM);
+	waitpid(pid, nullptr, 0);
+}
