@@ -29,26 +29,40 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/settings
 mkdir "$XDG_CONFIG_HOME"
 
-# sway refuses root: then it runs as nobody, in a runtime directory of its own.
+# sway refuses root: then it runs as nobody, in a runtime directory of its own, and so do the
+# measured runs, since XWayland lets in only its own user; they run copies of the build that
+# nobody can read.
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
 as=()
+bin=$build
 if ((EUID == 0)); then
-	chown nobody: "$runtime"
+	chown nobody: "$runtime" "$XDG_CONFIG_HOME"
 	as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+	bin=$work/bin
+	mkdir -m 755 "$bin"
+	cp "$build/bevelk" "$build/bevelk.so" "$build/libplatform.so" "$bin/"
+	chmod -R a+rX "$bin"
 fi
 cat >"$work/config" <<CONFIG
 output HEADLESS-1 mode $size
 default_border none
-xwayland enable
+xwayland force
 CONFIG
 chmod 644 "$work/config"
 env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
 	WLR_LIBINPUT_NO_DEVICES=1 "${as[@]}" sway -c "$work/config" >"$work/sway.log" 2>&1 &
 sway=$!
 pids+=("$sway")
+# XWayland leaves sway's process tree as it starts; it is ours if it has our runtime directory.
+our_xwayland() {
+	local pid
+	for pid in $(pgrep -x Xwayland || true); do
+		tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
+	done
+}
 for _ in $(seq 200); do
-	xwayland=$(pgrep -P "$sway" Xwayland || true)
+	xwayland=$(our_xwayland | head -1)
 	[[ -n $xwayland && -n $(ls "$runtime" | grep -m1 '^wayland-[0-9]*$' || true) ]] && break
 	sleep 0.1
 done
@@ -70,7 +84,7 @@ ticks() {  # utime + stime of processes, in clock ticks
 }
 hz=$(getconf CLK_TCK)
 
-# measure NAME "SERVER PIDS" ENV... -- COMMAND...: runs COMMAND with ENV for $seconds after a
+# measure NAME "SERVER PIDS" ENV... -- COMMAND...: (ENV as env(1) takes it, unsets first) runs COMMAND with ENV for $seconds after a
 # warm-up second and prints its share and that of the servers, in % of one core.
 measure() {
 	local name=$1 servers=$2
@@ -78,10 +92,11 @@ measure() {
 	local environment=()
 	while [[ $1 != -- ]]; do environment+=("$1"); shift; done
 	shift
-	env "${environment[@]}" "$@" >/dev/null 2>&1 &
+	env "${environment[@]}" "${as[@]}" "$@" >"$work/run.log" 2>&1 &
 	local pid=$!
 	pids+=("$pid")
 	sleep 1
+	[[ -d /proc/$pid ]] || { echo "cpu-wayland.sh: $name did not run: $(cat "$work/run.log")" >&2; exit 1; }
 	local start end own_start own_end server_start server_end
 	start=$(date +%s%N)
 	own_start=$(ticks "$pid")
@@ -101,8 +116,8 @@ measure() {
 }
 
 echo "CPU of bevelk --window=$size at default settings, over ${seconds} s each ($(nproc) cores):"
-measure "Wayland (sway)" "$sway" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" -u DISPLAY -- \
-	"$build/bevelk" "--window=$size"
+measure "Wayland (sway)" "$sway" -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" -- \
+	"$bin/bevelk" "--window=$size"
 measure "X through XWayland (+ sway)" "$xwayland $sway" -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" -- \
-	"$build/bevelk" "--window=$size"
-measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY=":$number" -- "$build/bevelk" "--window=$size"
+	"$bin/bevelk" "--window=$size"
+measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY=":$number" -- "$bin/bevelk" "--window=$size"

@@ -2,6 +2,9 @@
 
 #include <wayland-client.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,7 +62,7 @@ const std::vector<IntRect>& ShmBufferPool::Stale(Buffer* buffer)
 	return buffer->stale;
 }
 
-ShmBufferPool::Buffer* ShmBufferPool::Take(int32 width, int32 height)
+ShmBufferPool::Buffer* ShmBufferPool::Take(int32 width, int32 height, std::string* error)
 {
 	// Buffers of another size are of no more use; those still read go once released.
 	std::erase_if(buffers, [&](const std::unique_ptr<Buffer>& buffer) {
@@ -71,31 +74,39 @@ ShmBufferPool::Buffer* ShmBufferPool::Take(int32 width, int32 height)
 	}
 	if (buffers.size() >= kMostBuffers)
 		return nullptr;
-	std::unique_ptr<Buffer> buffer = Create(width, height);
+	std::unique_ptr<Buffer> buffer = Create(width, height, error);
 	if (buffer == nullptr)
 		return nullptr;
 	buffers.push_back(std::move(buffer));
 	return buffers.back().get();
 }
 
-std::unique_ptr<ShmBufferPool::Buffer> ShmBufferPool::Create(int32 width, int32 height)
+std::unique_ptr<ShmBufferPool::Buffer> ShmBufferPool::Create(int32 width, int32 height,
+	std::string* error)
 {
 	auto buffer = std::make_unique<Buffer>();
 	buffer->width = width;
 	buffer->height = height;
 	buffer->bytes = size_t(width) * size_t(height) * 4;
+	auto fail = [&](int fd) {
+		*error = "cannot have shared memory for a window of " + std::to_string(width) + "x"
+			+ std::to_string(height) + ": " + std::strerror(errno);
+		if (fd >= 0)
+			close(fd);
+		return nullptr;
+	};
+	if (buffer->bytes > size_t(INT32_MAX)) {
+		errno = EFBIG;
+		return fail(-1);
+	}
 	const int fd = memfd_create("bevelk-buffer", MFD_CLOEXEC);
 	if (fd < 0)
-		return nullptr;
-	if (ftruncate(fd, off_t(buffer->bytes)) != 0) {
-		close(fd);
-		return nullptr;
-	}
+		return fail(fd);
+	if (ftruncate(fd, off_t(buffer->bytes)) != 0)
+		return fail(fd);
 	void* memory = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-	if (memory == MAP_FAILED) {
-		close(fd);
-		return nullptr;
-	}
+	if (memory == MAP_FAILED)
+		return fail(fd);
 	buffer->pixels = static_cast<uint32*>(memory);
 	wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32(buffer->bytes));
 	buffer->buffer =

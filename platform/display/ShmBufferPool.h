@@ -3,6 +3,7 @@
 #include <interface/Canvas.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct wl_buffer;
@@ -21,10 +22,10 @@ public:
 	ShmBufferPool(const ShmBufferPool&) = delete;
 	ShmBufferPool& operator=(const ShmBufferPool&) = delete;
 
-	// A buffer of that size that the compositor is done with, or null while all are in use or
-	// no memory can be had. Before it is shown, Stale() and the new frame's changes must be
-	// written into Pixels().
-	Buffer* Take(int32 width, int32 height);
+	// A buffer of that size that the compositor is done with, or null while all are in use, or
+	// with `error` set when no memory can be had. Before it is shown, Stale() and the new frame's
+	// changes must be written into Pixels().
+	Buffer* Take(int32 width, int32 height, std::string* error);
 	static uint32* Pixels(Buffer* buffer);
 	static const std::vector<IntRect>& Stale(Buffer* buffer);
 
@@ -34,7 +35,7 @@ public:
 
 private:
 	static void Released(void* data, wl_buffer* buffer);
-	std::unique_ptr<Buffer> Create(int32 width, int32 height);
+	std::unique_ptr<Buffer> Create(int32 width, int32 height, std::string* error);
 
 	wl_shm* shm;
 	std::vector<std::unique_ptr<Buffer>> buffers;

@@ -74,6 +74,19 @@ void WaylandDisplay::Fail(const std::string& why)
 		failure = why;
 }
 
+void WaylandDisplay::Lost()
+{
+	wl_display* display = connection->Display();
+	const wl_interface* interface = nullptr;
+	uint32 id = 0;
+	const uint32 code = wl_display_get_protocol_error(display, &interface, &id);
+	if (wl_display_get_error(display) == EPROTO && interface != nullptr)
+		Fail("the Wayland display '" + name + "' refused a request (" + interface->name
+			+ " error " + std::to_string(code) + ")");
+	else
+		Fail("lost the connection to the Wayland display '" + name + "'");
+}
+
 void WaylandDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
 	if (!failure.empty())
@@ -82,7 +95,7 @@ void WaylandDisplay::WaitForInput(std::vector<InputEvent>* events)
 	for (;;) {
 		while (wl_display_prepare_read(display) != 0) {
 			if (wl_display_dispatch_pending(display) < 0) {
-				Fail("lost the connection to the Wayland display '" + name + "'");
+				Lost();
 				return;
 			}
 		}
@@ -102,18 +115,18 @@ void WaylandDisplay::WaitForInput(std::vector<InputEvent>* events)
 		}
 		if ((fds[0].revents & POLLIN) != 0) {
 			if (wl_display_read_events(display) < 0) {
-				Fail("lost the connection to the Wayland display '" + name + "'");
+				Lost();
 				return;
 			}
 		} else {
 			wl_display_cancel_read(display);
 			if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) {
-				Fail("lost the connection to the Wayland display '" + name + "'");
+				Lost();
 				return;
 			}
 		}
 		if (wl_display_dispatch_pending(display) < 0) {
-			Fail("lost the connection to the Wayland display '" + name + "'");
+			Lost();
 			return;
 		}
 		uint64_t count;
@@ -289,8 +302,12 @@ void WaylandDisplay::Update(WindowSurface& surface)
 		return;
 	if (surface.dirty.IsEmpty() && window.ShowsSize(surface.width, surface.height))
 		return;
-	if (window.Present(surface.pixels.data(), surface.width, surface.height, surface.dirtyRects))
+	std::string error;
+	if (window.Present(surface.pixels.data(), surface.width, surface.height, surface.dirtyRects,
+			&error))
 		surface.ClearDirty();
+	else if (!error.empty())
+		Fail(error);
 }
 
 void WaylandDisplay::Create(WindowSurface& surface, Native& native)

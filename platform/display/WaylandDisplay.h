@@ -49,6 +49,8 @@ private:
 	bool HasPopup(const WaylandWindow* window) const;
 	void ReadScreenSize();
 	void Fail(const std::string& why);
+	// The connection broke: says why, as far as libwayland tells.
+	void Lost();
 
 	std::string name;
 	std::unique_ptr<WaylandConnection> connection;

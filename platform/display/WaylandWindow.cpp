@@ -101,11 +101,11 @@ bool WaylandWindow::ShowsSize(int32 width, int32 height) const
 }
 
 bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
-	const std::vector<IntRect>& dirty)
+	const std::vector<IntRect>& dirty, std::string* error)
 {
 	if (!CanPresent() || width <= 0 || height <= 0)
 		return false;
-	ShmBufferPool::Buffer* buffer = buffers.Take(width, height);
+	ShmBufferPool::Buffer* buffer = buffers.Take(width, height, error);
 	if (buffer == nullptr)
 		return false;
 	const IntRect whole{0, 0, width - 1, height - 1};

@@ -61,10 +61,11 @@ public:
 	bool ShowsSize(int32 width, int32 height) const;
 	// True when the compositor is ready for a frame.
 	bool CanPresent() const { return configured && frame == nullptr; }
-	// Shows the `dirty` parts of `pixels` (the whole picture, `width` pixels a row); false when
-	// no buffer is free, and the frame is still owed.
-	bool Present(const uint32* pixels, int32 width, int32 height,
-		const std::vector<IntRect>& dirty);
+	// Shows the `dirty` parts of `pixels` (the whole picture, `width` pixels a row). False while
+	// the compositor holds every buffer, and the frame is still owed; false with `error` set when
+	// no buffer can be had.
+	bool Present(const uint32* pixels, int32 width, int32 height, const std::vector<IntRect>& dirty,
+		std::string* error);
 	News TakeNews();
 
 private:

@@ -147,12 +147,12 @@ Sway::Sway(int width, int height)
 		execlp("wtype", "wtype", "-s", "2000000000", "-k", "Escape", (char*)nullptr);
 		_exit(127);
 	}
-	const bool ready = WaitFor([&] {
+	const bool ready = StartPointer(width, height) && WaitFor([&] {
 		return Screenshot().width == width
-			&& Run("swaymsg -t get_seats | jq '.[0].capabilities'") == "2\n";
+			&& Run("swaymsg -t get_seats | jq '.[0].capabilities'") == "3\n";
 	});
 	if (!ready) {
-		problem = "sway started but its output or keyboard never came";
+		problem = "sway started but its output, keyboard or pointer never came";
 		Kill();
 	}
 }
@@ -170,9 +170,70 @@ Sway::~Sway()
 	}
 }
 
+bool Sway::StartPointer(int width, int height)
+{
+	int input[2], answers[2];
+	if (pipe(input) != 0)
+		return false;
+	if (pipe(answers) != 0) {
+		close(input[0]);
+		close(input[1]);
+		return false;
+	}
+	pointer = fork();
+	if (pointer == 0) {
+		dup2(input[0], 0);
+		dup2(answers[1], 1);
+		for (int fd : {input[0], input[1], answers[0], answers[1]})
+			close(fd);
+		const std::string w = std::to_string(width), h = std::to_string(height);
+		execl(VIRTUAL_POINTER, VIRTUAL_POINTER, w.c_str(), h.c_str(), (char*)nullptr);
+		_exit(127);
+	}
+	close(input[0]);
+	close(answers[1]);
+	pointerInput = fdopen(input[1], "w");
+	pointerAnswers = fdopen(answers[0], "r");
+	char line[64];
+	return pointer > 0 && std::fgets(line, sizeof(line), pointerAnswers) != nullptr
+		&& std::string(line) == "ready\n";
+}
+
+bool Sway::Pointer(const std::string& command)
+{
+	if (pointerInput == nullptr)
+		return false;
+	std::fprintf(pointerInput, "%s\n", command.c_str());
+	std::fflush(pointerInput);
+	char line[64];
+	return std::fgets(line, sizeof(line), pointerAnswers) != nullptr
+		&& std::string(line) == "ok\n";
+}
+
+bool Sway::MovePointer(int x, int y)
+{
+	return Pointer("move " + std::to_string(x) + " " + std::to_string(y));
+}
+
+bool Sway::PressButton()
+{
+	return Pointer("press");
+}
+
+bool Sway::ReleaseButton()
+{
+	return Pointer("release");
+}
+
 void Sway::Kill()
 {
-	for (pid_t* child : {&keyboard, &pid}) {
+	// Its end of input ends the pointer's program.
+	for (FILE** file : {&pointerInput, &pointerAnswers}) {
+		if (*file != nullptr)
+			std::fclose(*file);
+		*file = nullptr;
+	}
+	for (pid_t* child : {&pointer, &keyboard, &pid}) {
 		if (*child <= 0)
 			continue;
 		kill(*child, SIGTERM);

@@ -10,7 +10,7 @@
 // given size. It points WAYLAND_DISPLAY, XDG_RUNTIME_DIR and SWAYSOCK at itself and unsets DISPLAY
 // while it lives. sway refuses to run as root: run so, the compositor runs as the unprivileged
 // user nobody in a runtime directory of its own, and clients keep the test's user. A virtual
-// keyboard stays attached, so that clients hold a keyboard before keys are sent.
+// keyboard and a virtual pointer stay attached, so that clients hold them before input is sent.
 class Sway {
 public:
 	struct Window {
@@ -49,6 +49,11 @@ public:
 	Picture Screenshot(const Window* area = nullptr) const;
 	// Key presses through the compositor, as wtype names keys ("Tab", "space", "a").
 	bool PressKeys(const std::vector<std::string>& keys) const;
+	// The pointer through the compositor, at a point of the output, and its primary button.
+	bool MovePointer(int x, int y);
+	bool PressButton();
+	bool ReleaseButton();
+	bool Click(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
 
 	// Checks `done` until it holds or the limit passes.
 	static bool WaitFor(const std::function<bool()>& done, int limitSeconds = 60);
@@ -58,9 +63,15 @@ public:
 private:
 	// Runs `command` through the shell in the session; its standard output, and its status.
 	std::string Run(const std::string& command, int* status = nullptr) const;
+	bool StartPointer(int width, int height);
+	// Sends a line to the pointer's program and waits for its answer.
+	bool Pointer(const std::string& command);
 
 	pid_t pid = -1;
 	pid_t keyboard = -1;
+	pid_t pointer = -1;
+	FILE* pointerInput = nullptr;
+	FILE* pointerAnswers = nullptr;
 	std::string problem;
 	std::string directory;
 	std::string runtime;
