@@ -2,6 +2,7 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +14,10 @@ namespace {
 // Two would do with a compositor that lets go of a buffer as soon as the next one is attached;
 // a third keeps frames flowing with one that holds on a frame longer.
 constexpr size_t kMostBuffers = 3;
-// Beyond this many rectangles what a buffer lacks is kept as their union.
-constexpr size_t kMostStale = 32;
+// Beyond this many rectangles what a buffer lacks is kept as their union. A frame has a few
+// dozen, and a buffer is written again a frame or two after it was shown: the union, which
+// would cost a copy of nearly the whole picture, is for buffers left aside a long time.
+constexpr size_t kMostStale = 1024;
 
 }  // namespace
 
@@ -48,18 +51,42 @@ struct ShmBufferPool::Buffer {
 	}
 };
 
-ShmBufferPool::ShmBufferPool(wl_shm* shm) : shm(shm) {}
+ShmBufferPool::ShmBufferPool(wl_shm* shm, std::function<void()> released)
+	: shm(shm), released(std::move(released))
+{
+}
 
 ShmBufferPool::~ShmBufferPool() = default;
 
-uint32* ShmBufferPool::Pixels(Buffer* buffer)
+void ShmBufferPool::Write(Buffer* buffer, const uint32* pixels, const std::vector<IntRect>& damage)
 {
-	return buffer->pixels;
-}
-
-const std::vector<IntRect>& ShmBufferPool::Stale(Buffer* buffer)
-{
-	return buffer->stale;
+	const IntRect whole{0, 0, buffer->width - 1, buffer->height - 1};
+	auto copy = [&](const IntRect& rect) {
+		const IntRect inside = rect.Intersect(whole);
+		for (int32 y = inside.top; y <= inside.bottom; y++) {
+			const size_t row = size_t(y) * size_t(buffer->width) + size_t(inside.left);
+			std::memcpy(buffer->pixels + row, pixels + row, size_t(inside.Width()) * 4);
+		}
+	};
+	auto covered = [&](const IntRect& part) {
+		return std::any_of(damage.begin(), damage.end(),
+			[&](const IntRect& rect) { return rect.Intersect(part) == part; });
+	};
+	// Consecutive frames change much the same tiles: what the damage brings anyway is not
+	// copied twice.
+	for (const IntRect& rect : buffer->stale) {
+		for (int32 left = rect.left; left <= rect.right;) {
+			const int32 right =
+				std::min(rect.right, (left / Canvas::kTileWidth + 1) * Canvas::kTileWidth - 1);
+			const IntRect part{left, rect.top, right, rect.bottom};
+			if (!covered(part))
+				copy(part);
+			left = right + 1;
+		}
+	}
+	for (const IntRect& rect : damage)
+		copy(rect);
+	buffer->stale.clear();
 }
 
 ShmBufferPool::Buffer* ShmBufferPool::Take(int32 width, int32 height, std::string* error)
@@ -127,11 +154,11 @@ void ShmBufferPool::Released(void* data, wl_buffer* released)
 		if (buffer->buffer == released)
 			buffer->busy = false;
 	}
+	self->released();
 }
 
 void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& damage)
 {
-	buffer->stale.clear();
 	buffer->busy = true;
 	for (auto& other : buffers) {
 		if (other.get() == buffer)

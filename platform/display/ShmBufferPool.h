@@ -2,6 +2,7 @@
 
 #include <interface/Canvas.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,17 +18,18 @@ class ShmBufferPool {
 public:
 	struct Buffer;
 
-	explicit ShmBufferPool(wl_shm* shm);
+	// `released` is called when the compositor lets go of a buffer.
+	ShmBufferPool(wl_shm* shm, std::function<void()> released);
 	~ShmBufferPool();
 	ShmBufferPool(const ShmBufferPool&) = delete;
 	ShmBufferPool& operator=(const ShmBufferPool&) = delete;
 
 	// A buffer of that size that the compositor is done with, or null while all are in use, or
-	// with `error` set when no memory can be had. Before it is shown, Stale() and the new frame's
-	// changes must be written into Pixels().
+	// with `error` set when no memory can be had.
 	Buffer* Take(int32 width, int32 height, std::string* error);
-	static uint32* Pixels(Buffer* buffer);
-	static const std::vector<IntRect>& Stale(Buffer* buffer);
+	// Brings the buffer up to `pixels`, a whole picture of its size whose `damage` changed since
+	// the last frame shown: it copies the damage and what the buffer lacks of earlier frames.
+	void Write(Buffer* buffer, const uint32* pixels, const std::vector<IntRect>& damage);
 
 	// Attaches the written buffer to the surface with `damage` as what changed since the last
 	// frame shown; the caller commits.
@@ -38,5 +40,6 @@ private:
 	std::unique_ptr<Buffer> Create(int32 width, int32 height, std::string* error);
 
 	wl_shm* shm;
+	std::function<void()> released;
 	std::vector<std::unique_ptr<Buffer>> buffers;
 };

@@ -81,8 +81,8 @@ void WaylandDisplay::Lost()
 	uint32 id = 0;
 	const uint32 code = wl_display_get_protocol_error(display, &interface, &id);
 	if (wl_display_get_error(display) == EPROTO && interface != nullptr)
-		Fail("the Wayland display '" + name + "' refused a request (" + interface->name
-			+ " error " + std::to_string(code) + ")");
+		Fail("the Wayland display '" + name + "' refused a request (" + interface->name + " error "
+			+ std::to_string(code) + ")");
 	else
 		Fail("lost the connection to the Wayland display '" + name + "'");
 }

@@ -6,10 +6,9 @@
 #include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
-#include <cstring>
 
 WaylandWindow::WaylandWindow(WaylandConnection& connection, bool* attention)
-	: connection(connection), attention(attention), buffers(connection.Shm())
+	: connection(connection), attention(attention), buffers(connection.Shm(), [this] { Ready(); })
 {
 	surface = wl_compositor_create_surface(connection.Compositor());
 	wl_surface_set_user_data(surface, this);
@@ -103,34 +102,36 @@ bool WaylandWindow::ShowsSize(int32 width, int32 height) const
 bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
 	const std::vector<IntRect>& dirty, std::string* error)
 {
+	// Until the compositor is ready the frame is owed, and its readiness wakes the caller.
+	owed = true;
 	if (!CanPresent() || width <= 0 || height <= 0)
 		return false;
 	ShmBufferPool::Buffer* buffer = buffers.Take(width, height, error);
 	if (buffer == nullptr)
 		return false;
+	owed = false;
 	const IntRect whole{0, 0, width - 1, height - 1};
 	damage.clear();
 	if (ShowsSize(width, height)) {
 		for (const IntRect& rect : dirty) {
 			const IntRect inside = rect.Intersect(whole);
-			if (!inside.IsEmpty())
+			if (inside.IsEmpty())
+				continue;
+			// Rows of changed tiles come one band after another: a run under one of the same
+			// width is one rectangle, and one request less.
+			auto above = std::find_if(damage.begin(), damage.end(), [&](const IntRect& other) {
+				return other.left == inside.left && other.right == inside.right
+					&& other.bottom + 1 == inside.top;
+			});
+			if (above != damage.end())
+				above->bottom = inside.bottom;
+			else
 				damage.push_back(inside);
 		}
 	} else {
 		damage.push_back(whole);
 	}
-	uint32* target = ShmBufferPool::Pixels(buffer);
-	auto copy = [&](const IntRect& rect) {
-		const IntRect inside = rect.Intersect(whole);
-		for (int32 y = inside.top; y <= inside.bottom; y++) {
-			const size_t row = size_t(y) * size_t(width) + size_t(inside.left);
-			std::memcpy(target + row, pixels + row, size_t(inside.Width()) * 4);
-		}
-	};
-	for (const IntRect& rect : ShmBufferPool::Stale(buffer))
-		copy(rect);
-	for (const IntRect& rect : damage)
-		copy(rect);
+	buffers.Write(buffer, pixels, damage);
 	buffers.Attach(buffer, surface, damage);
 	frame = wl_surface_frame(surface);
 	static const wl_callback_listener listener = {FrameDone};
@@ -206,5 +207,12 @@ void WaylandWindow::FrameDone(void* data, wl_callback* callback, uint32)
 	auto* self = static_cast<WaylandWindow*>(data);
 	wl_callback_destroy(callback);
 	self->frame = nullptr;
-	*self->attention = true;
+	self->Ready();
+}
+
+void WaylandWindow::Ready()
+{
+	// A frame shown and nothing waiting: no need to wake anyone.
+	if (owed)
+		*attention = true;
 }

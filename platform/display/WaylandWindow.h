@@ -31,7 +31,7 @@ public:
 		bool dismissed = false;  // a popup was taken down
 	};
 
-	// `attention` is set whenever there is news or the window can show a frame again.
+	// `attention` is set whenever there is news, or the compositor is ready for an owed frame.
 	WaylandWindow(WaylandConnection& connection, bool* attention);
 	~WaylandWindow();
 	WaylandWindow(const WaylandWindow&) = delete;
@@ -77,6 +77,7 @@ private:
 		int32 height);
 	static void PopupDone(void* data, xdg_popup* popup);
 	static void FrameDone(void* data, wl_callback* callback, uint32 time);
+	void Ready();
 
 	WaylandConnection& connection;
 	bool* attention;
@@ -87,6 +88,7 @@ private:
 	WaylandWindow* parent = nullptr;  // a popup's
 	wl_callback* frame = nullptr;     // the compositor has not yet shown the last frame
 	bool configured = false;
+	bool owed = false;  // a frame waits for the compositor
 	int32 shownWidth = 0;
 	int32 shownHeight = 0;
 	News pending;  // of the configure sequence under way
