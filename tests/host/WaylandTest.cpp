@@ -76,10 +76,20 @@ protected:
 	TemporaryDirectory settingsHome;
 };
 
-TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnAKey)
+TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
 {
-	for (const char* key : {"a", "space"}) {
-		SCOPED_TRACE(key);
+	struct Case {
+		const char* name;
+		std::function<bool(Sway&)> input;
+	};
+	const Case cases[] = {
+		{"a key", [](Sway& sway) { return sway.PressKeys({"a"}); }},
+		{"a click", [](Sway& sway) { return sway.PressButton() && sway.ReleaseButton(); }},
+		{"a clear movement", [](Sway& sway) { return sway.MovePointer(340, 340); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(sway.MovePointer(300, 300));
 		auto bevelk = Start({});
 		auto window = WaitForLitWindow(FullScreen);
 		ASSERT_TRUE(window) << bevelk->Errors();
@@ -87,7 +97,7 @@ TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnAKey)
 		const Sway::Picture first = sway.Screenshot(&*window);
 		EXPECT_GT(WaitForNewPicture(*window, first).Lit(), 0) << "still animating";
 
-		EXPECT_TRUE(sway.PressKeys({key}));
+		EXPECT_TRUE(c.input(sway));
 		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 		EXPECT_TRUE(Gone(FullScreen));
@@ -136,8 +146,21 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	ASSERT_TRUE(sway.PressKeys({"Escape"}));
 	EXPECT_TRUE(Sway::WaitFor([&] { return sway.Screenshot(&belowWindow).Lit() == 0; }));
 
-	// Misc. Options and the Test button follow the field.
-	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "space"}));
+	// A press on the field, a drag onto the second row of its menu and a release there choose
+	// that row: the release comes to the field, in coordinates the menu shares.
+	ASSERT_TRUE(sway.MovePointer(window->x + 150, window->y + 202));
+	ASSERT_TRUE(sway.PressButton());
+	EXPECT_TRUE(Sway::WaitFor(menuShown)) << bevelk->Errors();
+	ASSERT_TRUE(sway.MovePointer(window->x + 150, window->y + 244));
+	ASSERT_TRUE(sway.ReleaseButton());
+	EXPECT_TRUE(Sway::WaitFor([&] { return sway.Screenshot(&belowWindow).Lit() == 0; }));
+	EXPECT_TRUE(Sway::WaitFor([&] {
+		HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		return config.Wait() == 0 && config.Output().find("color_mode    1 ") != std::string::npos;
+	})) << "Group Color stored";
+
+	// The Test button, at (260, 215, 340, 240) of the window.
+	ASSERT_TRUE(sway.Click(window->x + 300, window->y + 227));
 	auto test = WaitForLitWindow(FullScreen);
 	ASSERT_TRUE(test) << bevelk->Errors();
 	ASSERT_TRUE(sway.PressKeys({"a"}));

@@ -206,8 +206,7 @@ bool Sway::Pointer(const std::string& command)
 	std::fprintf(pointerInput, "%s\n", command.c_str());
 	std::fflush(pointerInput);
 	char line[64];
-	return std::fgets(line, sizeof(line), pointerAnswers) != nullptr
-		&& std::string(line) == "ok\n";
+	return std::fgets(line, sizeof(line), pointerAnswers) != nullptr && std::string(line) == "ok\n";
 }
 
 bool Sway::MovePointer(int x, int y)
