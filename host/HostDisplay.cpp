@@ -2,28 +2,17 @@
 
 #include <app/Application.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
-bool HasDisplay()
-{
-	for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-		const char* value = getenv(name);
-		if (value != nullptr && value[0] != '\0')
-			return true;
-	}
-	return false;
-}
-
 void OpenHostDisplay(const DisplayOptions& options)
 {
+	if (options.kind != DisplayOptions::Kind::terminal && !HasDisplay())
+		throw std::runtime_error(std::string(kNoDisplay)
+			+ ": use --terminal, or write pictures with 'bevelk render'");
 	std::string error;
-	if (OpenDisplay(options, &error) != B_OK) {
-		if (options.kind == DisplayOptions::Kind::desktop && !HasDisplay())
-			error += ": use --terminal, or write pictures with 'bevelk render'";
+	if (OpenDisplay(options, &error) != B_OK)
 		throw std::runtime_error(error);
-	}
 }
 
 void RunHostApplication(BApplication& application)

@@ -52,10 +52,9 @@ Setup Resolve(const CommandLine& line)
 	}
 	if (mode == Mode::Automatic && !HasDisplay()) {
 		if (!isatty(STDOUT_FILENO))
-			throw std::runtime_error(
-				"no display (neither WAYLAND_DISPLAY nor DISPLAY is set) and no terminal: run it "
-				"on a desktop, give --terminal in a terminal, or write pictures with "
-				"'bevelk render'");
+			throw std::runtime_error(std::string(kNoDisplay)
+				+ " and no terminal: run it on a desktop or set DISPLAY, give --terminal in a "
+				  "terminal, or write pictures with 'bevelk render'");
 		mode = Mode::Terminal;
 	}
 

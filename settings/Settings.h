@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
+#include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
 // The saver's twelve settings, named by their keys in the settings file. The starting values are

@@ -16,13 +16,16 @@ struct DisplayOptions {
 	bool rootWindow = false;
 };
 
+// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). SDL
+// would start without one, on its offscreen driver, so this is decided before anything is opened.
+bool HasDisplay();
+// What the user is told when there is none; callers add what to do instead.
+inline constexpr char kNoDisplay[] = "no display (neither WAYLAND_DISPLAY nor DISPLAY is set)";
+
 // Opens the backend; on failure returns an error and sets `error` to a sentence for the user
 // (no display, an unknown window id, stdout not a terminal). Call it on the thread that will
 // run BApplication::Run. A second call fails.
 status_t OpenDisplay(const DisplayOptions& options, std::string* error);
-
-// The size of the screen in pixels (of the terminal in half blocks, of a foreign window).
-void GetScreenSize(int32* width, int32* height);
 
 // Why the application's loop ended early: its windows could not reach the screen (a window that
 // could not be had, a display that went away). Empty when nothing failed.

@@ -7,7 +7,7 @@
 #include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
 #include <display/WaylandDisplay.h>
-#include <interface/InterfaceDefs.h>
+#include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
@@ -17,6 +17,12 @@ namespace {
 
 std::mutex instanceMutex;
 DisplayServer* instance = nullptr;
+
+// BApplication runs the display as its main loop; the library registers it as it loads.
+[[maybe_unused]] const bool registered = [] {
+	MainLoop::Register([]() -> MainLoop& { return DisplayServer::Get(); });
+	return true;
+}();
 
 const char* Variable(const char* name)
 {
@@ -28,12 +34,12 @@ const char* Variable(const char* name)
 // only there do menus and full screen follow the compositor. A daemon's window is an X window.
 std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::string* error)
 {
-	const char* wayland = Variable("WAYLAND_DISPLAY");
-	const char* x11 = Variable("DISPLAY");
-	if (wayland == nullptr && x11 == nullptr) {
-		*error = "no display (neither WAYLAND_DISPLAY nor DISPLAY is set)";
+	if (!HasDisplay()) {
+		*error = kNoDisplay;
 		return nullptr;
 	}
+	const char* wayland = Variable("WAYLAND_DISPLAY");
+	const char* x11 = Variable("DISPLAY");
 	const bool foreign = options.foreignWindow != 0 || options.rootWindow;
 	if (foreign && x11 == nullptr) {
 		*error = "drawing into a screen-saver daemon's window (-root, -window-id) needs an X "
@@ -93,22 +99,18 @@ void DisplayServer::GetScreenSize(int32* width, int32* height)
 	backend->GetScreenSize(width, height);
 }
 
-std::shared_ptr<WindowSurface> DisplayServer::AddWindow(BWindow* window)
+void DisplayServer::AddSurface(const Surface& surface)
 {
-	auto surface = std::make_shared<WindowSurface>();
-	surface->window = window;
 	std::lock_guard<std::mutex> lock(mutex);
 	surfaces.push_back(surface);
-	return surface;
 }
 
-void DisplayServer::RemoveWindow(const Surface& surface)
+void DisplayServer::RemoveSurface(const Surface& surface)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
 		surface->removed = true;
 		surface->shown = false;
-		surface->window = nullptr;
 	}
 	{
 		std::lock_guard<std::mutex> lock(mutex);
@@ -149,34 +151,12 @@ void DisplayServer::Forget(const Surface& surface)
 		ActivateTopmost();
 }
 
-int32 DisplayServer::CountWindows()
-{
-	int32 count = 0;
-	std::lock_guard<std::mutex> lock(mutex);
-	for (const Surface& surface : surfaces) {
-		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		count += surface->window != nullptr;
-	}
-	return count;
-}
-
-BWindow* DisplayServer::WindowAt(int32 index)
+std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BMessenger& window)
 {
 	std::lock_guard<std::mutex> lock(mutex);
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (surface->window != nullptr && index-- == 0)
-			return surface->window;
-	}
-	return nullptr;
-}
-
-std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BWindow* window)
-{
-	std::lock_guard<std::mutex> lock(mutex);
-	for (const Surface& surface : surfaces) {
-		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (window != nullptr && surface->window == window)
+		if (surface->messenger == window && !surface->removed)
 			return surface;
 	}
 	return nullptr;
@@ -283,12 +263,7 @@ void DisplayServer::Route(InputEvent& event)
 		return;
 	case InputEvent::Type::closeRequested: {
 		std::lock_guard<std::mutex> lock(mutex);
-		uint32 flags;
-		{
-			std::lock_guard<std::mutex> surfaceLock(event.surface->mutex);
-			flags = event.surface->flags;
-		}
-		if ((flags & B_NOT_CLOSABLE) == 0 && !Blocked(event.surface))
+		if (event.surface->style.closable && !Blocked(event.surface))
 			event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
 		return;
 	}
@@ -453,8 +428,7 @@ DisplayServer::Surface DisplayServer::TopModal()
 	uint64 foundOrder = 0;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		if (surface->shown && surface->feel == B_MODAL_APP_WINDOW_FEEL
-			&& surface->order > foundOrder) {
+		if (surface->shown && surface->style.modal && surface->order > foundOrder) {
 			foundOrder = surface->order;
 			found = surface;
 		}

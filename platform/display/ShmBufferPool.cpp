@@ -1,5 +1,7 @@
 #include <display/ShmBufferPool.h>
 
+#include <graphics/Canvas.h>
+
 #include <wayland-client.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Canvas.h>
+#include <graphics/IntRect.h>
 
 #include <functional>
 #include <memory>

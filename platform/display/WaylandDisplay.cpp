@@ -3,7 +3,6 @@
 #include <display/WaylandConnection.h>
 #include <display/WaylandWindow.h>
 #include <display/WindowSurface.h>
-#include <interface/InterfaceDefs.h>
 
 #include <wayland-client.h>
 
@@ -160,7 +159,7 @@ void WaylandDisplay::GatherNews(std::vector<InputEvent>* events)
 			bool follows;
 			{
 				std::lock_guard<std::mutex> lock(surface->mutex);
-				follows = (surface->fullScreen || (surface->flags & B_NOT_RESIZABLE) == 0)
+				follows = (surface->fullScreen || surface->style.resizable)
 					&& (news.width != surface->Width() || news.height != surface->Height());
 			}
 			if (follows) {
@@ -314,15 +313,11 @@ void WaylandDisplay::Create(WindowSurface& surface, Native& native)
 {
 	std::shared_ptr<WindowSurface> parent;
 	BRect frame;
-	window_look look;
-	uint32 flags;
 	bool fullScreen;
 	{
 		std::lock_guard<std::mutex> lock(surface.mutex);
 		parent = surface.parent.lock();
 		frame = surface.frame;
-		look = surface.look;
-		flags = surface.flags;
 		fullScreen = surface.fullScreen;
 		native.title = surface.title;
 		// Full screen is asked for once the role exists.
@@ -334,7 +329,7 @@ void WaylandDisplay::Create(WindowSurface& surface, Native& native)
 	native.window = std::make_unique<WaylandWindow>(*connection, &attention);
 	byWindow[native.window.get()] = &surface;
 	// A borderless window over another one is a menu or the like: only a popup can be placed.
-	if (look == B_NO_BORDER_WINDOW_LOOK && parentWindow != nullptr && !fullScreen) {
+	if (!surface.style.bordered && parentWindow != nullptr && !fullScreen) {
 		BPoint origin;
 		{
 			std::lock_guard<std::mutex> lock(parent->mutex);
@@ -347,7 +342,7 @@ void WaylandDisplay::Create(WindowSurface& surface, Native& native)
 			seat != nullptr ? seat->LastPressSerial() : 0);
 	} else {
 		native.window->MakeToplevel(native.title, appId, fullScreen ? nullptr : parentWindow);
-		if ((flags & B_NOT_RESIZABLE) != 0 && !fullScreen)
+		if (!surface.style.resizable && !fullScreen)
 			native.window->SetFixedSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	}
 }

@@ -1,6 +1,6 @@
 #include <display/WaylandSeat.h>
 
-#include <interface/InterfaceDefs.h>
+#include <app/InputDefs.h>
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <display/ShmBufferPool.h>
-#include <interface/Canvas.h>
+#include <graphics/IntRect.h>
 
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
-# The display: windows on a screen, input routed to them, and the backends.
+# The display: surfaces on a screen, input routed to them, the windows' connections to it, and
+# the backends.
 target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
@@ -9,7 +10,8 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/WaylandConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandSeat.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11 PkgConfig::WAYLAND)
