@@ -8,8 +8,8 @@
 void OpenHostDisplay(const DisplayOptions& options)
 {
 	if (options.kind != DisplayOptions::Kind::terminal && !HasDisplay())
-		throw std::runtime_error(std::string(kNoDisplay)
-			+ ": use --terminal, or write pictures with 'bevelk render'");
+		throw std::runtime_error(
+			std::string(kNoDisplay) + ": use --terminal, or write pictures with 'bevelk render'");
 	std::string error;
 	if (OpenDisplay(options, &error) != B_OK)
 		throw std::runtime_error(error);

@@ -42,7 +42,8 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 		setenv("DISPLAY", display.c_str(), 1);
 	}
 
-	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop, daemon, false});
+	const std::string error =
+		sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop, daemon, false});
 	ASSERT_TRUE(error.empty()) << error;
 	EXPECT_EQ(BScreen().Frame(), BRect(0, 0, 199, 99));
 
