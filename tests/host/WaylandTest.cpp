@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -170,6 +171,28 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
+{
+	auto bevelk = Start({"settings"});
+	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window& window) {
+		return window.width == 520 && window.height == 270;
+	})) << bevelk->Errors();
+	// The fireworks slider, the fourth stop, held at Right: sway repeats after 600 ms, 25 a
+	// second, and each step is stored.
+	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab"}));
+	ASSERT_TRUE(sway.HoldKey("Right", 1500));
+	auto stored = [this] {
+		HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		config.Wait();
+		const std::string text = config.Output();
+		const size_t at = text.find("numfireworks");
+		return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
+	};
+	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
 }
 
 TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)

@@ -322,6 +322,14 @@ Sway::Picture Sway::Screenshot(const Window* area) const
 	return picture;
 }
 
+bool Sway::HoldKey(const std::string& key, int milliseconds) const
+{
+	int status = -1;
+	Run("wtype -P " + Quoted(key) + " -s " + std::to_string(milliseconds) + " -p " + Quoted(key),
+		&status);
+	return status == 0;
+}
+
 bool Sway::PressKeys(const std::vector<std::string>& keys) const
 {
 	std::string command = "wtype";

@@ -49,6 +49,8 @@ public:
 	Picture Screenshot(const Window* area = nullptr) const;
 	// Key presses through the compositor, as wtype names keys ("Tab", "space", "a").
 	bool PressKeys(const std::vector<std::string>& keys) const;
+	// Holds a key down for that long, as a user who waits for it to repeat.
+	bool HoldKey(const std::string& key, int milliseconds) const;
 	// The pointer through the compositor, at a point of the output, and its primary button.
 	bool MovePointer(int x, int y);
 	bool PressButton();
