@@ -19,8 +19,9 @@ struct InputEvent {
 		closeRequested,
 		resized,
 		moved,
-		activated,  // the window manager gave the window the keyboard
-		dismissed,  // the window manager took a popup down
+		activated,        // the window manager gave the window the keyboard
+		dismissed,        // the window manager took a popup down
+		monitorsChanged,  // of no window
 	};
 	Type type = Type::mouseMoved;
 	// The window the event came from. For mouse events, the window under the pointer where the

@@ -16,12 +16,14 @@ void Ping(void*, xdg_wm_base* shell, uint32 serial)
 
 const xdg_wm_base_listener kShellListener = {Ping};
 
-void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32, int32, int32, const char*,
-	const char*, int32)
+void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32 widthMm, int32 heightMm,
+	int32, const char*, const char*, int32)
 {
 	auto* output = static_cast<WaylandOutput*>(data);
 	output->x = x;
 	output->y = y;
+	output->widthMm = std::max(widthMm, 0);
+	output->heightMm = std::max(heightMm, 0);
 }
 
 void OutputMode(void* data, wl_output*, uint32 flags, int32 width, int32 height, int32)
@@ -33,6 +35,18 @@ void OutputMode(void* data, wl_output*, uint32 flags, int32 width, int32 height,
 	output->modeHeight = height;
 }
 
+void OutputName(void* data, wl_output*, const char* name)
+{
+	static_cast<WaylandOutput*>(data)->label = name;
+}
+
+void OutputDescription(void*, wl_output*, const char*) {}
+
+void OutputScale(void* data, wl_output*, int32 factor)
+{
+	static_cast<WaylandOutput*>(data)->scale = factor;
+}
+
 void OutputDone(void* data, wl_output*)
 {
 	auto* output = static_cast<WaylandOutput*>(data);
@@ -40,16 +54,11 @@ void OutputDone(void* data, wl_output*)
 	output->width = output->modeWidth / scale;
 	output->height = output->modeHeight / scale;
 	output->done = true;
+	*output->changed = true;
 }
 
-void OutputScale(void* data, wl_output*, int32 factor)
-{
-	static_cast<WaylandOutput*>(data)->scale = factor;
-}
-
-// Bound at version 2: names and descriptions never come.
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale,
-	nullptr, nullptr};
+const wl_output_listener kOutputListener = {
+	OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName, OutputDescription};
 
 }  // namespace
 
@@ -150,19 +159,29 @@ void WaylandConnection::AddOutput(uint32 name, uint32 version)
 {
 	auto output = std::make_unique<WaylandOutput>();
 	output->name = name;
+	output->label = "output-" + std::to_string(name);
+	output->changed = &outputsChanged;
 	output->output = static_cast<wl_output*>(
-		wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
+		wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
 	wl_output_add_listener(output->output, &kOutputListener, output.get());
 	outputs.push_back(std::move(output));
+}
+
+bool WaylandConnection::TakeOutputsChanged()
+{
+	const bool changed = outputsChanged;
+	outputsChanged = false;
+	return changed;
 }
 
 void WaylandConnection::GlobalRemoved(void* data, wl_registry*, uint32 name)
 {
 	auto* self = static_cast<WaylandConnection*>(data);
-	std::erase_if(self->outputs, [name](const std::unique_ptr<WaylandOutput>& output) {
+	std::erase_if(self->outputs, [self, name](const std::unique_ptr<WaylandOutput>& output) {
 		if (output->name != name)
 			return false;
 		wl_output_destroy(output->output);
+		self->outputsChanged = true;
 		return true;
 	});
 }

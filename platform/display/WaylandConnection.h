@@ -17,7 +17,8 @@ struct xdg_wm_base;
 // A monitor as the compositor lays it out, in its logical pixels.
 struct WaylandOutput {
 	wl_output* output = nullptr;
-	uint32 name = 0;  // the registry's
+	uint32 name = 0;     // the registry's
+	std::string label;  // the compositor's name for it ("HDMI-A-1"), from version 4 on
 	int32 x = 0;
 	int32 y = 0;
 	int32 width = 0;
@@ -25,7 +26,10 @@ struct WaylandOutput {
 	int32 scale = 1;
 	int32 modeWidth = 0;  // in device pixels
 	int32 modeHeight = 0;
+	int32 widthMm = 0;  // 0 when the hardware does not tell
+	int32 heightMm = 0;
 	bool done = false;  // the compositor has described it once
+	bool* changed = nullptr;  // set when the compositor describes it anew
 };
 
 // The connection to a Wayland compositor and the globals every window needs. Main thread only.
@@ -48,6 +52,8 @@ public:
 	const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const { return outputs; }
 	// The output whose area holds the point, else the first one; null when there is none.
 	WaylandOutput* OutputAt(int32 x, int32 y) const;
+	// True once when outputs came, went or changed since the last call.
+	bool TakeOutputsChanged();
 
 	// Waits until the compositor has answered everything asked so far.
 	bool Roundtrip();
@@ -68,4 +74,5 @@ private:
 	uint32 seatName = 0;
 	uint32 seatVersion = 0;
 	std::vector<std::unique_ptr<WaylandOutput>> outputs;
+	bool outputsChanged = false;
 };

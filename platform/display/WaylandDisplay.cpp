@@ -6,7 +6,9 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <poll.h>
@@ -30,7 +32,8 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::Open(const std::string& name, st
 			display->connection->Shm());
 	// Compositors match windows to desktop entries by the program's name.
 	display->appId = program_invocation_short_name;
-	display->ReadScreenSize();
+	display->connection->TakeOutputsChanged();
+	display->ReadOutputs();
 	return display;
 }
 
@@ -45,12 +48,42 @@ WaylandDisplay::~WaylandDisplay()
 		close(wakeFd);
 }
 
-void WaylandDisplay::ReadScreenSize()
+bool WaylandDisplay::ReadOutputs()
 {
-	const WaylandOutput* output = connection->OutputAt(0, 0);
+	// The screen reaches from the layout's origin to the farthest output edges.
+	int32 width = 0, height = 0;
+	std::vector<Monitor> now;
+	for (const auto& output : connection->Outputs()) {
+		if (!output->done)
+			continue;
+		Monitor monitor;
+		monitor.name = output->label;
+		monitor.left = output->x;
+		monitor.top = output->y;
+		monitor.width = output->width;
+		monitor.height = output->height;
+		monitor.widthMm = output->widthMm;
+		monitor.heightMm = output->heightMm;
+		// In logical pixels over the physical size: a scaled output counts as less dense.
+		SetDensity(&monitor, getenv("GDK_SCALE"), 0, 0);
+		now.push_back(monitor);
+		width = std::max(width, output->x + output->width);
+		height = std::max(height, output->y + output->height);
+	}
+	now = DistinctMonitors(std::move(now), width, height);
 	std::lock_guard<std::mutex> lock(sizeMutex);
-	screenWidth = output != nullptr ? output->width : 0;
-	screenHeight = output != nullptr ? output->height : 0;
+	screenWidth = width;
+	screenHeight = height;
+	if (now == monitors)
+		return false;
+	monitors = std::move(now);
+	return true;
+}
+
+std::vector<Monitor> WaylandDisplay::Monitors()
+{
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	return monitors;
 }
 
 void WaylandDisplay::GetScreenSize(int32* width, int32* height)
@@ -140,9 +173,12 @@ bool WaylandDisplay::Gather(std::vector<InputEvent>* events)
 	const size_t before = events->size();
 	const bool news = attention;
 	attention = false;
-	if (news) {
-		ReadScreenSize();
+	if (news)
 		GatherNews(events);
+	if (connection->TakeOutputsChanged() && ReadOutputs()) {
+		InputEvent changed;
+		changed.type = InputEvent::Type::monitorsChanged;
+		events->push_back(std::move(changed));
 	}
 	GatherInput(events);
 	return news || events->size() != before;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <display/DisplayBackend.h>
+#include <display/Monitor.h>
 #include <display/WaylandSeat.h>
 
 #include <map>
@@ -24,6 +25,7 @@ public:
 	~WaylandDisplay() override;
 
 	void GetScreenSize(int32* width, int32* height) override;
+	std::vector<Monitor> Monitors() override;
 	void WaitForInput(std::vector<InputEvent>* events) override;
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
@@ -47,7 +49,8 @@ private:
 	// The window under a pointer at `where` (screen coordinates) reported for `window`.
 	std::shared_ptr<WindowSurface> WindowUnder(WaylandWindow* window, BPoint where);
 	bool HasPopup(const WaylandWindow* window) const;
-	void ReadScreenSize();
+	// The screen and the monitors from the outputs; true when the monitors changed.
+	bool ReadOutputs();
 	void Fail(const std::string& why);
 	// The connection broke: says why, as far as libwayland tells.
 	void Lost();
@@ -63,6 +66,7 @@ private:
 	std::mutex sizeMutex;
 	int32 screenWidth = 0;
 	int32 screenHeight = 0;
+	std::vector<Monitor> monitors;  // under sizeMutex
 	std::string failure;
 	std::vector<WaylandSeat::Event> input;  // kept to avoid allocating
 };

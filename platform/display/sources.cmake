@@ -4,6 +4,7 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/HeadlessDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
@@ -11,8 +12,9 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/WaylandDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandSeat.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp
+	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xinerama)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11 PkgConfig::WAYLAND)
 
