@@ -1,6 +1,7 @@
 #include <display/WaylandConnection.h>
 
 #include <wayland-client.h>
+#include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
@@ -16,12 +17,14 @@ void Ping(void*, xdg_wm_base* shell, uint32 serial)
 
 const xdg_wm_base_listener kShellListener = {Ping};
 
-void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32 widthMm, int32 heightMm,
-	int32, const char*, const char*, int32)
+void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32 widthMm, int32 heightMm, int32,
+	const char*, const char*, int32)
 {
 	auto* output = static_cast<WaylandOutput*>(data);
-	output->x = x;
-	output->y = y;
+	if (output->placement == nullptr) {
+		output->x = x;
+		output->y = y;
+	}
 	output->widthMm = std::max(widthMm, 0);
 	output->heightMm = std::max(heightMm, 0);
 }
@@ -51,14 +54,40 @@ void OutputDone(void* data, wl_output*)
 {
 	auto* output = static_cast<WaylandOutput*>(data);
 	const int32 scale = std::max(output->scale, 1);
-	output->width = output->modeWidth / scale;
-	output->height = output->modeHeight / scale;
+	output->width = output->logicalWidth > 0 ? output->logicalWidth : output->modeWidth / scale;
+	output->height = output->logicalHeight > 0 ? output->logicalHeight : output->modeHeight / scale;
 	output->done = true;
 	*output->changed = true;
 }
 
-const wl_output_listener kOutputListener = {
-	OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName, OutputDescription};
+void PlacementPosition(void* data, zxdg_output_v1*, int32 x, int32 y)
+{
+	auto* output = static_cast<WaylandOutput*>(data);
+	output->x = x;
+	output->y = y;
+}
+
+void PlacementSize(void* data, zxdg_output_v1*, int32 width, int32 height)
+{
+	auto* output = static_cast<WaylandOutput*>(data);
+	output->logicalWidth = width;
+	output->logicalHeight = height;
+}
+
+// From version 3 on wl_output's done ends each description; before, this one does.
+void PlacementDone(void* data, zxdg_output_v1*)
+{
+	OutputDone(data, nullptr);
+}
+
+void PlacementName(void*, zxdg_output_v1*, const char*) {}
+void PlacementDescription(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener kPlacementListener = {PlacementPosition, PlacementSize, PlacementDone,
+	PlacementName, PlacementDescription};
+
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale,
+	OutputName, OutputDescription};
 
 }  // namespace
 
@@ -95,8 +124,13 @@ WaylandConnection::~WaylandConnection()
 {
 	if (display == nullptr)
 		return;
-	for (auto& output : outputs)
+	for (auto& output : outputs) {
+		if (output->placement != nullptr)
+			zxdg_output_v1_destroy(output->placement);
 		wl_output_destroy(output->output);
+	}
+	if (placements != nullptr)
+		zxdg_output_manager_v1_destroy(placements);
 	if (seat != nullptr)
 		wl_seat_destroy(seat);
 	if (shell != nullptr)
@@ -151,8 +185,14 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32 name,
 	} else if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seatName == 0) {
 		self->seatName = name;
 		self->seatVersion = std::min(version, 5u);
-	} else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2)
+	} else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
 		self->AddOutput(name, version);
+	} else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+		self->placements =
+			static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));
+		for (auto& output : self->outputs)
+			self->Place(*output);
+	}
 }
 
 void WaylandConnection::AddOutput(uint32 name, uint32 version)
@@ -164,7 +204,16 @@ void WaylandConnection::AddOutput(uint32 name, uint32 version)
 	output->output = static_cast<wl_output*>(
 		wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
 	wl_output_add_listener(output->output, &kOutputListener, output.get());
+	Place(*output);
 	outputs.push_back(std::move(output));
+}
+
+void WaylandConnection::Place(WaylandOutput& output)
+{
+	if (placements == nullptr || output.placement != nullptr)
+		return;
+	output.placement = zxdg_output_manager_v1_get_xdg_output(placements, output.output);
+	zxdg_output_v1_add_listener(output.placement, &kPlacementListener, &output);
 }
 
 bool WaylandConnection::TakeOutputsChanged()
@@ -180,6 +229,8 @@ void WaylandConnection::GlobalRemoved(void* data, wl_registry*, uint32 name)
 	std::erase_if(self->outputs, [self, name](const std::unique_ptr<WaylandOutput>& output) {
 		if (output->name != name)
 			return false;
+		if (output->placement != nullptr)
+			zxdg_output_v1_destroy(output->placement);
 		wl_output_destroy(output->output);
 		self->outputsChanged = true;
 		return true;

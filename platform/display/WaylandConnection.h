@@ -13,11 +13,15 @@ struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct xdg_wm_base;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
-// A monitor as the compositor lays it out, in its logical pixels.
+// A monitor as the compositor lays it out, in its logical pixels. wl_output tells its mode; only
+// xdg-output tells where in the layout it lies.
 struct WaylandOutput {
 	wl_output* output = nullptr;
-	uint32 name = 0;     // the registry's
+	zxdg_output_v1* placement = nullptr;
+	uint32 name = 0;    // the registry's
 	std::string label;  // the compositor's name for it ("HDMI-A-1"), from version 4 on
 	int32 x = 0;
 	int32 y = 0;
@@ -28,7 +32,9 @@ struct WaylandOutput {
 	int32 modeHeight = 0;
 	int32 widthMm = 0;  // 0 when the hardware does not tell
 	int32 heightMm = 0;
-	bool done = false;  // the compositor has described it once
+	int32 logicalWidth = 0;  // from xdg-output, 0 without it
+	int32 logicalHeight = 0;
+	bool done = false;        // the compositor has described it once
 	bool* changed = nullptr;  // set when the compositor describes it anew
 };
 
@@ -64,12 +70,14 @@ private:
 		uint32 version);
 	static void GlobalRemoved(void* data, wl_registry* registry, uint32 name);
 	void AddOutput(uint32 name, uint32 version);
+	void Place(WaylandOutput& output);
 
 	wl_display* display = nullptr;
 	wl_registry* registry = nullptr;
 	wl_compositor* compositor = nullptr;
 	wl_shm* shm = nullptr;
 	xdg_wm_base* shell = nullptr;
+	zxdg_output_manager_v1* placements = nullptr;
 	wl_seat* seat = nullptr;
 	uint32 seatName = 0;
 	uint32 seatVersion = 0;

@@ -105,6 +105,26 @@ TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
 	}
 }
 
+TEST_F(OnWayland, EachOutputHasASaverOfItsOwnFullScreen)
+{
+	ASSERT_TRUE(sway.AddOutput(640, 480));
+	HostProcess list({"--list-monitors"});
+	EXPECT_EQ(list.Wait(), 0) << list.Errors();
+	EXPECT_NE(list.Output().find("HEADLESS-1  1280x1024+0+0"), std::string::npos) << list.Output();
+	EXPECT_NE(list.Output().find("HEADLESS-2  640x480+1280+0"), std::string::npos) << list.Output();
+
+	auto bevelk = Start({});
+	auto onSecond = [](const Sway::Window& window) {
+		return window.fullScreen && window.x == kScreenWidth && window.width == 640
+			&& window.height == 480;
+	};
+	EXPECT_TRUE(WaitForLitWindow(FullScreen)) << bevelk->Errors();
+	EXPECT_TRUE(WaitForLitWindow(onSecond)) << bevelk->Errors();
+	EXPECT_TRUE(sway.PressKeys({"a"}));
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
 TEST_F(OnWayland, WindowedModesAreToplevelsThatEndOnTheirKeys)
 {
 	const std::pair<std::vector<std::string>, const char*> cases[] = {

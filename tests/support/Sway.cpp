@@ -75,10 +75,11 @@ Sway::Sway(int width, int height)
 		problem = "cannot hand the runtime directory to nobody";
 		return;
 	}
+	firstWidth = width;
 	const std::string config = directory + "/config";
 	{
 		std::ofstream file(config);
-		file << "output HEADLESS-1 mode " << width << "x" << height << "\n"
+		file << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n"
 			 << "default_border none\ndefault_floating_border none\nxwayland disable\n"
 			 << "focus_follows_mouse no\n";
 	}
@@ -266,6 +267,21 @@ std::string Sway::Run(const std::string& command, int* status) const
 	if (status != nullptr)
 		*status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
 	return output;
+}
+
+bool Sway::AddOutput(int width, int height)
+{
+	int status = -1;
+	Run("swaymsg create_output >/dev/null && swaymsg output HEADLESS-2 mode "
+			+ std::to_string(width) + "x" + std::to_string(height) + " position "
+			+ std::to_string(firstWidth) + " 0 >/dev/null",
+		&status);
+	return status == 0 && WaitFor([&] {
+		return Run("swaymsg -t get_outputs | jq -r '.[] | select(.name == \"HEADLESS-2\") | "
+				   "\"\\(.rect.x) \\(.rect.width)x\\(.rect.height)\"'")
+			== std::to_string(firstWidth) + " " + std::to_string(width) + "x"
+			+ std::to_string(height) + "\n";
+	});
 }
 
 std::vector<Sway::Window> Sway::Windows(const std::string& appId) const

@@ -43,6 +43,9 @@ public:
 	bool Available() const { return pid > 0; }
 	const std::string& Problem() const { return problem; }
 
+	// A second output of that size to the right of the first, as a monitor plugged in.
+	bool AddOutput(int width, int height);
+
 	// Mapped windows of the application id, oldest first.
 	std::vector<Window> Windows(const std::string& appId) const;
 	// What the output shows, or the part of it that `area` covers; empty when grim fails.
@@ -69,6 +72,7 @@ private:
 	// Sends a line to the pointer's program and waits for its answer.
 	bool Pointer(const std::string& command);
 
+	int firstWidth = 0;
 	pid_t pid = -1;
 	pid_t keyboard = -1;
 	pid_t pointer = -1;
