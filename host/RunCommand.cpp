@@ -187,7 +187,8 @@ int RunSaverCommand(const CommandLine& line)
 
 	BMessenger run;
 	if (setup.perMonitor) {
-		MonitorSavers::Options options{setup.endOn};
+		MonitorSavers::Options options;
+		options.endOn = setup.endOn;
 		if (only)
 			options.only = only->name;
 		options.scale = line.scale ? *line.scale : ReadSettings().scale;

@@ -98,7 +98,8 @@ void SettingsWindow::MessageReceived(BMessage* message)
 void SettingsWindow::StartTest()
 {
 	BMessenger self(this);
-	MonitorSavers::Options options{{SaverWindow::EndOn::Keys::any, true, false}};
+	MonitorSavers::Options options;
+	options.endOn = {SaverWindow::EndOn::Keys::any, true, false};
 	options.scale = ReadSettings().scale;
 	// Fresh saver objects read the settings as they are stored now.
 	auto* savers = new MonitorSavers([this] { return module.Instantiate(); }, options,

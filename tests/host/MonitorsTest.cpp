@@ -136,7 +136,7 @@ TEST_F(Monitors, TheListShowsEachMonitorWithItsDensityAndTheScaleAutoPicks)
 		std::string resources;  // for xrdb
 		std::vector<std::string> environment;
 		std::string listed;
-		std::vector<std::string> server;  // more arguments for the server
+		std::vector<std::string> server = {};  // more arguments for the server
 	};
 	const Case cases[] = {
 		{"a server of 192 dpi", 1280, 1024, 192, {}, "", {},
@@ -177,8 +177,9 @@ TEST_F(Monitors, TheListShowsEachMonitorWithItsDensityAndTheScaleAutoPicks)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		StartX(c.width, c.height, c.monitors, c.dpi, c.server);
-		if (!c.resources.empty())
+		if (!c.resources.empty()) {
 			ASSERT_EQ(xvfb->Run("echo '" + c.resources + "' | xrdb -merge"), 0);
+		}
 		auto bevelk = Start({"--list-monitors"}, c.environment);
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Output(), c.listed);

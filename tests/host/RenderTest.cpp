@@ -135,8 +135,9 @@ TEST_F(Render, AtScaleNEachPixelOfTheSmallerFrameIsAnExactBlock)
 			for (int32 x = 0; x < scaled.Width(); x++)
 				wrong += scaled.PixelAt(x, y) != logical.PixelAt(x / scale, y / scale);
 		EXPECT_EQ(wrong, 0);
-		if (logical.Width() > 1)
+		if (logical.Width() > 1) {
 			EXPECT_GT(LitPixels(logical), 0) << "a frame with fireworks on it";
+		}
 	}
 }
 

@@ -382,14 +382,17 @@ TEST(CanvasBuffer, MagnifyDrawsEachPixelAsAnExactBlockCutAtTheEdges)
 		std::fill_n(picture.Pixels(), c.width * c.height, 9u);
 		picture.TakeDirty();
 		picture.Magnify(source, c.scale);
-		for (int32 y = 0; y < c.height; y++)
-			for (int32 x = 0; x < c.width; x++)
+		for (int32 y = 0; y < c.height; y++) {
+			for (int32 x = 0; x < c.width; x++) {
 				EXPECT_EQ(picture.PixelAt(x, y), c.expected[y][x])
 					<< "at (" << x << ", " << y << ")";
-		if (c.scale >= 1)
+			}
+		}
+		if (c.scale >= 1) {
 			EXPECT_EQ(picture.TakeDirty(),
 				(IntRect{0, 0, std::min(c.width, 3 * c.scale) - 1,
 					std::min(c.height, 2 * c.scale) - 1}));
+		}
 	}
 }
 
