@@ -94,6 +94,11 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 	return B_OK;
 }
 
+void DisplayServer::SetDeviceScale(int32 scale)
+{
+	deviceScale = std::clamp(scale, int32(1), kMaxDeviceScale);
+}
+
 void DisplayServer::GetScreenSize(int32* width, int32* height)
 {
 	backend->GetScreenSize(width, height);
@@ -274,15 +279,15 @@ void DisplayServer::Route(InputEvent& event)
 		return;
 	}
 	case InputEvent::Type::resized: {
+		BMessage resized(B_WINDOW_RESIZED);
 		{
 			std::lock_guard<std::mutex> lock(event.surface->mutex);
-			BRect& frame = event.surface->frame;
-			frame.right = frame.left + float(std::max(event.width, 1) - 1);
-			frame.bottom = frame.top + float(std::max(event.height, 1) - 1);
+			WindowSurface& surface = *event.surface;
+			surface.frame.right = surface.frame.left + float(std::max(event.width, 1) - 1);
+			surface.frame.bottom = surface.frame.top + float(std::max(event.height, 1) - 1);
+			resized.AddFloat("width", float(surface.LogicalExtent(surface.Width()) - 1));
+			resized.AddFloat("height", float(surface.LogicalExtent(surface.Height()) - 1));
 		}
-		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddFloat("width", float(std::max(event.width, 1) - 1));
-		resized.AddFloat("height", float(std::max(event.height, 1) - 1));
 		event.surface->messenger.SendMessage(&resized);
 		return;
 	}
@@ -464,15 +469,16 @@ bool DisplayServer::Blocked(const Surface& surface)
 void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEvent& event,
 	bool exited)
 {
-	BPoint origin;
+	BPoint where, screenWhere;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
+		where = surface->ToWindow(event.where);
+		screenWhere = surface->ToLogical(event.where);
 	}
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
-	mouse.AddPoint("where", event.where - origin);
-	mouse.AddPoint("screen_where", event.where);
+	mouse.AddPoint("where", where);
+	mouse.AddPoint("screen_where", screenWhere);
 	mouse.AddInt32("buttons", int32(buttons));
 	mouse.AddInt32("modifiers", int32(event.modifiers));
 	if (what == B_MOUSE_DOWN)
@@ -486,16 +492,17 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 
 void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 {
-	BPoint origin;
+	BPoint inWindow, onScreen;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
+		inWindow = surface->ToWindow(where);
+		onScreen = surface->ToLogical(where);
 	}
 	BMessage dropped(*drag);
 	dropped.RemoveName("_drop_point_");
-	dropped.AddPoint("_drop_point_", where);
+	dropped.AddPoint("_drop_point_", onScreen);
 	BMessage wrapper(kDropMessage);
 	wrapper.AddMessage("message", &dropped);
-	wrapper.AddPoint("where", where - origin);
+	wrapper.AddPoint("where", inWindow);
 	surface->messenger.SendMessage(&wrapper);
 }

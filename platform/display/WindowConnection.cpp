@@ -4,17 +4,21 @@
 #include <display/WindowSurface.h>
 #include <graphics/Canvas.h>
 
+#include <algorithm>
 #include <utility>
 
 WindowConnection::WindowConnection(const BMessenger& window, BRect frame, const char* title,
 	WindowStyle style)
 	: surface(std::make_shared<WindowSurface>())
 {
+	DisplayServer& server = DisplayServer::Get();
 	surface->messenger = window;
 	surface->style = style;
-	surface->frame = frame;
+	surface->scale = server.DeviceScale();
+	surface->frameScale = server.FrameScale(surface->scale);
+	surface->SetLogicalFrame(frame);
 	surface->title = title != nullptr ? title : "";
-	DisplayServer::Get().AddSurface(surface);
+	server.AddSurface(surface);
 }
 
 WindowConnection::~WindowConnection()
@@ -35,14 +39,14 @@ void WindowConnection::SetShown(bool shown)
 BRect WindowConnection::Frame() const
 {
 	std::lock_guard<std::mutex> lock(surface->mutex);
-	return surface->frame;
+	return surface->LogicalFrame();
 }
 
 void WindowConnection::MoveTo(BPoint where)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		surface->frame.OffsetTo(where);
+		surface->SetLogicalFrame(surface->LogicalFrame().OffsetToCopy(where.x, where.y));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
@@ -52,12 +56,33 @@ void WindowConnection::ResizeTo(int32 width, int32 height)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		BRect& frame = surface->frame;
-		frame.right = frame.left + float(width - 1);
-		frame.bottom = frame.top + float(height - 1);
+		const BRect frame = surface->LogicalFrame();
+		surface->SetLogicalFrame(BRect(frame.left, frame.top, frame.left + float(width - 1),
+			frame.top + float(height - 1)));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
+}
+
+void WindowConnection::SetDeviceScale(int32 scale)
+{
+	DisplayServer& server = DisplayServer::Get();
+	scale = std::clamp(scale, int32(1), DisplayServer::kMaxDeviceScale);
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		const BRect logical = surface->LogicalFrame();
+		surface->scale = scale;
+		surface->frameScale = server.FrameScale(scale);
+		surface->SetLogicalFrame(logical);
+		surface->changed = true;
+	}
+	server.Wake();
+}
+
+int32 WindowConnection::DeviceScale() const
+{
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	return surface->scale;
 }
 
 const char* WindowConnection::Title() const
@@ -126,6 +151,8 @@ void WindowConnection::Present(Canvas& canvas)
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const
 {
 	DisplayServer::Get().GetPointer(where, buttons);
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	*where = surface->ToLogical(*where);
 }
 
 void WindowConnection::StartDrag(const BMessage& message)

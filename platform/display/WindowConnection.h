@@ -20,9 +20,12 @@ enum : uint32 {
 // A window's connection to the display server, made with the window and gone with it. It owns
 // the window's surface: it tells the server how the window wants to appear, hands it finished
 // frames, and answers what the server knows. Every call is safe from any thread.
+// Frames and points are in the window's logical units: screen coordinates divided by its device
+// scale where the screen counts device pixels. The frames of pixels it hands over are device
+// pixels, its logical size times the device scale.
 class WindowConnection {
 public:
-	// Input for the window goes to `window`.
+	// Input for the window goes to `window`. The window takes the server's device scale.
 	WindowConnection(const BMessenger& window, BRect frame, const char* title, WindowStyle style);
 	~WindowConnection();
 	WindowConnection(const WindowConnection&) = delete;
@@ -43,6 +46,10 @@ public:
 	void SetFullScreen(bool fullScreen);
 	// Backends with a single screen area (the terminal) give it to every window.
 	bool FillsScreen() const;
+	// Device pixels across each logical pixel (1 to DisplayServer::kMaxDeviceScale); the
+	// window's logical frame stays.
+	void SetDeviceScale(int32 scale);
+	int32 DeviceScale() const;
 
 	// Hands what was drawn on the canvas since the last call to the main thread to present.
 	void Present(Canvas& canvas);

@@ -19,6 +19,12 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 
 	std::mutex mutex;
 	BRect frame;  // screen coordinates
+	// Device pixels across each of the window's logical pixels, in which it lays out its views
+	// and takes its input (its frames of pixels are device ones); and the screen's units across
+	// each: the same where the screen counts device pixels, 1 where the compositor scales a
+	// buffer of device pixels itself (Wayland's buffer scale).
+	int32 scale = 1;
+	int32 frameScale = 1;
 	std::string title;
 	bool shown = false;
 	bool fullScreen = false;
@@ -44,4 +50,30 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 
 	int32 Width() const { return frame.IntegerWidth() + 1; }
 	int32 Height() const { return frame.IntegerHeight() + 1; }
+
+	// Between the screen's units and the window's logical ones; the last logical pixel may be
+	// cut by the frame's edge.
+	BPoint ToLogical(BPoint screen) const
+	{
+		return BPoint(screen.x / float(frameScale), screen.y / float(frameScale));
+	}
+	BPoint ToWindow(BPoint screen) const { return ToLogical(screen - frame.LeftTop()); }
+	int32 LogicalExtent(int32 screenUnits) const
+	{
+		return (screenUnits + frameScale - 1) / frameScale;
+	}
+	BRect LogicalFrame() const
+	{
+		const BPoint leftTop = ToLogical(frame.LeftTop());
+		return BRect(leftTop.x, leftTop.y, leftTop.x + float(LogicalExtent(Width()) - 1),
+			leftTop.y + float(LogicalExtent(Height()) - 1));
+	}
+	void SetLogicalFrame(BRect logical)
+	{
+		const float units = float(frameScale);
+		frame.left = logical.left * units;
+		frame.top = logical.top * units;
+		frame.right = frame.left + float((logical.IntegerWidth() + 1) * frameScale - 1);
+		frame.bottom = frame.top + float((logical.IntegerHeight() + 1) * frameScale - 1);
+	}
 };

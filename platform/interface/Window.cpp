@@ -5,6 +5,7 @@
 #include <display/WindowConnection.h>
 #include <graphics/Canvas.h>
 #include <interface/Button.h>
+#include <interface/DeviceMap.h>
 #include <interface/Screen.h>
 #include <interface/View.h>
 
@@ -41,6 +42,10 @@ WindowStyle StyleOf(window_look look, window_feel feel, uint32 flags)
 struct BWindow::State {
 	std::unique_ptr<WindowConnection> connection;
 	BView* top = nullptr;
+	// The logical size, and the canvas of `scale` times as many pixels each way.
+	int32 width = 1;
+	int32 height = 1;
+	int32 scale = 1;
 	Canvas canvas;
 	window_look look;
 	window_feel feel;
@@ -72,9 +77,12 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->look = look;
 	state->feel = feel;
 	state->flags = flags;
-	state->canvas.Resize(width, height);
 	state->connection = std::make_unique<WindowConnection>(BMessenger(this), frame, title,
 		StyleOf(look, feel, flags));
+	state->width = width;
+	state->height = height;
+	state->scale = state->connection->DeviceScale();
+	state->canvas.Resize(width * state->scale, height * state->scale);
 	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
@@ -260,7 +268,7 @@ BRect BWindow::Frame() const
 
 BRect BWindow::Bounds() const
 {
-	return BRect(0, 0, float(state->canvas.Width() - 1), float(state->canvas.Height() - 1));
+	return BRect(0, 0, float(state->width - 1), float(state->height - 1));
 }
 
 void BWindow::MoveTo(float x, float y)
@@ -367,7 +375,7 @@ void BWindow::CoverScreen()
 	// The screen at the time, which a foreign window may have changed; a terminal is one area.
 	const BRect area = state->fullScreenArea && !state->connection->FillsScreen()
 		? *state->fullScreenArea
-		: BScreen().Frame();
+		: BScreen(this).Frame();
 	MoveTo(area.left, area.top);
 	ResizeTo(area.Width(), area.Height());
 }
@@ -375,6 +383,22 @@ void BWindow::CoverScreen()
 bool BWindow::IsFullScreen() const
 {
 	return state->fullScreen;
+}
+
+void BWindow::SetDeviceScale(int32 scale)
+{
+	state->connection->SetDeviceScale(scale);
+	const int32 taken = state->connection->DeviceScale();
+	if (taken == state->scale)
+		return;
+	state->scale = taken;
+	state->canvas.Resize(state->width * taken, state->height * taken);
+	InvalidateArea(Bounds());
+}
+
+int32 BWindow::DeviceScale() const
+{
+	return state->scale;
 }
 
 WindowConnection& BWindow::Connection()
@@ -485,12 +509,13 @@ void BWindow::DrawView(BView* view, BRect area, BRect parentClip)
 	if (!drawn.IsValid())
 		return;
 	Canvas& canvas = state->canvas;
-	const IntRect clip = Canvas::PixelsOf(drawn);
+	const DeviceMap map(BPoint(), state->scale);
+	const IntRect clip = map.Pixels(drawn);
 	const BPoint origin = view->ConvertToWindow(BPoint());
 	const BRect updateRect = drawn.OffsetByCopy(-origin.x, -origin.y);
 	canvas.SetClip(clip);
 	if (view->ViewColor() != B_TRANSPARENT_COLOR)
-		canvas.FillRect(drawn, view->ViewColor().Pixel());
+		canvas.FillRect(map.Area(drawn), view->ViewColor().Pixel());
 	view->Draw(updateRect);
 	for (int32 i = 0; i < view->CountChildren(); i++)
 		DrawView(view->ChildAt(i), area, visible);
@@ -590,10 +615,11 @@ void BWindow::HandleDrop(BMessage* message)
 
 void BWindow::ApplySize(int32 width, int32 height)
 {
-	Canvas& canvas = state->canvas;
-	if (width == canvas.Width() && height == canvas.Height())
+	if (width == state->width && height == state->height)
 		return;
-	canvas.Resize(width, height);
+	state->width = width;
+	state->height = height;
+	state->canvas.Resize(width * state->scale, height * state->scale);
 	state->top->SetFrame(BRect(0, 0, float(width - 1), float(height - 1)));
 	InvalidateArea(Bounds());
 	FrameResized(float(width - 1), float(height - 1));

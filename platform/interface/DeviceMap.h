@@ -1,0 +1,36 @@
+#pragma once
+
+#include <graphics/IntRect.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
+#include <support/SupportDefs.h>
+
+// Where the logical coordinates of views land on a window's canvas of device pixels: shifted to
+// the canvas's origin, then each logical pixel an exact scale x scale block of device pixels.
+// Rectangles keep the logical pixels they cover, so fills stay exact blocks; the canvas draws
+// the finer shapes (curves, slanted edges, glyphs) at device resolution. At a scale of 1 every
+// coordinate is only shifted, exactly as the canvas would take it.
+class DeviceMap {
+public:
+	DeviceMap() = default;
+	DeviceMap(BPoint shift, int32 scale) : shift(shift), scale(scale) {}
+
+	int32 Scale() const { return scale; }
+	// The device pixels of the logical pixels the rectangle covers; empty for none.
+	IntRect Pixels(BRect rect) const;
+	// The same as a rectangle of the canvas: its corner pixels are the blocks' outer ones.
+	BRect Area(BRect rect) const;
+	float Length(float length) const { return length * float(scale); }
+	// The top left device pixel of the point's logical pixel: where a pen of `scale` device
+	// pixels square covers that logical pixel.
+	BPoint Pixel(BPoint point) const;
+	// A point on the finer grid, where text's baseline begins.
+	BPoint Point(BPoint point) const;
+	// A triangle's corners: each on the outer corner of its logical pixel, as seen from the
+	// middle of the triangle, so that the triangle reaches as far as at a scale of 1.
+	void Triangle(const BPoint (&logical)[3], BPoint (&device)[3]) const;
+
+private:
+	BPoint shift;
+	int32 scale = 1;
+};
