@@ -3,17 +3,40 @@
 #include "CommandLine.h"
 #include "HostDisplay.h"
 #include "ModuleLoader.h"
+#include "PixelScale.h"
 #include "SettingsWindow.h"
 #include "SignalWatcher.h"
+#include "settings/Settings.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
+#include <interface/Screen.h>
 #include <screensaver/ScreenSaver.h>
+
+namespace {
+
+// The scale asked for, else the stored one, as picked on the monitor where the window opens.
+int32 WindowScale(const CommandLine& line)
+{
+	const std::vector<Monitor> monitors = BScreen().Monitors();
+	Monitor under = monitors.empty() ? Monitor() : monitors.front();
+	for (const Monitor& monitor : monitors) {
+		if (monitor.Frame().Contains(SettingsWindow::kLeftTop)) {
+			under = monitor;
+			break;
+		}
+	}
+	return ScaleFor(under, line.scale.value_or(ReadSettings().scale));
+}
+
+}  // namespace
 
 int RunSettingsCommand(const CommandLine& line)
 {
 	ModuleLoader module(line.module);
 	OpenHostDisplay({});
+	// Its dialogs, menus and alerts take it too.
+	BScreen::SetDeviceScale(WindowScale(line));
 	BApplication application("application/x-vnd.BeVELK");
 	auto* window = new SettingsWindow(module, module.Instantiate(), module.Instantiate());
 	BMessenger messenger(window);

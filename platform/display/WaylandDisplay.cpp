@@ -338,8 +338,8 @@ void WaylandDisplay::Update(WindowSurface& surface)
 	if (surface.dirty.IsEmpty() && window.ShowsSize(surface.width, surface.height))
 		return;
 	std::string error;
-	if (window.Present(surface.pixels.data(), surface.width, surface.height, surface.dirtyRects,
-			&error))
+	if (window.Present(surface.pixels.data(), surface.width, surface.height, surface.scale,
+			surface.dirtyRects, &error))
 		surface.ClearDirty();
 	else if (!error.empty())
 		Fail(error);
