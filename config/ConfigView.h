@@ -93,6 +93,14 @@ private:
 	BView* colorView = nullptr;
 	BWindow* optionsWindow = nullptr;
 	BView* optionsView = nullptr;
+	// The slot the open picker shows its colour in; 0 while none is open.
+	int pickedSlot = 0;
+	// The one size of each kind of label on the panel and in its dialogs.
+	struct {
+		float checkBox = 0;
+		float caption = 0;
+		float button = 0;
+	} labelSizes;
 	uint32 numfireworks = 1;
 	uint8 highlight = 0;
 	uint8 color_mode = 0;

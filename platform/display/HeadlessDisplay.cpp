@@ -151,6 +151,16 @@ Canvas HeadlessDisplay::Pixels(const BHandler* window)
 	return canvas;
 }
 
+BMessenger HeadlessDisplay::ParentOf(const BHandler* window)
+{
+	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	if (surface == nullptr)
+		return BMessenger();
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const std::shared_ptr<WindowSurface> parent = surface->parent.lock();
+	return parent != nullptr ? parent->messenger : BMessenger();
+}
+
 void HeadlessDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
 	std::unique_lock<std::mutex> lock(mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <app/InputDefs.h>
+#include <app/Messenger.h>
 #include <display/DisplayBackend.h>
 #include <graphics/Canvas.h>
 #include <graphics/Point.h>
@@ -47,6 +48,9 @@ public:
 
 	// The last frame the window presented.
 	Canvas Pixels(const BHandler* window);
+	// The window that a modal window is a dialog of, as a window manager would be told; an
+	// invalid messenger when it has none.
+	BMessenger ParentOf(const BHandler* window);
 
 	void GetScreenSize(int32* width, int32* height) override;
 	void WaitForInput(std::vector<InputEvent>* events) override;

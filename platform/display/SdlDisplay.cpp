@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -444,6 +445,8 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		}
 		native.title = surface.title;
 		surface.changed = true;
+		if (surface.style.modal)
+			MakeDialog(surface, native.window);
 	}
 	byId[SDL_GetWindowID(native.window)] = &surface;
 	if (xFd < 0) {
@@ -468,6 +471,30 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 	XSelectInput(info.info.x11.display, info.info.x11.window,
 		attributes.your_event_mask | StructureNotifyMask);
 	XFlush(info.info.x11.display);
+}
+
+// While the window is still unmapped, so that the window manager takes it as a dialog from the
+// start: kept above its parent, given no minimise or maximise button, and the focus goes to it
+// when its parent is clicked.
+void SdlDisplay::MakeDialog(WindowSurface& surface, SDL_Window* window)
+{
+	if (std::shared_ptr<WindowSurface> parent = surface.parent.lock()) {
+		auto found = natives.find(parent.get());
+		if (found != natives.end() && found->second.window != nullptr)
+			SDL_SetWindowModalFor(window, found->second.window);
+	}
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	Display* display = info.info.x11.display;
+	Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+	XChangeProperty(display, info.info.x11.window,
+		XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		reinterpret_cast<unsigned char*>(&dialog), 1);
+	Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+	XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False),
+		XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
 }
 
 void SdlDisplay::Present(WindowSurface& surface, Native& native)

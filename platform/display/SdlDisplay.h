@@ -51,6 +51,7 @@ private:
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
 	void FollowForeignWindow(SDL_Window* window);
+	void MakeDialog(WindowSurface& surface, SDL_Window* window);
 
 	uint64 foreignWindow = 0;
 	bool foreignBound = false;

@@ -4,6 +4,7 @@
 #include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 	void MessageReceived(BMessage* message) override;
+	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
 
@@ -66,6 +68,12 @@ public:
 	// Before Show: the window covers the whole screen and hides the pointer.
 	void SetFullScreen(bool fullScreen);
 	bool IsFullScreen() const;
+
+protected:
+	// A modal window belongs to the window whose thread shows it (or to the dialog that blocks
+	// that window): it is a dialog of that window, kept above it. Taken once, before the first
+	// show; returns the parent's frame, if there is a parent.
+	std::optional<BRect> AttachToOwner();
 
 private:
 	struct State;
