@@ -105,8 +105,7 @@ void SettingsWindow::StartTest()
 	}
 	BMessenger self(this);
 	auto* window = new SaverWindow(Frame(), std::move(saver), false,
-		{SaverWindow::EndOn::Keys::any, true, false},
-		[self](bool) { self.SendMessage(kTestEnded); });
+		SaverWindow::EndOn::FullScreen(), [self](bool) { self.SendMessage(kTestEnded); });
 	window->SetFullScreen(true);
 	testWindow = BMessenger(window);
 	testing = true;

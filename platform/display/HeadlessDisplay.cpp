@@ -120,6 +120,16 @@ void HeadlessDisplay::ResizeWindow(const BHandler* window, int32 width, int32 he
 		Inject(std::move(event));
 }
 
+void HeadlessDisplay::MoveWindow(const BHandler* window, BPoint screenPoint)
+{
+	InputEvent event;
+	event.type = InputEvent::Type::moved;
+	event.surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	event.where = screenPoint;
+	if (event.surface != nullptr)
+		Inject(std::move(event));
+}
+
 void HeadlessDisplay::WaitUntilIdle()
 {
 	DisplayServer::Get().WaitUntilIdle();

@@ -41,6 +41,7 @@ public:
 	// What the window manager would do.
 	void RequestClose(const BHandler* window);
 	void ResizeWindow(const BHandler* window, int32 width, int32 height);
+	void MoveWindow(const BHandler* window, BPoint screenPoint);
 
 	// Returns once every event given has been routed and handled, every window has handled its
 	// messages and drawn what was invalid. Needs BApplication::Run running on some thread.

@@ -258,9 +258,10 @@ void BSlider::DrawText()
 	const BFont small = SmallFont(font);
 	font_height height;
 	small.GetHeight(&height);
-	// Under the marks; when the view is short, descenders give way before capitals do.
+	// Under the marks; when the view is short, descenders give way before capitals do (glyphs
+	// sit on the row above their baseline).
 	const float baseline =
-		std::floor(std::min(bounds.bottom, HashMarksBottom() + 1 + height.ascent));
+		std::floor(std::min(bounds.bottom + 1, HashMarksBottom() + 1 + height.ascent));
 	SetFont(&small);
 	SetHighColor(ControlLook::TextColor(enabled));
 	DrawString(minLimitLabel.c_str(), BPoint(bounds.left, baseline));
