@@ -7,7 +7,9 @@
 #include <interface/Button.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -23,6 +25,7 @@ public:
 		: thread([this, make] {
 			  answer = make()->Go();
 			  done = true;
+			  answered.set_value();
 			  Activity::Changed();
 		  })
 	{
@@ -44,8 +47,11 @@ public:
 		thread.join();
 	}
 
+	// -2 when no answer came within a generous while; the alert is closed as the test ends.
 	int32 Answer()
 	{
+		if (answered.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+			return -2;
 		thread.join();
 		return answer;
 	}
@@ -54,6 +60,7 @@ public:
 
 private:
 	std::atomic<int32> answer = -2;
+	std::promise<void> answered;
 	std::thread thread;
 };
 
