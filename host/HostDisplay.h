@@ -2,5 +2,6 @@
 
 #include <display/Display.h>
 
-// Opens the backend, or throws std::runtime_error with what to do instead.
-void OpenHostDisplay(const DisplayOptions& options);
+// Opens the backend, or throws std::runtime_error with what to do instead. `forNoDisplay`: the
+// terminal stands in for a display that the environment does not name.
+void OpenHostDisplay(const DisplayOptions& options, bool forNoDisplay = false);

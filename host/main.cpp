@@ -6,6 +6,7 @@
 #include "SignalWatcher.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 int main(int argc, char** argv)
@@ -17,10 +18,15 @@ int main(int argc, char** argv)
 		fprintf(stderr, "bevelk: %s\nTry 'bevelk --help' for more information.\n", error.c_str());
 		return 2;
 	}
+	// As X programs take it: this display, and X, whatever else the environment offers.
+	if (!line->display.empty()) {
+		setenv("DISPLAY", line->display.c_str(), 1);
+		unsetenv("WAYLAND_DISPLAY");
+	}
 	try {
 		switch (line->command) {
 		case CommandLine::Command::Help:
-			fputs(CommandLine::HelpText(), stdout);
+			fputs(CommandLine::HelpText().c_str(), stdout);
 			return 0;
 		case CommandLine::Command::Version:
 			printf("bevelk %s\n", BEVELK_VERSION);
@@ -33,7 +39,12 @@ int main(int argc, char** argv)
 			return RunSettingsCommand(*line);
 		case CommandLine::Command::Run:
 			return RunSaverCommand(*line);
+		case CommandLine::Command::ListMonitors:
+			return RunListMonitorsCommand(*line);
 		}
+	} catch (const UsageError& error) {
+		fprintf(stderr, "bevelk: %s\n", error.what());
+		return 2;
 	} catch (const std::exception& exception) {
 		fprintf(stderr, "bevelk: %s\n", exception.what());
 	}

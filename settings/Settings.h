@@ -3,8 +3,8 @@
 #include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
-// The saver's twelve settings, named by their keys in the settings file. The starting values are
-// the defaults that a missing or unreadable key takes.
+// The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
+// file. The starting values are the defaults that a missing or unreadable key takes.
 struct Settings {
 	uint32 numfireworks = 8;
 	double gravity = 1.0;  // stored as the nearest float
@@ -18,9 +18,15 @@ struct Settings {
 	rgb_color color_two = {0, 0, 0, 0};
 	rgb_color color_three = {0, 0, 0, 0};
 	uint8 color_mode = 0;
+	// Screen pixels per pixel of the saver's view, across and down; 0 picks it from each
+	// monitor's density. The module ignores it, the panel never writes it.
+	uint32 scale = 0;
 
 	bool operator==(const Settings& other) const = default;
 };
+
+// The largest `scale`.
+inline constexpr uint32 kMaxScale = 8;
 
 // The settings file, in B_USER_SETTINGS_DIRECTORY.
 inline constexpr char kSettingsFileName[] = "BeVELK";
@@ -28,6 +34,6 @@ inline constexpr char kSettingsFileName[] = "BeVELK";
 // Reads the settings file, creating the directory and an empty file when they are missing. Every
 // key that is missing or unreadable takes its default, so this never fails.
 Settings ReadSettings();
-// Stores all twelve keys in one pass. False when the file cannot be opened, written or replaced;
+// Stores the panel's twelve keys in one pass; a stored `scale` stays. False when the file cannot be opened, written or replaced;
 // the file is then left as it was.
 bool WriteSettings(const Settings& settings);

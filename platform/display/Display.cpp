@@ -14,6 +14,11 @@ bool HasDisplay()
 	return false;
 }
 
+std::string CannotOpenXDisplay(const std::string& name)
+{
+	return "the X display '" + name + "' could not be opened";
+}
+
 status_t OpenDisplay(const DisplayOptions& options, std::string* error)
 {
 	std::string ignored;

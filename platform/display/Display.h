@@ -21,6 +21,8 @@ bool HasDisplay();
 // What the user is told when there is none; callers add what to do instead.
 inline constexpr char kNoDisplay[] =
 	"there is no display to run on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+// What the user is told when the X display that DISPLAY names does not answer.
+std::string CannotOpenXDisplay(const std::string& name);
 
 // Opens the backend; on failure returns an error and sets `error` to a sentence for the user
 // (no display, an unknown window id, stdout not a terminal). Call it on the thread that will

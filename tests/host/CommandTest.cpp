@@ -1,7 +1,12 @@
 // The real command, run as a child process.
 #include "HostProcess.h"
 
+#include "settings/SettingKeys.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -19,8 +24,18 @@ TEST(Command, HelpTellsModesCommandsAndWhereSettingsLive)
 		std::string help = bevelk.Output();
 		for (const char* part : {"--window", "--preview", "--terminal", "-root", "-window-id",
 				 "XSCREENSAVER_WINDOW", "render", "--every", "settings", "config", "--seed",
-				 "--module", "$XDG_CONFIG_HOME", "~/.config", "\"BeVELK\"", "Examples"})
+				 "--module", "--fps", "-display", "one dash or two", "$XDG_CONFIG_HOME",
+				 "~/.config", "\"BeVELK\"", "Examples"})
 			EXPECT_TRUE(Contains(help, part)) << part;
+		// Every setting, by its key with - for _.
+		for (const SettingKey& key : kSettingKeys) {
+			std::string option = std::string("--") + key.key;
+			std::replace(option.begin(), option.end(), '_', '-');
+			EXPECT_TRUE(Contains(help, "\n  " + option)) << option;
+			if (std::holds_alternative<bool Settings::*>(key.member)) {
+				EXPECT_TRUE(Contains(help, "--no-" + std::string(key.key))) << key.key;
+			}
+		}
 		EXPECT_EQ(bevelk.Errors(), "");
 	}
 }
@@ -39,6 +54,8 @@ TEST(Command, UsageErrorsExitWithTwoAndPointToHelp)
 		{"frobnicate"},
 		{"render", "--size", "0x10", "--frames", "1", "-o", "a.png"},
 		{"render", "--size", "10x10", "--frames", "1"},
+		{"--scale", "0"},
+		{"render", "--size", "10x10", "--frames", "1", "-o", "a.png", "--scale", "9"},
 	};
 	for (const auto& words : cases) {
 		SCOPED_TRACE(words[0]);
@@ -71,6 +88,34 @@ TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 		EXPECT_EQ(bevelk.Wait(), 1);
 		for (const char* part : c.told)
 			EXPECT_TRUE(Contains(bevelk.Errors(), part)) << bevelk.Errors();
+	}
+}
+
+TEST(Command, AnXDisplayThatDoesNotAnswerIsNamedAndNothingElseIsSaid)
+{
+	// A display no X server holds: neither its socket nor its lock file is there.
+	auto taken = [](const std::string& number) {
+		return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0
+			|| access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0;
+	};
+	int number = 93;
+	while (taken(std::to_string(number)))
+		number++;
+	const std::string display = std::string(":") += std::to_string(number);
+	const std::vector<std::string> cases[] = {
+		{},
+		{"--window"},
+		{"-root"},
+		{"-window-id", "0x400001"},
+		{"settings"},
+	};
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments.empty() ? "full screen" : arguments.front());
+		// Without XDG_RUNTIME_DIR, as where other display libraries complain of it.
+		HostProcess bevelk(arguments,
+			{"DISPLAY=" + display, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XSCREENSAVER_WINDOW"});
+		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Errors(), "bevelk: the X display '" + display + "' could not be opened\n");
 	}
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -92,6 +93,68 @@ TEST_F(Render, EveryKWritesTheNumberedFramesThatAPlainRunEndsOn)
 		0)
 		<< errors;
 	EXPECT_EQ(Bytes(Output("out-0019.png")), Bytes(Output("plain.png")));
+}
+
+TEST_F(Render, AtScaleNEachPixelOfTheSmallerFrameIsAnExactBlock)
+{
+	struct Case {
+		const char* size;
+		const char* scale;
+		const char* logicalSize;
+	};
+	const Case cases[] = {
+		{"320x240", "2", "160x120"},
+		{"97x61", "3", "33x21"},  // the last blocks cut by the edges
+		{"64x48", "8", "8x6"},
+		{"5x3", "8", "1x1"},
+	};
+	// Many fireworks that leave their tracks, so that even small frames are lit.
+	for (const auto& [key, value] : {std::pair{"numfireworks", "30"}, {"clearscreen", "100000"}}) {
+		HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + directory.Path()});
+		ASSERT_EQ(set.Wait(), 0) << set.Errors();
+	}
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.size) + " at " + c.scale);
+		ASSERT_EQ(Run({"--size", c.size, "--scale", c.scale, "--frames", "90", "--seed", "4", "-o",
+					  Output("scaled.png")}),
+			0)
+			<< errors;
+		ASSERT_EQ(Run({"--size", c.logicalSize, "--frames", "90", "--seed", "4", "-o",
+					  Output("logical.png")}),
+			0)
+			<< errors;
+		Canvas scaled, logical;
+		ASSERT_EQ(PngFile::Read(Output("scaled.png").c_str(), &scaled), B_OK);
+		ASSERT_EQ(PngFile::Read(Output("logical.png").c_str(), &logical), B_OK);
+		const int32 scale = std::stoi(c.scale);
+		ASSERT_EQ(scaled.Width(), std::stoi(c.size));
+		ASSERT_EQ(logical.Width(), (scaled.Width() + scale - 1) / scale);
+		ASSERT_EQ(logical.Height(), (scaled.Height() + scale - 1) / scale);
+		int32 wrong = 0;
+		for (int32 y = 0; y < scaled.Height(); y++)
+			for (int32 x = 0; x < scaled.Width(); x++)
+				wrong += scaled.PixelAt(x, y) != logical.PixelAt(x / scale, y / scale);
+		EXPECT_EQ(wrong, 0);
+		if (logical.Width() > 1) {
+			EXPECT_GT(LitPixels(logical), 0) << "a frame with fireworks on it";
+		}
+	}
+}
+
+TEST_F(Render, AutoAndOneAreTheScaleOfAPicture)
+{
+	for (const char* scale : {"1", "auto"}) {
+		SCOPED_TRACE(scale);
+		ASSERT_EQ(Run({"--size", "120x90", "--scale", scale, "--frames", "40", "--seed", "8", "-o",
+					  Output("scaled.png")}),
+			0)
+			<< errors;
+		ASSERT_EQ(
+			Run({"--size", "120x90", "--frames", "40", "--seed", "8", "-o", Output("plain.png")}),
+			0)
+			<< errors;
+		EXPECT_EQ(Bytes(Output("scaled.png")), Bytes(Output("plain.png")));
+	}
 }
 
 TEST_F(Render, NumbersGoBeforeTheExtensionOnly)
@@ -213,6 +276,18 @@ uint64 PixelHash(const Canvas& canvas)
 	return hash;
 }
 
+// A setting as the command line gives it: its key with - for _, booleans as a flag.
+std::vector<std::string> SettingWords(const std::string& key, const std::string& value)
+{
+	std::string option = "--" + key;
+	std::replace(option.begin(), option.end(), '_', '-');
+	if (value == "true")
+		return {option};
+	if (value == "false")
+		return {"--no-" + key};
+	return {option, value};
+}
+
 // Recorded frames: the simulation and its drawing must keep them bit for bit through any rework.
 // A mismatch prints the hash the frame has now.
 TEST_F(Render, FramesForASeedStayThoseRecorded)
@@ -256,7 +331,61 @@ TEST_F(Render, FramesForASeedStayThoseRecorded)
 		Canvas picture;
 		ASSERT_EQ(PngFile::Read(out.c_str(), &picture), B_OK);
 		EXPECT_EQ(PixelHash(picture), c.hash) << std::hex << "0x" << PixelHash(picture) << "ull";
+
+		// The same settings given for the run instead of stored make the same frame.
+		TemporaryDirectory freshHome;
+		std::vector<std::string> arguments = {"render", "--size", c.size, "--frames", c.frames,
+			"--seed", c.seed, "-o", out};
+		for (const auto& [key, value] : c.settings) {
+			std::vector<std::string> words = SettingWords(key, value);
+			arguments.insert(arguments.end(), words.begin(), words.end());
+		}
+		HostProcess given(arguments, {"XDG_CONFIG_HOME=" + freshHome.Path()});
+		ASSERT_EQ(given.Wait(), 0) << given.Errors();
+		ASSERT_EQ(PngFile::Read(out.c_str(), &picture), B_OK);
+		EXPECT_EQ(PixelHash(picture), c.hash) << "given on the command line";
 	}
+}
+
+// Settings given for a run stand in for those keys only, and the user's file is neither written
+// nor touched, nor is anything left behind.
+TEST_F(Render, SettingsGivenForARunLeaveTheFileAsItWas)
+{
+	TemporaryDirectory user, expected, temporary;
+	for (const TemporaryDirectory* home : {&user, &expected}) {
+		for (const auto& [key, value] : {std::pair{"numfireworks", "3"}, {"gravity", "2"},
+				 {"massive", "false"}, {"color_mode", "1"}}) {
+			HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + home->Path()});
+			ASSERT_EQ(set.Wait(), 0) << set.Errors();
+		}
+	}
+	for (const auto& [key, value] : {std::pair{"numfireworks", "50"}, {"massive", "true"}}) {
+		HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + expected.Path()});
+		ASSERT_EQ(set.Wait(), 0) << set.Errors();
+	}
+	const std::string file = user.File("BeVELK");
+	const std::string before = Bytes(file);
+	const auto modified = std::filesystem::last_write_time(file);
+
+	const std::vector<std::string> render = {"render", "--size", "200x150", "--frames", "60",
+		"--seed", "4"};
+	auto run = [&](const TemporaryDirectory& home, std::vector<std::string> arguments,
+				   const std::string& out) {
+		arguments.insert(arguments.begin(), render.begin(), render.end());
+		arguments.insert(arguments.end(), {"-o", out});
+		HostProcess bevelk(arguments,
+			{"XDG_CONFIG_HOME=" + home.Path(), "TMPDIR=" + temporary.Path()});
+		EXPECT_EQ(bevelk.Wait(), 0) << bevelk.Errors();
+		EXPECT_EQ(bevelk.Errors(), "");
+		return Bytes(out);
+	};
+	const std::string given = run(user, {"--numfireworks", "50", "--massive"}, Output("g.png"));
+	EXPECT_EQ(given, run(expected, {}, Output("e.png")));
+	EXPECT_NE(given, run(user, {}, Output("u.png")));
+
+	EXPECT_EQ(Bytes(file), before);
+	EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+	EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << "the run's settings are gone";
 }
 
 }  // namespace

@@ -13,7 +13,14 @@ namespace {
 constexpr auto kLimit = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
-template <typename Done> bool PollUntil(Done done)
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+}  // namespace
+
+bool XScreen::PollUntil(const std::function<bool()>& done)
 {
 	auto end = std::chrono::steady_clock::now() + kLimit;
 	while (!done()) {
@@ -23,13 +30,6 @@ template <typename Done> bool PollUntil(Done done)
 	}
 	return true;
 }
-
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-	return 0;
-}
-
-}  // namespace
 
 XScreen::XScreen() : display(XOpenDisplay(nullptr))
 {
@@ -114,6 +114,13 @@ void XScreen::GetSize(Window window, int* width, int* height)
 	}
 }
 
+void XScreen::GetFrame(Window window, int* x, int* y, int* width, int* height)
+{
+	GetSize(window, width, height);
+	Window child;
+	XTranslateCoordinates(display, window, Root(), 0, 0, x, y, &child);
+}
+
 std::vector<unsigned long> XScreen::Pixels(Window window)
 {
 	std::vector<unsigned long> pixels;
@@ -138,6 +145,21 @@ int XScreen::Lit(const std::vector<unsigned long>& pixels)
 	for (unsigned long pixel : pixels)
 		lit += pixel != 0;
 	return lit;
+}
+
+bool XScreen::WaitForLitOutside(Window window, int width, int height, int count)
+{
+	return PollUntil([&] {
+		int windowWidth = 0, windowHeight = 0;
+		GetSize(window, &windowWidth, &windowHeight);
+		std::vector<unsigned long> pixels = Pixels(window);
+		int lit = 0;
+		for (size_t i = 0; i < pixels.size(); i++) {
+			const int x = int(i % size_t(windowWidth)), y = int(i / size_t(windowWidth));
+			lit += pixels[i] != 0 && (x >= width || y >= height);
+		}
+		return lit >= count;
+	});
 }
 
 std::vector<unsigned long> XScreen::WaitForNewLitPicture(Window window,
@@ -264,6 +286,18 @@ bool XScreen::WaitForFocus(Window window)
 void XScreen::Resize(Window window, int width, int height)
 {
 	XResizeWindow(display, window, unsigned(width), unsigned(height));
+	XSync(display, False);
+}
+
+void XScreen::Unmap(Window window)
+{
+	XUnmapWindow(display, window);
+	XSync(display, False);
+}
+
+void XScreen::Destroy(Window window)
+{
+	XDestroyWindow(display, window);
 	XSync(display, False);
 }
 
