@@ -7,10 +7,12 @@
 #include <display/HeadlessDisplay.h>
 #include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
+#include <display/WaylandDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -22,6 +24,36 @@ DisplayServer* instance = nullptr;
 	MainLoop::Register([]() -> MainLoop& { return DisplayServer::Get(); });
 	return true;
 }();
+
+const char* Variable(const char* name)
+{
+	const char* value = getenv(name);
+	return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Wayland where the session has it: drawing there natively costs less than through XWayland, and
+// only there do menus and full screen follow the compositor. A daemon's window is an X window.
+std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::string* error)
+{
+	if (!HasDisplay()) {
+		*error = kNoDisplay;
+		return nullptr;
+	}
+	const char* wayland = Variable("WAYLAND_DISPLAY");
+	const char* x11 = Variable("DISPLAY");
+	const bool foreign = options.foreignWindow != 0 || options.rootWindow;
+	if (foreign && x11 == nullptr) {
+		*error = "drawing into a screen-saver daemon's window (-root, -window-id) needs an X "
+				 "display, and DISPLAY is not set";
+		return nullptr;
+	}
+	if (wayland != nullptr && !foreign) {
+		std::unique_ptr<DisplayBackend> backend = WaylandDisplay::Open(wayland, error);
+		if (backend != nullptr || x11 == nullptr)
+			return backend;
+	}
+	return SdlDisplay::Open(options, error);
+}
 
 }  // namespace
 
@@ -50,8 +82,8 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 	case DisplayOptions::Kind::headless:
 		backend = std::make_unique<HeadlessDisplay>();
 		break;
-	case DisplayOptions::Kind::sdl:
-		backend = SdlDisplay::Open(options, error);
+	case DisplayOptions::Kind::desktop:
+		backend = OpenDesktop(options, error);
 		break;
 	case DisplayOptions::Kind::terminal:
 		backend = TerminalDisplay::Open(error);
@@ -96,8 +128,11 @@ void DisplayServer::SetShown(const Surface& surface, bool shown)
 			std::lock_guard<std::mutex> surfaceLock(surface->mutex);
 			surface->shown = shown;
 			surface->changed = true;
-			if (shown)
+			if (shown) {
 				surface->order = nextOrder++;
+				if (surface->parent.expired() && active != surface)
+					surface->parent = active;
+			}
 		}
 		if (shown)
 			Activate(surface);
@@ -125,7 +160,7 @@ DisplayServer::Surface DisplayServer::AdoptParent(const Surface& surface, const 
 		if (Surface parent = surface->parent.lock())
 			return parent;
 	}
-	Surface parent = owner != nullptr ? owner : Frontmost(surface);
+	Surface parent = owner != nullptr || active == surface ? owner : active;
 	// A dialog opened from a window that a dialog blocks belongs over that dialog.
 	if (Surface modal = TopModal();
 		modal != nullptr && modal != surface && (parent == nullptr || Blocked(parent)))
@@ -181,7 +216,7 @@ void DisplayServer::ApplicationCreated()
 
 void DisplayServer::Run(const std::function<bool()>& round)
 {
-	while (round())
+	while (backend->Failure().empty() && round())
 		Pump();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
@@ -277,6 +312,10 @@ void DisplayServer::Route(InputEvent& event)
 		event.surface->messenger.SendMessage(&moved);
 		return;
 	}
+	case InputEvent::Type::dismissed:
+		// Gone from the screen already: no window of ours can refuse that.
+		event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
 	case InputEvent::Type::activated: {
 		std::lock_guard<std::mutex> lock(mutex);
 		if (!Blocked(event.surface))
@@ -298,7 +337,8 @@ void DisplayServer::RouteMouse(InputEvent& event)
 {
 	std::lock_guard<std::mutex> lock(mutex);
 	pointer = event.where;
-	Surface under = WindowUnder(event.where);
+	Surface under = event.surface != nullptr ? (Shown(event.surface) ? event.surface : nullptr)
+											 : WindowUnder(event.where);
 	switch (event.type) {
 	case InputEvent::Type::mouseMoved:
 		if (hover != nullptr && hover != under && hover != grab)
@@ -419,6 +459,12 @@ void DisplayServer::ActivateTopmost()
 	Activate(topmost);
 }
 
+bool DisplayServer::Shown(const Surface& surface)
+{
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	return surface->shown;
+}
+
 DisplayServer::Surface DisplayServer::WindowUnder(BPoint where)
 {
 	Surface found;
@@ -426,22 +472,6 @@ DisplayServer::Surface DisplayServer::WindowUnder(BPoint where)
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> lock(surface->mutex);
 		if (surface->shown && surface->order > foundOrder && surface->frame.Contains(where)) {
-			foundOrder = surface->order;
-			found = surface;
-		}
-	}
-	return found;
-}
-
-// The shown window that lies above all others, of those the window manager frames.
-DisplayServer::Surface DisplayServer::Frontmost(const Surface& except)
-{
-	Surface found;
-	uint64 foundOrder = 0;
-	for (const Surface& surface : surfaces) {
-		std::lock_guard<std::mutex> lock(surface->mutex);
-		if (surface != except && surface->shown && surface->style.bordered
-			&& surface->order > foundOrder) {
 			foundOrder = surface->order;
 			found = surface;
 		}

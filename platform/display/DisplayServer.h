@@ -24,6 +24,8 @@ public:
 	DisplayBackend& Backend() { return *backend; }
 	void GetScreenSize(int32* width, int32* height);
 	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
+	// Why windows cannot reach the screen any more; empty while they can.
+	std::string Failure() const { return backend->Failure(); }
 
 	// Surfaces, from any thread.
 	void AddSurface(const std::shared_ptr<WindowSurface>& surface);
@@ -33,7 +35,7 @@ public:
 	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
 	// Makes a modal surface, before it is first shown, a dialog of `owner` (the window that shows
 	// it) or, when a modal window stands above `owner`, of the topmost such; with no owner, of the
-	// frontmost framed window. A surface keeps the parent it took first. Returns the parent, if any.
+	// active window. A surface keeps the parent it took first. Returns the parent, if any.
 	std::shared_ptr<WindowSurface> AdoptParent(const std::shared_ptr<WindowSurface>& surface,
 		const std::shared_ptr<WindowSurface>& owner);
 	// The surface of the window that `window` addresses, while it is on the display.
@@ -72,9 +74,9 @@ private:
 	void Activate(const Surface& surface);
 	void ActivateTopmost();
 	void Forget(const Surface& surface);
+	static bool Shown(const Surface& surface);
 	Surface WindowUnder(BPoint where);
 	Surface TopModal();
-	Surface Frontmost(const Surface& except);
 	bool Blocked(const Surface& surface);
 	void PostMouse(const Surface& surface, uint32 what, const InputEvent& event, bool exited);
 	void PostDrop(const Surface& surface, BPoint where);

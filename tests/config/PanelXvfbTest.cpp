@@ -204,13 +204,19 @@ TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
 		screen->StackingIndex(screen->TopLevel(window)))
 		<< "the settings window was raised over its dialog";
 
-	// Minimising the picker takes the settings window with it, and bringing that back brings both.
+	// Minimising the picker takes the settings window with it, and bringing that back brings both,
+	// each to its place.
+	int windowX = 0, windowY = 0, pickerX = 0, pickerY = 0;
+	screen->GetPosition(window, &windowX, &windowY);
+	screen->GetPosition(picker, &pickerX, &pickerY);
 	XScreen::Xdotool("windowminimize " + Hex(picker));
 	EXPECT_TRUE(screen->WaitForIconic(picker, true));
 	EXPECT_TRUE(screen->WaitForIconic(window, true)) << "the settings window stayed, dead";
 	XScreen::Xdotool("windowactivate " + Hex(window));
 	EXPECT_TRUE(screen->WaitForIconic(window, false));
 	EXPECT_TRUE(screen->WaitForIconic(picker, false));
+	EXPECT_TRUE(screen->WaitForPosition(window, windowX, windowY));
+	EXPECT_TRUE(screen->WaitForPosition(picker, pickerX, pickerY));
 
 	// The window manager's close button cancels: nothing is stored, and the settings window
 	// takes input again.

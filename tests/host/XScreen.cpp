@@ -250,6 +250,21 @@ bool XScreen::WaitForIconic(Window window, bool iconic)
 	});
 }
 
+void XScreen::GetPosition(Window window, int* x, int* y)
+{
+	Window child = 0;
+	XTranslateCoordinates(display, window, Root(), 0, 0, x, y, &child);
+}
+
+bool XScreen::WaitForPosition(Window window, int x, int y)
+{
+	return PollUntil([&] {
+		int nowX = 0, nowY = 0;
+		GetPosition(window, &nowX, &nowY);
+		return nowX == x && nowY == y;
+	});
+}
+
 void XScreen::RequestClose(Window window)
 {
 	XEvent event = {};

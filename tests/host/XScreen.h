@@ -51,6 +51,10 @@ public:
 	int StackingIndex(Window topLevel);
 	// Waits until the window manager has set the window iconic (minimised) or normal.
 	bool WaitForIconic(Window window, bool iconic);
+	// Where the window lies on the screen, and a wait until it lies there (a window manager may
+	// still be animating it into place).
+	void GetPosition(Window window, int* x, int* y);
+	bool WaitForPosition(Window window, int x, int y);
 	// What a pager or the window manager's close button asks for (_NET_CLOSE_WINDOW).
 	void RequestClose(Window window);
 
