@@ -95,8 +95,7 @@ TEST_F(PanelDialogTest, EnterIsOkEscapeAndCloseAreCancel)
 		Settings changed = stored;
 		if (std::string(c.title) == "ColorSelector") {
 			dialog->Lock();
-			BColorControl* control =
-				dynamic_cast<BColorControl*>(dialog->FindView("ColorChoose"));
+			BColorControl* control = dynamic_cast<BColorControl*>(dialog->FindView("ColorChoose"));
 			const BRect ramp = control->RampFrame(0);
 			const BPoint end = control->ConvertToWindow(BPoint(ramp.right, MiddleOf(ramp).y));
 			dialog->Unlock();
@@ -252,10 +251,9 @@ TEST_F(PanelDialogTest, LikeLabelsShareOneSize)
 	};
 	const std::vector<std::vector<Label>> kinds = {
 		{{hostWindow, "RandOne"}, {hostWindow, "RandTwo"}, {hostWindow, "RandThree"},
-			{options, "Standard"}, {options, "Swirlie"}, {options, "Massive"},
-			{options, "Multi"}},
-		{{hostWindow, "numfireworks"}, {hostWindow, "ColorModeMenuField"},
-			{options, "updateSpeed"}, {options, "GravityMenuField"}, {options, "clearScreen"}},
+			{options, "Standard"}, {options, "Swirlie"}, {options, "Massive"}, {options, "Multi"}},
+		{{hostWindow, "numfireworks"}, {hostWindow, "ColorModeMenuField"}, {options, "updateSpeed"},
+			{options, "GravityMenuField"}, {options, "clearScreen"}},
 		{{hostWindow, "Color1Button"}, {hostWindow, "MiscOptions"}, {options, "Cancel"},
 			{options, "OK"}, {options, "Defaults"}},
 	};

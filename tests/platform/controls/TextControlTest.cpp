@@ -241,8 +241,8 @@ TEST_F(TextControlTest, LongTextKeepsTheCaretInTheField)
 TEST_F(TextControlTest, TextWiderThanTheFieldShowsWholeAtASmallerSize)
 {
 	BTextControl* narrow = Add(window,
-		new BTextControl(BRect(10, 50, 225, 70), "narrow", "Clear screen after how many frames:",
-			"", nullptr));
+		new BTextControl(BRect(10, 50, 225, 70), "narrow",
+			"Clear screen after how many frames:", "", nullptr));
 	for (const char* digits : {"7", "100", "1000"}) {
 		SCOPED_TRACE(digits);
 		window->Lock();
