@@ -1,6 +1,6 @@
 // The rasterizer against the floor of what a frame can cost: a whole-frame fill beside memset of
 // the same buffer, and the many tiny ellipses that fireworks draw.
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 
 #include <benchmark/benchmark.h>
 

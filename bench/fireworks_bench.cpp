@@ -5,7 +5,7 @@
 #include "fireworks/StandardFireWork.h"
 #include "fireworks/Swirlie.h"
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 #include <benchmark/benchmark.h>

@@ -1,20 +1,16 @@
 // Presenting a full-screen frame through the SDL display on a private X server: a frame that
 // clears everything and draws a few dots (what the saver does between clears), beside one in
 // which every pixel changes.
+#include "RunningApp.h"
 #include "Xvfb.h"
 
-#include <app/AppDefs.h>
-#include <app/Application.h>
-#include <display/Display.h>
 #include <display/DisplayServer.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/Window.h>
 
 #include <benchmark/benchmark.h>
 
-#include <future>
-#include <memory>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -23,25 +19,15 @@ constexpr int32 kHeight = 1080;
 
 struct Screen {
 	Xvfb xvfb{kWidth, kHeight};
-	std::unique_ptr<BApplication> app;
-	std::thread pump;
+	std::optional<RunningApp> running;
 	BWindow* window = nullptr;
 
 	Screen()
 	{
-		std::promise<bool> opened;
-		pump = std::thread([this, &opened] {
-			std::string error;
-			DisplayOptions options;
-			if (!xvfb.Available() || OpenDisplay(options, &error) != B_OK) {
-				opened.set_value(false);
-				return;
-			}
-			app = std::make_unique<BApplication>("application/x-vnd.bevelk-present-bench");
-			opened.set_value(true);
-			app->Run();
-		});
-		if (!opened.get_future().get())
+		if (!xvfb.Available())
+			return;
+		running.emplace(DisplayOptions());
+		if (running->App() == nullptr)
 			return;
 		window = new BWindow(BRect(0, 0, 9, 9), "bench", B_NO_BORDER_WINDOW_LOOK,
 			B_NORMAL_WINDOW_FEEL, 0);
@@ -56,9 +42,6 @@ struct Screen {
 			window->Lock();
 			window->Quit();
 		}
-		if (app != nullptr)
-			app->PostMessage(B_QUIT_REQUESTED);
-		pump.join();
 	}
 
 	// Draws with the window locked, hands the frame over and waits until it is on the screen.

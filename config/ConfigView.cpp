@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -51,6 +52,12 @@ constexpr BRect kSwatches[3] = {BRect(105, 30, 145, 55), BRect(105, 60, 145, 85)
 	BRect(105, 90, 145, 115)};
 constexpr rgb_color kFixedColors[3] = {make_color(203, 0, 51, 255), make_color(255, 255, 255, 255),
 	make_color(0, 51, 203, 255)};
+
+// The gravity menu's items and the gravities they stand for.
+constexpr struct {
+	const char* label;
+	double value;
+} kGravities[3] = {{"Low", 0.5}, {"Normal", 1.0}, {"High", 2.0}};
 
 BMessage* MakeMessage(uint32 what, const char* field, int8 value)
 {
@@ -435,23 +442,12 @@ void ConfigView::FollowInOptions(const Settings& shown, const Settings& now)
 	// The slider shows a delay outside its range at its nearest end.
 	if (updateSpeedSlider->Value() == std::clamp(int32(shown.updatespeed / 1000), 1, 100))
 		updateSpeedSlider->SetValue(int32(now.updatespeed / 1000));
-	auto itemFor = [this](double value) {
-		return value == 0.5 ? lowItem
-			: value == 1.0  ? normalItem
-			: value == 2.0  ? highItem
-							: nullptr;
-	};
-	BMenuItem* marked = nullptr;
-	for (BMenuItem* item : {lowItem, normalItem, highItem}) {
-		if (item->IsMarked())
-			marked = item;
-	}
-	if (marked == itemFor(shown.gravity)) {
-		if (BMenuItem* item = itemFor(now.gravity))
-			item->SetMarked(true);
-		else if (marked != nullptr)
-			marked->SetMarked(false);
-	}
+	bool gravityAsShown = true;
+	for (size_t i = 0; i < std::size(kGravities); i++)
+		gravityAsShown =
+			gravityAsShown && gravityItems[i]->IsMarked() == (shown.gravity == kGravities[i].value);
+	if (gravityAsShown)
+		MarkGravity(now.gravity);
 	if (clearScreenText->Text() == std::to_string(shown.clearscreen))
 		clearScreenText->SetText(std::to_string(now.clearscreen).c_str());
 	optionsWindow->Unlock();
@@ -563,18 +559,11 @@ void ConfigView::ShowOptionsDialog()
 	optionsView->AddChild(updateSpeedSlider);
 
 	BPopUpMenu* gravityMenu = new BPopUpMenu("GravityPopUpMenu", true, true, B_ITEMS_IN_COLUMN);
-	struct GravityItem {
-		BMenuItem** member;
-		const char* label;
-		double value;
-	};
-	const GravityItem gravities[3] = {{&lowItem, "Low", 0.5}, {&normalItem, "Normal", 1.0},
-		{&highItem, "High", 2.0}};
-	for (const GravityItem& item : gravities) {
-		*item.member = new BMenuItem(item.label, nullptr);
-		(*item.member)->SetMarked(gravity == item.value);
-		gravityMenu->AddItem(*item.member);
+	for (size_t i = 0; i < std::size(kGravities); i++) {
+		gravityItems[i] = new BMenuItem(kGravities[i].label, nullptr);
+		gravityMenu->AddItem(gravityItems[i]);
 	}
+	MarkGravity(gravity);
 	BMenuField* gravityField = new BMenuField(BRect(5, 155, 200, 180), "GravityMenuField",
 		"Gravity:", gravityMenu, kFollowLeftTop, kControlFlags);
 	gravityField->SetDivider(45);
@@ -620,12 +609,10 @@ void ConfigView::TakeOptions()
 	swirlie = swirlieBox->Value() != 0;
 	massive = massiveBox->Value() != 0;
 	multi = multiBox->Value() != 0;
-	if (lowItem->IsMarked())
-		gravity = 0.5;
-	if (normalItem->IsMarked())
-		gravity = 1.0;
-	if (highItem->IsMarked())
-		gravity = 2.0;
+	for (size_t i = 0; i < std::size(kGravities); i++) {
+		if (gravityItems[i]->IsMarked())
+			gravity = kGravities[i].value;
+	}
 	updatespeed = uint32(updateSpeedSlider->Value()) * 1000;
 	clearscreen = ParseUnsigned(clearScreenText->Text());
 	QuitOptionsWindow();
@@ -642,10 +629,16 @@ void ConfigView::ResetOptions()
 	multiBox->SetValue(1);
 	massiveBox->SetValue(1);
 	updateSpeedSlider->SetValue(50);
-	normalItem->SetMarked(true);
+	MarkGravity(Settings().gravity);
 	clearScreenText->SetText("0");
 	optionsWindow->Unlock();
 	Invalidate();
+}
+
+void ConfigView::MarkGravity(double value)
+{
+	for (size_t i = 0; i < std::size(kGravities); i++)
+		gravityItems[i]->SetMarked(value == kGravities[i].value);
 }
 
 // Both expect the window locked by this thread; quitting it releases the lock.
@@ -664,6 +657,6 @@ void ConfigView::QuitOptionsWindow()
 	optionsView = nullptr;
 	standardBox = swirlieBox = massiveBox = multiBox = nullptr;
 	updateSpeedSlider = nullptr;
-	lowItem = normalItem = highItem = nullptr;
+	std::fill(std::begin(gravityItems), std::end(gravityItems), nullptr);
 	clearScreenText = nullptr;
 }

@@ -70,6 +70,8 @@ private:
 	void ResetOptions();
 	void QuitColorWindow();
 	void QuitOptionsWindow();
+	// Marks the gravity menu's item for `value`, if it has one.
+	void MarkGravity(double value);
 	// The settings as the panel holds them.
 	Settings Current() const;
 	// Takes what the file now holds for every setting not changed on this panel.
@@ -90,9 +92,7 @@ private:
 	BMenuItem* groupColorItem = nullptr;
 	BMenuItem* singleColorItem = nullptr;
 	BMenuItem* mixedItem = nullptr;
-	BMenuItem* lowItem = nullptr;
-	BMenuItem* normalItem = nullptr;
-	BMenuItem* highItem = nullptr;
+	BMenuItem* gravityItems[3] = {};  // Low, Normal, High
 	rgb_color color_one = make_color(0, 0, 0, 255);
 	rgb_color color_two = make_color(0, 0, 0, 255);
 	rgb_color color_three = make_color(0, 0, 0, 255);

@@ -3,7 +3,7 @@
 #include "fireworks/GetRandom.h"
 #include "fireworks/Particle.h"
 
-#include <interface/Rect.h>
+#include <graphics/Rect.h>
 
 #include <utility>
 

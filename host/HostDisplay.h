@@ -2,9 +2,5 @@
 
 #include <display/Display.h>
 
-// Whether the environment names a display to open windows on. SDL would start without one (on
-// its offscreen driver), so this is decided before any backend is opened.
-bool HasDisplay();
-
 // Opens the backend, or throws std::runtime_error with what to do instead.
 void OpenHostDisplay(const DisplayOptions& options);

@@ -5,8 +5,8 @@
 #include "SaverRunner.h"
 #include "SignalWatcher.h"
 
-#include <interface/Canvas.h>
-#include <interface/PngFile.h>
+#include <graphics/Canvas.h>
+#include <graphics/PngFile.h>
 #include <interface/View.h>
 #include <kernel/VirtualClock.h>
 #include <screensaver/ScreenSaver.h>

@@ -52,10 +52,9 @@ Setup Resolve(const CommandLine& line)
 	}
 	if (mode == Mode::Automatic && !HasDisplay()) {
 		if (!isatty(STDOUT_FILENO))
-			throw std::runtime_error(
-				"there is no display to run on (DISPLAY is not set) and no terminal: run it on a "
-				"desktop or set DISPLAY, give --terminal in a terminal, or write pictures with "
-				"'bevelk render'");
+			throw std::runtime_error(std::string(kNoDisplay)
+				+ " and no terminal: run it on a desktop or set DISPLAY, give --terminal in a "
+				  "terminal, or write pictures with 'bevelk render'");
 		mode = Mode::Terminal;
 	}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Rect.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
-#include <interface/Rect.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Rect.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <atomic>

@@ -44,7 +44,7 @@ void* PrefsDB::GetDBEntry(const char* name, attr_info info)
 	return buffer;
 }
 
-template <typename T> status_t PrefsDB::GetValue(const char* name, type_code type, T* value)
+template <typename T> status_t PrefsDB::GetValue(const char* name, T* value, type_code type)
 {
 	if (value == nullptr)
 		return B_ERROR;
@@ -56,51 +56,52 @@ template <typename T> status_t PrefsDB::GetValue(const char* name, type_code typ
 	return B_OK;
 }
 
-template <typename T> status_t PrefsDB::SetValue(const char* name, type_code type, const T& value)
+template <typename T> status_t PrefsDB::SetValue(const char* name, const T& value)
 {
-	return WriteAttr(name, type, 0, &value, sizeof(T)) == ssize_t(sizeof(T)) ? B_OK : B_ERROR;
+	return WriteAttr(name, kTypeCode<T>, 0, &value, sizeof(T)) == ssize_t(sizeof(T)) ? B_OK
+																					 : B_ERROR;
 }
 
 status_t PrefsDB::Get(const char* name, rgb_color* value)
 {
-	return GetValue(name, B_RGB_COLOR_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, int32* value)
 {
-	return GetValue(name, B_INT32_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, uint8* value)
 {
-	return GetValue(name, B_UINT8_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, uint32* value)
 {
-	return GetValue(name, B_UINT32_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, BPoint* value)
 {
-	return GetValue(name, B_POINT_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, float* value)
 {
-	return GetValue(name, B_FLOAT_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, double* value)
 {
-	return GetValue(name, B_DOUBLE_TYPE, value);
+	return GetValue(name, value);
 }
 
 status_t PrefsDB::Get(const char* name, bool* value)
 {
 	// Any stored byte but 0 is true, so a damaged byte cannot make an invalid bool.
 	uint8 byte;
-	if (value == nullptr || GetValue(name, B_BOOL_TYPE, &byte) != B_OK)
+	if (value == nullptr || GetValue(name, &byte, kTypeCode<bool>) != B_OK)
 		return B_ERROR;
 	*value = byte != 0;
 	return B_OK;
@@ -124,42 +125,42 @@ status_t PrefsDB::Get(const char* name, char* value, size_t size)
 
 status_t PrefsDB::Set(const char* name, rgb_color value)
 {
-	return SetValue(name, B_RGB_COLOR_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, int32 value)
 {
-	return SetValue(name, B_INT32_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, uint8 value)
 {
-	return SetValue(name, B_UINT8_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, uint32 value)
 {
-	return SetValue(name, B_UINT32_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, BPoint value)
 {
-	return SetValue(name, B_POINT_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, float value)
 {
-	return SetValue(name, B_FLOAT_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, double value)
 {
-	return SetValue(name, B_DOUBLE_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, bool value)
 {
-	return SetValue(name, B_BOOL_TYPE, value);
+	return SetValue(name, value);
 }
 
 status_t PrefsDB::Set(const char* name, const char* value)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
-#include <interface/Point.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Point.h>
 #include <storage/File.h>
 #include <storage/FindDirectory.h>
+#include <support/TypeCode.h>
 
 // A typed key/value store kept as the attributes of one file, opened for one pass of reads or
 // writes. The pass is one transaction (see BNode): a Set is seen at once by this store's Gets, but
@@ -58,8 +59,9 @@ public:
 	bool HasAttr(const char* name);
 
 private:
-	template <typename T> status_t GetValue(const char* name, type_code type, T* value);
-	template <typename T> status_t SetValue(const char* name, type_code type, const T& value);
+	template <typename T>
+	status_t GetValue(const char* name, T* value, type_code type = kTypeCode<T>);
+	template <typename T> status_t SetValue(const char* name, const T& value);
 
 	status_t initStatus = B_NO_INIT;
 };

@@ -2,7 +2,7 @@
 
 #include "settings/PrefsDB.h"
 
-#include <support/TypeConstants.h>
+#include <support/TypeCode.h>
 
 namespace {
 
@@ -13,13 +13,6 @@ template <typename T> struct Stored {
 template <> struct Stored<double> {
 	using Type = float;
 };
-
-template <typename T> constexpr type_code kTypeCode = 0;
-template <> constexpr type_code kTypeCode<uint32> = B_UINT32_TYPE;
-template <> constexpr type_code kTypeCode<float> = B_FLOAT_TYPE;
-template <> constexpr type_code kTypeCode<bool> = B_BOOL_TYPE;
-template <> constexpr type_code kTypeCode<rgb_color> = B_RGB_COLOR_TYPE;
-template <> constexpr type_code kTypeCode<uint8> = B_UINT8_TYPE;
 
 template <typename T> constexpr const char* kTypeName = "";
 template <> constexpr const char* kTypeName<uint32> = "uint32";

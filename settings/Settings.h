@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/GraphicsDefs.h>
+#include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
 #include <string>

@@ -1,14 +1,14 @@
 #include <app/Application.h>
 
-#include <display/DisplayServer.h>
-#include <interface/Window.h>
+#include <app/MainLoop.h>
+#include <app/WindowRegistry.h>
 
 BApplication* be_app = nullptr;
 
 BApplication::BApplication(const char* signature) : BLooper(signature)
 {
 	be_app = this;
-	DisplayServer::Get().ApplicationCreated();
+	MainLoop::Get().ApplicationCreated();
 	// Run may be called on another thread than this one; the loop locks around each message.
 	Unlock();
 }
@@ -16,13 +16,7 @@ BApplication::BApplication(const char* signature) : BLooper(signature)
 BApplication::~BApplication()
 {
 	// Windows left open are quit, the newest (alerts, dialogs) first.
-	std::vector<BMessenger> windows;
-	DisplayServer& server = DisplayServer::Get();
-	for (int32 i = server.CountWindows() - 1; i >= 0; i--) {
-		if (BWindow* window = server.WindowAt(i))
-			windows.emplace_back(window);
-	}
-	for (const BMessenger& messenger : windows) {
+	for (const BMessenger& messenger : WindowRegistry::NewestFirst()) {
 		BLooper* looper = nullptr;
 		if (messenger.LockTarget() && messenger.Target(&looper) != nullptr)
 			looper->Quit();
@@ -32,12 +26,11 @@ BApplication::~BApplication()
 
 thread_id BApplication::Run()
 {
-	DisplayServer& server = DisplayServer::Get();
 	if (Lock()) {
 		ReadyToRun();
 		Unlock();
 	}
-	server.Run([this] { return DispatchQueued(); });
+	MainLoop::Get().Run([this] { return DispatchQueued(); });
 	return Thread();
 }
 
@@ -55,15 +48,15 @@ void BApplication::ReadyToRun() {}
 
 void BApplication::MessageQueued()
 {
-	DisplayServer::Get().Wake();
+	MainLoop::Get().Wake();
 }
 
 int32 BApplication::CountWindows() const
 {
-	return DisplayServer::Get().CountWindows();
+	return WindowRegistry::Count();
 }
 
 BWindow* BApplication::WindowAt(int32 index) const
 {
-	return DisplayServer::Get().WindowAt(index);
+	return WindowRegistry::At(index);
 }

@@ -4,8 +4,9 @@
 
 class BWindow;
 
-// Runs the display's event pump on the thread that calls Run() (the main thread): routes input to
-// windows as messages and presents their canvases. Nothing blocks that thread.
+// Runs the main loop (the display's event pump) on the thread that calls Run(), the main thread:
+// it routes input to windows as messages and presents their canvases. Nothing blocks that thread.
+// The windows are those the interface kit registered (WindowRegistry).
 class BApplication : public BLooper {
 public:
 	explicit BApplication(const char* signature);

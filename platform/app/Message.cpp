@@ -1,5 +1,7 @@
 #include <app/Message.h>
 
+#include <support/TypeCode.h>
+
 #include <cstring>
 #include <utility>
 
@@ -20,48 +22,6 @@ struct BMessage::Field {
 namespace {
 
 constexpr const char* kDropPointName = "_drop_point_";
-
-template <typename T> constexpr type_code TypeOf();
-template <> constexpr type_code TypeOf<int8>()
-{
-	return B_INT8_TYPE;
-}
-template <> constexpr type_code TypeOf<int32>()
-{
-	return B_INT32_TYPE;
-}
-template <> constexpr type_code TypeOf<int64>()
-{
-	return B_INT64_TYPE;
-}
-template <> constexpr type_code TypeOf<uint32>()
-{
-	return B_UINT32_TYPE;
-}
-template <> constexpr type_code TypeOf<bool>()
-{
-	return B_BOOL_TYPE;
-}
-template <> constexpr type_code TypeOf<float>()
-{
-	return B_FLOAT_TYPE;
-}
-template <> constexpr type_code TypeOf<double>()
-{
-	return B_DOUBLE_TYPE;
-}
-template <> constexpr type_code TypeOf<BPoint>()
-{
-	return B_POINT_TYPE;
-}
-template <> constexpr type_code TypeOf<BRect>()
-{
-	return B_RECT_TYPE;
-}
-template <> constexpr type_code TypeOf<const void*>()
-{
-	return B_POINTER_TYPE;
-}
 
 }  // namespace
 
@@ -213,14 +173,14 @@ int32 BMessage::CountNames() const
 
 template <typename T> status_t BMessage::AddValue(const char* name, const T& value)
 {
-	return AddData(name, TypeOf<T>(), &value, sizeof(T));
+	return AddData(name, kTypeCode<T>, &value, sizeof(T));
 }
 
 template <typename T> status_t BMessage::FindValue(const char* name, int32 index, T* value) const
 {
 	const void* data;
 	ssize_t size;
-	status_t result = FindData(name, TypeOf<T>(), index, &data, &size);
+	status_t result = FindData(name, kTypeCode<T>, index, &data, &size);
 	if (result != B_OK)
 		return result;
 	if (value == nullptr || size != ssize_t(sizeof(T)))
@@ -231,7 +191,7 @@ template <typename T> status_t BMessage::FindValue(const char* name, int32 index
 
 template <typename T> status_t BMessage::ReplaceValue(const char* name, const T& value)
 {
-	return ReplaceData(name, TypeOf<T>(), 0, &value, sizeof(T));
+	return ReplaceData(name, kTypeCode<T>, 0, &value, sizeof(T));
 }
 
 status_t BMessage::AddInt8(const char* name, int8 value)

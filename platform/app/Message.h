@@ -1,9 +1,9 @@
 #pragma once
 
 #include <app/AppDefs.h>
-#include <interface/GraphicsDefs.h>
-#include <interface/Point.h>
-#include <interface/Rect.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 #include <support/TypeConstants.h>
 

@@ -2,13 +2,20 @@
 
 #include <display/DisplayServer.h>
 
+#include <cstdlib>
+
+bool HasDisplay()
+{
+	for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+		const char* value = getenv(name);
+		if (value != nullptr && value[0] != '\0')
+			return true;
+	}
+	return false;
+}
+
 status_t OpenDisplay(const DisplayOptions& options, std::string* error)
 {
 	std::string ignored;
 	return DisplayServer::Open(options, error != nullptr ? error : &ignored);
-}
-
-void GetScreenSize(int32* width, int32* height)
-{
-	DisplayServer::Get().GetScreenSize(width, height);
 }

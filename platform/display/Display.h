@@ -15,10 +15,14 @@ struct DisplayOptions {
 	bool rootWindow = false;
 };
 
+// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). SDL
+// would start without one, on its offscreen driver, so this is decided before anything is opened.
+bool HasDisplay();
+// What the user is told when there is none; callers add what to do instead.
+inline constexpr char kNoDisplay[] =
+	"there is no display to run on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+
 // Opens the backend; on failure returns an error and sets `error` to a sentence for the user
 // (no display, an unknown window id, stdout not a terminal). Call it on the thread that will
 // run BApplication::Run. A second call fails.
 status_t OpenDisplay(const DisplayOptions& options, std::string* error);
-
-// The size of the screen in pixels (of the terminal in half blocks, of a foreign window).
-void GetScreenSize(int32* width, int32* height);

@@ -6,7 +6,7 @@
 #include <display/HeadlessDisplay.h>
 #include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
-#include <interface/InterfaceDefs.h>
+#include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
@@ -15,6 +15,12 @@ namespace {
 
 std::mutex instanceMutex;
 DisplayServer* instance = nullptr;
+
+// BApplication runs the display as its main loop; the library registers it as it loads.
+[[maybe_unused]] const bool registered = [] {
+	MainLoop::Register([]() -> MainLoop& { return DisplayServer::Get(); });
+	return true;
+}();
 
 }  // namespace
 
@@ -61,22 +67,18 @@ void DisplayServer::GetScreenSize(int32* width, int32* height)
 	backend->GetScreenSize(width, height);
 }
 
-std::shared_ptr<WindowSurface> DisplayServer::AddWindow(BWindow* window)
+void DisplayServer::AddSurface(const Surface& surface)
 {
-	auto surface = std::make_shared<WindowSurface>();
-	surface->window = window;
 	std::lock_guard<std::mutex> lock(mutex);
 	surfaces.push_back(surface);
-	return surface;
 }
 
-void DisplayServer::RemoveWindow(const Surface& surface)
+void DisplayServer::RemoveSurface(const Surface& surface)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
 		surface->removed = true;
 		surface->shown = false;
-		surface->window = nullptr;
 	}
 	{
 		std::lock_guard<std::mutex> lock(mutex);
@@ -114,34 +116,12 @@ void DisplayServer::Forget(const Surface& surface)
 		ActivateTopmost();
 }
 
-int32 DisplayServer::CountWindows()
-{
-	int32 count = 0;
-	std::lock_guard<std::mutex> lock(mutex);
-	for (const Surface& surface : surfaces) {
-		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		count += surface->window != nullptr;
-	}
-	return count;
-}
-
-BWindow* DisplayServer::WindowAt(int32 index)
+std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BMessenger& window)
 {
 	std::lock_guard<std::mutex> lock(mutex);
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (surface->window != nullptr && index-- == 0)
-			return surface->window;
-	}
-	return nullptr;
-}
-
-std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BWindow* window)
-{
-	std::lock_guard<std::mutex> lock(mutex);
-	for (const Surface& surface : surfaces) {
-		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (window != nullptr && surface->window == window)
+		if (surface->messenger == window && !surface->removed)
 			return surface;
 	}
 	return nullptr;
@@ -248,12 +228,7 @@ void DisplayServer::Route(InputEvent& event)
 		return;
 	case InputEvent::Type::closeRequested: {
 		std::lock_guard<std::mutex> lock(mutex);
-		uint32 flags;
-		{
-			std::lock_guard<std::mutex> surfaceLock(event.surface->mutex);
-			flags = event.surface->flags;
-		}
-		if ((flags & B_NOT_CLOSABLE) == 0 && !Blocked(event.surface))
+		if (event.surface->style.closable && !Blocked(event.surface))
 			event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
 		return;
 	}
@@ -407,8 +382,7 @@ DisplayServer::Surface DisplayServer::TopModal()
 	uint64 foundOrder = 0;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		if (surface->shown && surface->feel == B_MODAL_APP_WINDOW_FEEL
-			&& surface->order > foundOrder) {
+		if (surface->shown && surface->style.modal && surface->order > foundOrder) {
 			foundOrder = surface->order;
 			found = surface;
 		}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <app/MainLoop.h>
 #include <app/Message.h>
 #include <display/Display.h>
 #include <display/DisplayBackend.h>
@@ -11,17 +12,10 @@
 #include <string>
 #include <vector>
 
-class BWindow;
-
-// Internal messages from the main thread to windows.
-enum : uint32 {
-	// A drop: "message" is the dropped message, "where" the point in window coordinates.
-	kDropMessage = 0x5F445250,  // '_DRP'
-};
-
-// The process's display: its backend, the windows on it, and the routing of input to them.
-// Windows talk to it from their threads; BApplication::Run pumps it on the main thread.
-class DisplayServer {
+// The process's display: its backend, the windows' surfaces on it, and the routing of input to
+// them. Windows reach it through their connections (WindowConnection) from their threads;
+// BApplication::Run runs it as the main loop.
+class DisplayServer : public MainLoop {
 public:
 	// The display that OpenDisplay chose, or a headless one.
 	static DisplayServer& Get();
@@ -31,28 +25,26 @@ public:
 	void GetScreenSize(int32* width, int32* height);
 	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
 
-	// Windows, from any thread.
-	std::shared_ptr<WindowSurface> AddWindow(BWindow* window);
-	void RemoveWindow(const std::shared_ptr<WindowSurface>& surface);
+	// Surfaces, from any thread.
+	void AddSurface(const std::shared_ptr<WindowSurface>& surface);
+	void RemoveSurface(const std::shared_ptr<WindowSurface>& surface);
 	// Show puts the window above the others and makes it the active one; Hide passes the
 	// activation on to the window below.
 	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
-	int32 CountWindows();
-	BWindow* WindowAt(int32 index);
-	std::shared_ptr<WindowSurface> SurfaceOf(const BWindow* window);
+	// The surface of the window that `window` addresses, while it is on the display.
+	std::shared_ptr<WindowSurface> SurfaceOf(const BMessenger& window);
 	// Tells the main thread that a surface changed or has a frame to present.
-	void Wake() { backend->Wake(); }
+	void Wake() override { backend->Wake(); }
 
 	// Input state, from any thread.
 	void GetPointer(BPoint* where, uint32* buttons);
 	// Starts a drag of `message`. When the buttons are already up it drops at once.
 	void StartDrag(const BMessage& message);
 
-	// A new application will run the main thread's loop.
-	void ApplicationCreated();
-	// The main thread's loop: each round waits for input or a wake, routes the input, brings
-	// every native window up to date, then calls `round` until it returns false.
-	void Run(const std::function<bool()>& round);
+	// The main loop: each round waits for input or a wake, routes the input, brings every
+	// native window up to date, then calls `round`, until `round` returns false.
+	void ApplicationCreated() override;
+	void Run(const std::function<bool()>& round) override;
 	// Returns once every looper has handled its messages and, unless the application's loop
 	// has ended, the input the backend holds is routed and every shown window has presented
 	// what it drew.

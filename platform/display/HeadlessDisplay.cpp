@@ -2,7 +2,7 @@
 
 #include <app/Activity.h>
 #include <display/DisplayServer.h>
-#include <interface/Window.h>
+#include <display/WindowSurface.h>
 
 #include <algorithm>
 #include <cctype>
@@ -74,11 +74,6 @@ void HeadlessDisplay::Click(BPoint screenPoint, int32 clicks, uint32 modifiers)
 	ReleaseMouse(screenPoint, 0, modifiers);
 }
 
-BPoint HeadlessDisplay::ToScreen(const BWindow* window, BPoint windowPoint)
-{
-	return window->ConvertToScreen(windowPoint);
-}
-
 void HeadlessDisplay::PressKey(const char* bytes, uint32 modifiers)
 {
 	InputEvent event;
@@ -105,20 +100,20 @@ void HeadlessDisplay::TypeText(const char* text)
 	}
 }
 
-void HeadlessDisplay::RequestClose(const BWindow* window)
+void HeadlessDisplay::RequestClose(const BHandler* window)
 {
 	InputEvent event;
 	event.type = InputEvent::Type::closeRequested;
-	event.surface = DisplayServer::Get().SurfaceOf(window);
+	event.surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
 	if (event.surface != nullptr)
 		Inject(std::move(event));
 }
 
-void HeadlessDisplay::ResizeWindow(const BWindow* window, int32 width, int32 height)
+void HeadlessDisplay::ResizeWindow(const BHandler* window, int32 width, int32 height)
 {
 	InputEvent event;
 	event.type = InputEvent::Type::resized;
-	event.surface = DisplayServer::Get().SurfaceOf(window);
+	event.surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
 	event.width = width;
 	event.height = height;
 	if (event.surface != nullptr)
@@ -144,10 +139,10 @@ void HeadlessDisplay::Update(WindowSurface& surface)
 	surface.ClearDirty();
 }
 
-Canvas HeadlessDisplay::Pixels(const BWindow* window)
+Canvas HeadlessDisplay::Pixels(const BHandler* window)
 {
 	Canvas canvas;
-	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(window);
+	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
 	if (surface == nullptr)
 		return canvas;
 	std::lock_guard<std::mutex> lock(surface->mutex);

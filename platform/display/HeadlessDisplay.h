@@ -1,19 +1,20 @@
 #pragma once
 
+#include <app/InputDefs.h>
 #include <display/DisplayBackend.h>
-#include <interface/Canvas.h>
-#include <interface/InterfaceDefs.h>
-#include <interface/Point.h>
+#include <graphics/Canvas.h>
+#include <graphics/Point.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
-class BWindow;
+class BHandler;
 
 // Windows that exist only in memory. Tests drive them through this class: input as a user
 // would give it (the application routes it as it routes real input), a wait until everything
-// has settled, and the pixels a window presented.
+// has settled, and the pixels a window presented. A window is known here as the handler its
+// input goes to, and must be alive.
 class HeadlessDisplay : public DisplayBackend {
 public:
 	HeadlessDisplay() = default;
@@ -23,13 +24,12 @@ public:
 
 	void SetScreenSize(int32 width, int32 height);
 
-	// Mouse input at a point of the screen, or of a window (in its coordinates).
+	// Mouse input at a point of the screen.
 	void MoveMouse(BPoint screenPoint, uint32 modifiers = 0);
 	void PressMouse(BPoint screenPoint, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 1,
 		uint32 modifiers = 0);
 	void ReleaseMouse(BPoint screenPoint, uint32 buttonsLeft = 0, uint32 modifiers = 0);
 	void Click(BPoint screenPoint, int32 clicks = 1, uint32 modifiers = 0);
-	static BPoint ToScreen(const BWindow* window, BPoint windowPoint);
 
 	// A key press and release, to the active window: `bytes` as KeyDown gets it (B_TAB,
 	// B_ENTER, "a", "é"...).
@@ -38,15 +38,15 @@ public:
 	void TypeText(const char* text);
 
 	// What the window manager would do.
-	void RequestClose(const BWindow* window);
-	void ResizeWindow(const BWindow* window, int32 width, int32 height);
+	void RequestClose(const BHandler* window);
+	void ResizeWindow(const BHandler* window, int32 width, int32 height);
 
 	// Returns once every event given has been routed and handled, every window has handled its
 	// messages and drawn what was invalid. Needs BApplication::Run running on some thread.
 	void WaitUntilIdle();
 
 	// The last frame the window presented.
-	Canvas Pixels(const BWindow* window);
+	Canvas Pixels(const BHandler* window);
 
 	void GetScreenSize(int32* width, int32* height) override;
 	void WaitForInput(std::vector<InputEvent>* events) override;

@@ -1,8 +1,9 @@
 #include <display/SdlDisplay.h>
 
+#include <app/InputDefs.h>
 #include <display/WindowSurface.h>
-#include <interface/InterfaceDefs.h>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -126,12 +127,11 @@ uint32 ButtonBit(uint8 button)
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
 {
 	// SDL starts even without a display, on its offscreen driver: decide before it does.
-	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
-	const bool wayland = getenv("WAYLAND_DISPLAY") != nullptr && *getenv("WAYLAND_DISPLAY") != 0;
-	if (!x11 && !wayland) {
-		*error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+	if (!HasDisplay()) {
+		*error = kNoDisplay;
 		return nullptr;
 	}
+	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		if (!x11) {
@@ -240,80 +240,23 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	uint32 windowId = 0;
 	switch (event.type) {
 	case SDL_MOUSEMOTION:
-		windowId = event.motion.windowID;
-		input.type = InputEvent::Type::mouseMoved;
-		input.where = BPoint(float(event.motion.x), float(event.motion.y));
-		break;
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
-		windowId = event.button.windowID;
-		if (event.type == SDL_MOUSEBUTTONDOWN) {
-			input.type = InputEvent::Type::mouseDown;
-			buttons |= ButtonBit(event.button.button);
-		} else {
-			input.type = InputEvent::Type::mouseUp;
-			buttons &= ~ButtonBit(event.button.button);
-		}
-		input.where = BPoint(float(event.button.x), float(event.button.y));
-		input.clicks = event.button.clicks;
+		windowId = TranslateMouse(event, &input);
 		break;
 	case SDL_KEYDOWN:
-	case SDL_KEYUP: {
-		windowId = event.key.windowID;
-		const SDL_Keycode key = event.key.keysym.sym;
-		input.modifiers = Modifiers(event.key.keysym.mod);
-		input.key = event.key.keysym.scancode;
-		if (const char special = SpecialKeyByte(key)) {
-			input.bytes = std::string(1, special);
-		} else if (key > 0 && key < 0x80) {
-			// Typed text arrives as SDL_TEXTINPUT, except with Ctrl held, which types none.
-			if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) == 0)
-				return;
-			input.bytes = std::string(1, char(key));
-		} else {
-			return;
-		}
-		input.type =
-			event.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
-		input.rawChar = uint8(input.bytes[0]);
-		break;
-	}
+	case SDL_KEYUP:
 	case SDL_TEXTINPUT:
-		windowId = event.text.windowID;
-		input.type = InputEvent::Type::keyDown;
-		input.bytes = event.text.text;
-		input.modifiers = Modifiers(uint16(SDL_GetModState()));
-		input.rawChar = uint8(input.bytes.empty() ? 0 : input.bytes[0]);
+		windowId = TranslateKey(event, &input);
 		break;
 	case SDL_WINDOWEVENT:
-		windowId = event.window.windowID;
-		switch (event.window.event) {
-		case SDL_WINDOWEVENT_CLOSE:
-			input.type = InputEvent::Type::closeRequested;
-			break;
-		case SDL_WINDOWEVENT_SIZE_CHANGED:
-			input.type = InputEvent::Type::resized;
-			input.width = event.window.data1;
-			input.height = event.window.data2;
-			break;
-		case SDL_WINDOWEVENT_MOVED:
-			input.type = InputEvent::Type::moved;
-			input.where = BPoint(float(event.window.data1), float(event.window.data2));
-			break;
-		case SDL_WINDOWEVENT_FOCUS_GAINED:
-			input.type = InputEvent::Type::activated;
-			break;
-		case SDL_WINDOWEVENT_EXPOSED:
-			if (std::shared_ptr<WindowSurface> surface = SurfaceFor(windowId))
-				natives[surface.get()].pushAll = true;
-			return;
-		default:
-			return;
-		}
+		windowId = TranslateWindowEvent(event, &input);
 		break;
 	default:
 		return;
 	}
+	if (windowId == 0)
+		return;
 	input.surface = SurfaceFor(windowId);
 	if (input.surface == nullptr)
 		return;
@@ -334,6 +277,81 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 		input.where += input.surface->frame.LeftTop();
 	}
 	events->push_back(std::move(input));
+}
+
+uint32 SdlDisplay::TranslateMouse(const SDL_Event& event, InputEvent* input)
+{
+	if (event.type == SDL_MOUSEMOTION) {
+		input->type = InputEvent::Type::mouseMoved;
+		input->where = BPoint(float(event.motion.x), float(event.motion.y));
+		return event.motion.windowID;
+	}
+	if (event.type == SDL_MOUSEBUTTONDOWN) {
+		input->type = InputEvent::Type::mouseDown;
+		buttons |= ButtonBit(event.button.button);
+	} else {
+		input->type = InputEvent::Type::mouseUp;
+		buttons &= ~ButtonBit(event.button.button);
+	}
+	input->where = BPoint(float(event.button.x), float(event.button.y));
+	input->clicks = event.button.clicks;
+	return event.button.windowID;
+}
+
+uint32 SdlDisplay::TranslateKey(const SDL_Event& event, InputEvent* input)
+{
+	if (event.type == SDL_TEXTINPUT) {
+		input->type = InputEvent::Type::keyDown;
+		input->bytes = event.text.text;
+		input->modifiers = Modifiers(uint16(SDL_GetModState()));
+		input->rawChar = uint8(input->bytes.empty() ? 0 : input->bytes[0]);
+		return event.text.windowID;
+	}
+	const SDL_Keycode key = event.key.keysym.sym;
+	input->modifiers = Modifiers(event.key.keysym.mod);
+	input->key = event.key.keysym.scancode;
+	if (const char special = SpecialKeyByte(key)) {
+		input->bytes = std::string(1, special);
+	} else if (key > 0 && key < 0x80) {
+		// Typed text arrives as SDL_TEXTINPUT, except with Ctrl held, which types none.
+		if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) == 0)
+			return 0;
+		input->bytes = std::string(1, char(key));
+	} else {
+		return 0;
+	}
+	input->type = event.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+	input->rawChar = uint8(input->bytes[0]);
+	return event.key.windowID;
+}
+
+uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* input)
+{
+	switch (event.window.event) {
+	case SDL_WINDOWEVENT_CLOSE:
+		input->type = InputEvent::Type::closeRequested;
+		break;
+	case SDL_WINDOWEVENT_SIZE_CHANGED:
+		input->type = InputEvent::Type::resized;
+		input->width = event.window.data1;
+		input->height = event.window.data2;
+		break;
+	case SDL_WINDOWEVENT_MOVED:
+		input->type = InputEvent::Type::moved;
+		input->where = BPoint(float(event.window.data1), float(event.window.data2));
+		break;
+	case SDL_WINDOWEVENT_FOCUS_GAINED:
+		input->type = InputEvent::Type::activated;
+		break;
+	case SDL_WINDOWEVENT_EXPOSED:
+		// What the window showed is lost: the next present pushes it whole.
+		if (std::shared_ptr<WindowSurface> surface = SurfaceFor(event.window.windowID))
+			natives[surface.get()].pushAll = true;
+		return 0;
+	default:
+		return 0;
+	}
+	return event.window.windowID;
 }
 
 void SdlDisplay::Update(WindowSurface& surface)
@@ -414,9 +432,9 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		FollowForeignWindow(native.window);
 	} else {
 		uint32 flags = SDL_WINDOW_HIDDEN;
-		if ((surface.flags & B_NOT_RESIZABLE) == 0)
+		if (surface.style.resizable)
 			flags |= SDL_WINDOW_RESIZABLE;
-		if (surface.look == B_NO_BORDER_WINDOW_LOOK)
+		if (!surface.style.bordered)
 			flags |= SDL_WINDOW_BORDERLESS;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);

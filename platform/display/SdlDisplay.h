@@ -3,13 +3,16 @@
 #include <display/Display.h>
 #include <display/DisplayBackend.h>
 
-#include <SDL2/SDL.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// SDL's types stay opaque here, so that its headers reach no includer.
+struct SDL_Rect;
+struct SDL_Window;
+union SDL_Event;
 
 // SDL2 windows: several at once, full screen, windowed, or drawing into a foreign X window.
 // Frames are presented into each window's surface, pushing only the tiles that changed.
@@ -39,6 +42,11 @@ private:
 
 	SdlDisplay() = default;
 	void Translate(const SDL_Event& event, std::vector<InputEvent>* events);
+	// Each fills in `input` and returns the id of the SDL window it came from, or 0 when the
+	// event brings nothing to route.
+	uint32 TranslateMouse(const SDL_Event& event, InputEvent* input);
+	uint32 TranslateKey(const SDL_Event& event, InputEvent* input);
+	uint32 TranslateWindowEvent(const SDL_Event& event, InputEvent* input);
 	std::shared_ptr<WindowSurface> SurfaceFor(uint32 windowId);
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);

@@ -1,7 +1,7 @@
 #include <display/TerminalDisplay.h>
 
+#include <app/InputDefs.h>
 #include <display/WindowSurface.h>
-#include <interface/InterfaceDefs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -257,22 +257,10 @@ void TerminalDisplay::Update(WindowSurface& surface)
 {
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	surface.changed = false;
-	if (!surface.shown) {
+	if (!TakesTerminal(surface)) {
 		surface.ClearDirty();
-		if (shown == &surface)
-			shown = nullptr;
 		return;
 	}
-	// The terminal shows the topmost window.
-	if (shown != &surface) {
-		if (shown != nullptr && shownOrder > surface.order) {
-			surface.ClearDirty();
-			return;
-		}
-		shown = &surface;
-		valid = false;
-	}
-	shownOrder = surface.order;
 	int32 width, height;
 	GetScreenSize(&width, &height);
 	// Nothing drawn yet, or not yet at the terminal's new size: wait for the window's frame.
@@ -289,6 +277,31 @@ void TerminalDisplay::Update(WindowSurface& surface)
 	frame.clear();
 	if (!valid)
 		frame += "\x1b[0m\x1b[2J";
+	AppendChangedCells(surface, area);
+	valid = true;
+	WriteFrame();
+}
+
+bool TerminalDisplay::TakesTerminal(WindowSurface& surface)
+{
+	if (!surface.shown) {
+		if (shown == &surface)
+			shown = nullptr;
+		return false;
+	}
+	// The terminal shows the topmost window.
+	if (shown != &surface) {
+		if (shown != nullptr && shownOrder > surface.order)
+			return false;
+		shown = &surface;
+		valid = false;
+	}
+	shownOrder = surface.order;
+	return true;
+}
+
+void TerminalDisplay::AppendChangedCells(const WindowSurface& surface, IntRect area)
+{
 	uint32 foreground = 0xffffffffu, background = 0xffffffffu;
 	int32 cursorColumn = -1, cursorRow = -1;
 	for (int32 row = area.top / 2; row <= area.bottom / 2 && !area.IsEmpty(); row++) {
@@ -297,7 +310,7 @@ void TerminalDisplay::Update(WindowSurface& surface)
 			const int32 bottomY = std::min(topY + 1, surface.height - 1);
 			const Cell cell{surface.pixels[size_t(topY) * size_t(surface.width) + size_t(column)],
 				surface.pixels[size_t(bottomY) * size_t(surface.width) + size_t(column)]};
-			Cell& old = written[size_t(row) * size_t(width) + size_t(column)];
+			Cell& old = written[size_t(row) * size_t(surface.width) + size_t(column)];
 			if (valid && old == cell)
 				continue;
 			old = cell;
@@ -316,7 +329,10 @@ void TerminalDisplay::Update(WindowSurface& surface)
 			cursorColumn = column + 1;
 		}
 	}
-	valid = true;
+}
+
+void TerminalDisplay::WriteFrame()
+{
 	// One write for the frame; a full terminal buffer only splits it.
 	for (size_t done = 0; done < frame.size();) {
 		const ssize_t wrote = write(STDOUT_FILENO, frame.data() + done, frame.size() - done);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <display/DisplayBackend.h>
+#include <graphics/IntRect.h>
 
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ private:
 	TerminalDisplay() = default;
 	void ReadSize();
 	void ReadKeys(std::vector<InputEvent>* events);
+	// Whether the surface is the window the terminal shows, the topmost shown one.
+	bool TakesTerminal(WindowSurface& surface);
+	// Appends to `frame` the cells of `area` (in pixels) that differ from what is written.
+	void AppendChangedCells(const WindowSurface& surface, IntRect area);
+	void WriteFrame();
 
 	int input = -1;  // the terminal's input, or -1 when stdin is no terminal
 	std::mutex sizeMutex;

@@ -1,29 +1,25 @@
 #pragma once
 
 #include <app/Messenger.h>
-#include <interface/Canvas.h>
-#include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
+#include <display/WindowStyle.h>
+#include <graphics/IntRect.h>
+#include <graphics/Rect.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class BWindow;
-
 // What a window shares with the main thread: how it wants to appear, and its last finished
-// frame. The window writes, the main thread reads and presents; everything under `mutex`.
+// frame. The window writes, the main thread reads and presents. `messenger` and `style` are set
+// before the surface reaches the server and stay; everything else is under `mutex`.
 struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	BMessenger messenger;  // the window, for input; safe after the window is gone
+	WindowStyle style;
 
 	std::mutex mutex;
-	BWindow* window = nullptr;  // cleared when the window goes
-	BRect frame;                // screen coordinates
+	BRect frame;  // screen coordinates
 	std::string title;
-	window_look look = B_TITLED_WINDOW_LOOK;
-	window_feel feel = B_NORMAL_WINDOW_FEEL;
-	uint32 flags = 0;
 	bool shown = false;
 	bool fullScreen = false;
 	bool removed = false;

@@ -1,9 +1,11 @@
-# The display: windows on a screen, input routed to them, and the backends.
+# The display: surfaces on a screen, input routed to them, the windows' connections to it, and
+# the backends.
 target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/HeadlessDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
-	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11)

@@ -2,9 +2,9 @@
 
 #include <app/Application.h>
 #include <app/Message.h>
-#include <display/Display.h>
 #include <interface/Button.h>
 #include <interface/ControlLook.h>
+#include <interface/Screen.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
 
@@ -208,9 +208,9 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	const float buttonsTop = std::ceil(std::max(textBottom, iconBottom) + kMargin);
 	const float windowHeight = buttonsTop + kButtonHeight + kMargin;
 	ResizeTo(windowWidth - 1, windowHeight - 1);
-	int32 screenWidth = 0;
-	int32 screenHeight = 0;
-	GetScreenSize(&screenWidth, &screenHeight);
+	const BRect screen = BScreen().Frame();
+	const float screenWidth = screen.Width() + 1;
+	const float screenHeight = screen.Height() + 1;
 	MoveTo(std::floor(std::max(0.0f, (screenWidth - windowWidth) / 2)),
 		std::floor(std::max(0.0f, (screenHeight - windowHeight) / 3)));
 

@@ -64,3 +64,26 @@ void ControlLook::DrawButtonFace(BView* view, BRect rect, bool enabled, bool pre
 	view->SetHighColor(BorderColor(enabled));
 	view->StrokeRoundRect(rect, 3, 3);
 }
+
+float ControlLook::LabelDivider(const BView* view, const char* label)
+{
+	return label != nullptr && label[0] != '\0' ? std::ceil(view->StringWidth(label) + 6) : 0;
+}
+
+BRect ControlLook::FieldFrame(const BView* view, float divider, float air)
+{
+	const BRect bounds = view->Bounds();
+	font_height height;
+	view->GetFontHeight(&height);
+	const float fieldHeight =
+		std::min(bounds.Height() + 1, std::ceil(height.ascent + height.descent) + air);
+	const float top = std::floor((bounds.top + bounds.bottom + 1 - fieldHeight) / 2);
+	return BRect(std::max(bounds.left, divider), top, bounds.right, top + fieldHeight - 1);
+}
+
+void ControlLook::DrawFieldLabel(BView* view, const char* label, float divider, BRect field,
+	bool enabled)
+{
+	DrawLabel(view, label, BRect(view->Bounds().left, field.top, divider - 4, field.bottom),
+		enabled);
+}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <interface/Font.h>
-#include <interface/GraphicsDefs.h>
+#include <graphics/Font.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
 
 class BView;
 
@@ -45,4 +45,14 @@ public:
 	static void DrawFocusRing(BView* view, BRect rect, float radius);
 	// A rounded, bordered face, as on buttons and the menu field's button.
 	static void DrawButtonFace(BView* view, BRect rect, bool enabled, bool pressed);
+
+	// Controls with a label left of a divider and a field right of it (BMenuField,
+	// BTextControl). The divider that leaves room for the label (0 without one):
+	static float LabelDivider(const BView* view, const char* label);
+	// The field: right of the divider, one line of the view's font high with `air` pixels
+	// more (no taller than the view), centred vertically.
+	static BRect FieldFrame(const BView* view, float divider, float air);
+	// The label, left of the divider and level with the field.
+	static void DrawFieldLabel(BView* view, const char* label, float divider, BRect field,
+		bool enabled);
 };

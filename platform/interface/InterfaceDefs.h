@@ -1,5 +1,6 @@
 #pragma once
 
+#include <app/InputDefs.h>
 #include <support/SupportDefs.h>
 
 // Resizing modes: four 4-bit rules, left/top/right/bottom, each naming the parent edge it follows.
@@ -56,41 +57,6 @@ enum : uint32 {
 };
 
 enum : uint32 { B_CURRENT_WORKSPACE = 0, B_ALL_WORKSPACES = 0xffffffff };
-
-// Key bytes delivered to KeyDown.
-enum : uint8 {
-	B_BACKSPACE = 0x08,
-	B_RETURN = 0x0a,
-	B_ENTER = 0x0a,
-	B_SPACE = 0x20,
-	B_TAB = 0x09,
-	B_ESCAPE = 0x1b,
-	B_LEFT_ARROW = 0x1c,
-	B_RIGHT_ARROW = 0x1d,
-	B_UP_ARROW = 0x1e,
-	B_DOWN_ARROW = 0x1f,
-	B_INSERT = 0x05,
-	B_DELETE = 0x7f,
-	B_HOME = 0x01,
-	B_END = 0x04,
-	B_PAGE_UP = 0x0b,
-	B_PAGE_DOWN = 0x0c,
-	B_FUNCTION_KEY = 0x10,
-};
-
-// Modifier bits of "modifiers" in input messages.
-enum : uint32 {
-	B_SHIFT_KEY = 0x00000001,
-	B_COMMAND_KEY = 0x00000002,
-	B_CONTROL_KEY = 0x00000004,
-	B_OPTION_KEY = 0x00000040,
-};
-
-enum : uint32 {
-	B_PRIMARY_MOUSE_BUTTON = 0x01,
-	B_SECONDARY_MOUSE_BUTTON = 0x02,
-	B_TERTIARY_MOUSE_BUTTON = 0x04,
-};
 
 // Transit codes passed to MouseMoved.
 enum : uint32 {

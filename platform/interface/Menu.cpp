@@ -1,9 +1,9 @@
 #include <interface/Menu.h>
 
 #include <app/Message.h>
-#include <display/Display.h>
 #include <interface/ControlLook.h>
 #include <interface/MenuItem.h>
+#include <interface/Screen.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 
@@ -295,9 +295,9 @@ void BMenu::Open(BRect anchor, const BMessenger& reply)
 		std::max(anchor.Width() + 1, std::ceil(widest) + kMarkWidth + kRightPadding + 2 * kBorder);
 	width.store(newWidth);
 	const float height = std::max(int32(rows.size()), int32(1)) * kItemHeight + 2 * kBorder;
-	int32 screenWidth = 0;
-	int32 screenHeight = 0;
-	GetScreenSize(&screenWidth, &screenHeight);
+	const BRect screen = BScreen().Frame();
+	const float screenWidth = screen.Width() + 1;
+	const float screenHeight = screen.Height() + 1;
 	BPoint where(anchor.left, anchor.bottom + 1);
 	if (where.y + height > screenHeight && anchor.top - height >= 0)
 		where.y = anchor.top - height;

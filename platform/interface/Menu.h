@@ -1,8 +1,8 @@
 #pragma once
 
 #include <app/Messenger.h>
-#include <interface/Point.h>
-#include <interface/Rect.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 
 #include <atomic>
 #include <memory>

@@ -5,12 +5,10 @@
 #include <interface/Menu.h>
 #include <interface/MenuItem.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float kLabelGap = 6;
 constexpr float kTextInset = 7;
 constexpr float kArrowWidth = 8;
 
@@ -23,8 +21,7 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* 
 {
 	if (menu != nullptr)
 		menu->owner = this;
-	if (Label()[0] != '\0')
-		divider = std::ceil(StringWidth(Label()) + kLabelGap);
+	divider = ControlLook::LabelDivider(this, Label());
 }
 
 BMenuField::~BMenuField() = default;
@@ -42,8 +39,7 @@ void BMenuField::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect button = MenuFrame();
-	ControlLook::DrawLabel(this, Label(),
-		BRect(Bounds().left, button.top, divider - 4, button.bottom), enabled);
+	ControlLook::DrawFieldLabel(this, Label(), divider, button, enabled);
 	ControlLook::DrawButtonFace(this, button, enabled, menuOpen);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, button.InsetByCopy(1, 1), 2);
@@ -125,14 +121,7 @@ BMenu* BMenuField::Menu() const
 
 BRect BMenuField::MenuFrame() const
 {
-	const BRect bounds = Bounds();
-	font_height height;
-	GetFontHeight(&height);
-	// No taller than a line with some air, centred in the field.
-	const float buttonHeight =
-		std::min(bounds.Height() + 1, std::ceil(height.ascent + height.descent) + 8);
-	const float top = std::floor((bounds.top + bounds.bottom + 1 - buttonHeight) / 2);
-	return BRect(std::max(bounds.left, divider), top, bounds.right, top + buttonHeight - 1);
+	return ControlLook::FieldFrame(this, divider, 8);
 }
 
 void BMenuField::OpenMenu()

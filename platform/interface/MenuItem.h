@@ -1,7 +1,7 @@
 #pragma once
 
+#include <graphics/Rect.h>
 #include <interface/Invoker.h>
-#include <interface/Rect.h>
 
 #include <memory>
 #include <string>

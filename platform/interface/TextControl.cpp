@@ -106,8 +106,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
 	BMessage* message, uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags), text(OneLine(text ? text : ""))
 {
-	if (Label()[0] != '\0')
-		divider = std::ceil(StringWidth(Label()) + 6);
+	divider = ControlLook::LabelDivider(this, Label());
 	caret = anchor = this->text.size();
 }
 
@@ -117,8 +116,7 @@ void BTextControl::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect field = TextRect();
-	ControlLook::DrawLabel(this, Label(),
-		BRect(Bounds().left, field.top, divider - 4, field.bottom), enabled);
+	ControlLook::DrawFieldLabel(this, Label(), divider, field, enabled);
 	SetHighColor(enabled ? ControlLook::field : ControlLook::panel);
 	FillRect(field);
 	const bool focused = IsFocus();
@@ -282,13 +280,7 @@ void BTextControl::GetSelection(int32* start, int32* end) const
 
 BRect BTextControl::TextRect() const
 {
-	const BRect bounds = Bounds();
-	font_height height;
-	GetFontHeight(&height);
-	const float fieldHeight =
-		std::min(bounds.Height() + 1, std::ceil(height.ascent + height.descent) + 6);
-	const float top = std::floor((bounds.top + bounds.bottom + 1 - fieldHeight) / 2);
-	return BRect(std::max(bounds.left, divider), top, bounds.right, top + fieldHeight - 1);
+	return ControlLook::FieldFrame(this, divider, 6);
 }
 
 bool BTextControl::CommandKey(int32 key)

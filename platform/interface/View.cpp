@@ -2,7 +2,7 @@
 #include <interface/View.h>
 
 #include <app/Message.h>
-#include <display/DisplayServer.h>
+#include <display/WindowConnection.h>
 #include <interface/Window.h>
 
 #include <algorithm>
@@ -376,7 +376,8 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 	// hook sees it move although the window's queue is not being read.
 	BPoint screen;
 	uint32 pressed = 0;
-	DisplayServer::Get().GetPointer(&screen, &pressed);
+	if (window != nullptr)
+		window->Connection().GetPointer(&screen, &pressed);
 	if (location != nullptr)
 		*location = ConvertFromScreen(screen);
 	if (buttons != nullptr)
@@ -396,5 +397,5 @@ void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 {
 	if (message == nullptr || window == nullptr)
 		return;
-	DisplayServer::Get().StartDrag(*message);
+	window->Connection().StartDrag(*message);
 }

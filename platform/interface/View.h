@@ -1,11 +1,11 @@
 #pragma once
 
 #include <app/Handler.h>
-#include <interface/Font.h>
-#include <interface/GraphicsDefs.h>
+#include <graphics/Font.h>
+#include <graphics/GraphicsDefs.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Point.h>
-#include <interface/Rect.h>
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The drawing half of BView: colours, shapes and text, mapped onto a canvas.
 #include <interface/View.h>
 
-#include <interface/Canvas.h>
-#include <interface/FontCache.h>
+#include <graphics/Canvas.h>
+#include <graphics/FontCache.h>
 #include <interface/Window.h>
 
 // Where one drawing operation lands: the canvas, the shift from the view's coordinates to the

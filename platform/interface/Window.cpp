@@ -1,15 +1,17 @@
 #include <interface/Window.h>
 
 #include <app/Message.h>
-#include <display/DisplayServer.h>
+#include <app/WindowRegistry.h>
+#include <display/WindowConnection.h>
+#include <graphics/Canvas.h>
 #include <interface/Button.h>
-#include <interface/Canvas.h>
+#include <interface/Screen.h>
 #include <interface/View.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
+#include <memory>
 
 namespace {
 
@@ -22,10 +24,21 @@ int32 PixelCount(float extent)
 	return std::isfinite(extent) && extent >= 0 ? int32(std::min(extent, 65535.0f)) + 1 : 1;
 }
 
+// What the display needs to know of a window's look, feel and flags.
+WindowStyle StyleOf(window_look look, window_feel feel, uint32 flags)
+{
+	WindowStyle style;
+	style.modal = feel == B_MODAL_APP_WINDOW_FEEL;
+	style.closable = (flags & B_NOT_CLOSABLE) == 0;
+	style.resizable = (flags & B_NOT_RESIZABLE) == 0;
+	style.bordered = look != B_NO_BORDER_WINDOW_LOOK;
+	return style;
+}
+
 }  // namespace
 
 struct BWindow::State {
-	std::shared_ptr<WindowSurface> surface;
+	std::unique_ptr<WindowConnection> connection;
 	BView* top = nullptr;
 	Canvas canvas;
 	window_look look;
@@ -58,16 +71,9 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->feel = feel;
 	state->flags = flags;
 	state->canvas.Resize(width, height);
-	state->surface = DisplayServer::Get().AddWindow(this);
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		state->surface->messenger = BMessenger(this);
-		state->surface->frame = frame;
-		state->surface->title = title != nullptr ? title : "";
-		state->surface->look = look;
-		state->surface->feel = feel;
-		state->surface->flags = flags;
-	}
+	state->connection = std::make_unique<WindowConnection>(BMessenger(this), frame, title,
+		StyleOf(look, feel, flags));
+	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
 	state->top->SetViewColor(B_TRANSPARENT_COLOR);
@@ -77,7 +83,8 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 
 BWindow::~BWindow()
 {
-	DisplayServer::Get().RemoveWindow(state->surface);
+	WindowRegistry::Remove(this);
+	state->connection->Close();
 	state->top->DetachFromWindow();
 	delete state->top;
 	delete state;
@@ -88,15 +95,13 @@ void BWindow::Show()
 	if (!state->hidden)
 		return;
 	state->hidden = false;
-	DisplayServer& server = DisplayServer::Get();
-	if (state->fullScreen || server.WindowsFillScreen()) {
-		int32 width, height;
-		server.GetScreenSize(&width, &height);
+	if (state->fullScreen || state->connection->FillsScreen()) {
+		const BRect screen = BScreen().Frame();
 		MoveTo(0, 0);
-		ResizeTo(float(width - 1), float(height - 1));
+		ResizeTo(screen.Width(), screen.Height());
 	}
 	InvalidateArea(Bounds());
-	server.SetShown(state->surface, true);
+	state->connection->SetShown(true);
 	if (!state->running) {
 		state->running = true;
 		Run();
@@ -108,7 +113,7 @@ void BWindow::Hide()
 	if (state->hidden)
 		return;
 	state->hidden = true;
-	DisplayServer::Get().SetShown(state->surface, false);
+	state->connection->SetShown(false);
 }
 
 bool BWindow::IsHidden() const
@@ -119,7 +124,8 @@ bool BWindow::IsHidden() const
 void BWindow::Quit()
 {
 	// Off the screen at once, although the looper may end only after the message in hand.
-	DisplayServer::Get().RemoveWindow(state->surface);
+	WindowRegistry::Remove(this);
+	state->connection->Close();
 	BLooper::Quit();
 }
 
@@ -250,8 +256,7 @@ BButton* BWindow::DefaultButton() const
 
 BRect BWindow::Frame() const
 {
-	std::lock_guard<std::mutex> lock(state->surface->mutex);
-	return state->surface->frame;
+	return state->connection->Frame();
 }
 
 BRect BWindow::Bounds() const
@@ -263,27 +268,15 @@ void BWindow::MoveTo(float x, float y)
 {
 	if (!std::isfinite(x) || !std::isfinite(y))
 		return;
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		state->surface->frame.OffsetTo(x, y);
-		state->surface->changed = true;
-	}
-	DisplayServer::Get().Wake();
+	state->connection->MoveTo(BPoint(x, y));
 }
 
 void BWindow::ResizeTo(float width, float height)
 {
 	const int32 pixelWidth = PixelCount(width);
 	const int32 pixelHeight = PixelCount(height);
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		BRect& frame = state->surface->frame;
-		frame.right = frame.left + float(pixelWidth - 1);
-		frame.bottom = frame.top + float(pixelHeight - 1);
-		state->surface->changed = true;
-	}
+	state->connection->ResizeTo(pixelWidth, pixelHeight);
 	ApplySize(pixelWidth, pixelHeight);
-	DisplayServer::Get().Wake();
 }
 
 BPoint BWindow::ConvertToScreen(BPoint windowPoint) const
@@ -298,19 +291,13 @@ BPoint BWindow::ConvertFromScreen(BPoint screenPoint) const
 
 const char* BWindow::Title() const
 {
-	std::lock_guard<std::mutex> lock(state->surface->mutex);
-	return state->surface->title.c_str();
+	return state->connection->Title();
 }
 
 void BWindow::SetTitle(const char* title)
 {
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		state->surface->title = title != nullptr ? title : "";
-		state->surface->changed = true;
-	}
+	state->connection->SetTitle(title);
 	SetName(title);
-	DisplayServer::Get().Wake();
 }
 
 window_look BWindow::Look() const
@@ -336,7 +323,7 @@ bool BWindow::IsActive() const
 void BWindow::Activate(bool active)
 {
 	if (active && !state->hidden)
-		DisplayServer::Get().SetShown(state->surface, true);
+		state->connection->SetShown(true);
 }
 
 void BWindow::UpdateIfNeeded()
@@ -347,39 +334,7 @@ void BWindow::UpdateIfNeeded()
 
 void BWindow::Flush()
 {
-	Canvas& canvas = state->canvas;
-	const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
-	const uint32* from = std::as_const(canvas).Pixels();
-	WindowSurface& surface = *state->surface;
-	{
-		std::lock_guard<std::mutex> lock(surface.mutex);
-		const int32 width = canvas.Width();
-		if (surface.width != width || surface.height != canvas.Height()) {
-			surface.width = width;
-			surface.height = canvas.Height();
-			surface.pixels.assign(from, from + size_t(width) * size_t(surface.height));
-			surface.ClearDirty();
-			surface.dirty = IntRect{0, 0, width - 1, surface.height - 1};
-			surface.dirtyRects.push_back(surface.dirty);
-		} else {
-			if (changed.empty())
-				return;
-			for (const IntRect& area : changed) {
-				for (int32 y = area.top; y <= area.bottom; y++) {
-					const size_t row = size_t(y) * size_t(width);
-					std::copy(from + row + area.left, from + row + area.right + 1,
-						surface.pixels.begin() + ptrdiff_t(row + size_t(area.left)));
-				}
-				surface.dirty = surface.dirty.Union(area);
-			}
-			// Frames the presenter has not caught up with pile up as one rectangle at most.
-			if (surface.dirtyRects.empty())
-				surface.dirtyRects.assign(changed.begin(), changed.end());
-			else
-				surface.dirtyRects.assign(1, surface.dirty);
-		}
-	}
-	DisplayServer::Get().Wake();
+	state->connection->Present(state->canvas);
 }
 
 Canvas* BWindow::GetCanvas()
@@ -390,22 +345,22 @@ Canvas* BWindow::GetCanvas()
 void BWindow::SetFullScreen(bool fullScreen)
 {
 	state->fullScreen = fullScreen;
-	{
-		std::lock_guard<std::mutex> lock(state->surface->mutex);
-		state->surface->fullScreen = fullScreen;
-		state->surface->changed = true;
-	}
+	state->connection->SetFullScreen(fullScreen);
 	if (fullScreen) {
-		int32 width, height;
-		DisplayServer::Get().GetScreenSize(&width, &height);
+		const BRect screen = BScreen().Frame();
 		MoveTo(0, 0);
-		ResizeTo(float(width - 1), float(height - 1));
+		ResizeTo(screen.Width(), screen.Height());
 	}
 }
 
 bool BWindow::IsFullScreen() const
 {
 	return state->fullScreen;
+}
+
+WindowConnection& BWindow::Connection()
+{
+	return *state->connection;
 }
 
 void BWindow::SetFocus(BView* view, bool focus)

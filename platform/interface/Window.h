@@ -1,8 +1,8 @@
 #pragma once
 
 #include <app/Looper.h>
+#include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
-#include <interface/Rect.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 class BButton;
 class BView;
 class Canvas;
+class WindowConnection;
 
 // A looper with its own thread that holds a view tree and the canvas it is drawn on. Its thread
 // draws invalidated views with the window locked and hands finished frames to the main thread.
@@ -72,6 +73,7 @@ private:
 	friend class BView;
 
 	// For BView.
+	WindowConnection& Connection();
 	void SetFocus(BView* view, bool focus);
 	bool SetCapture(BView* view);
 	void ViewDetached(BView* view);

@@ -1,16 +1,9 @@
-# Views and windows: the tree, geometry, input and updates.
+# Views and windows: the tree, geometry, input and updates, and the screen they are on.
 target_sources(platform PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
 	${CMAKE_CURRENT_LIST_DIR}/View.cpp
+	${CMAKE_CURRENT_LIST_DIR}/ViewDrawing.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Window.cpp)
-
-# Rasterizer, fonts, view drawing and PNG files.
-target_sources(platform PRIVATE
-	${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
-	${CMAKE_CURRENT_LIST_DIR}/Font.cpp
-	${CMAKE_CURRENT_LIST_DIR}/FontCache.cpp
-	${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
-	${CMAKE_CURRENT_LIST_DIR}/ViewDrawing.cpp)
-target_link_libraries(platform PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::PNG)
 
 # Controls.
 target_sources(platform PRIVATE

@@ -51,7 +51,7 @@ protected:
 		WaitIdle();
 		source.StartDrag(display);
 		MovePointerTo(where);
-		display->ReleaseMouse(HeadlessDisplay::ToScreen(hostWindow, where + BPoint(10, 10)));
+		display->ReleaseMouse(hostWindow->ConvertToScreen(where + BPoint(10, 10)));
 		WaitIdle();
 	}
 

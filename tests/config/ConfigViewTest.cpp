@@ -170,9 +170,9 @@ TEST_F(PanelTest, NumberSliderStoresWhenReleased)
 		const BRect bar = slider->ConvertToWindow(slider->BarFrame());
 		hostWindow->Unlock();
 		const BPoint end((drag.towards < 0 ? bar.left : bar.right) + drag.towards, thumb.y);
-		display->PressMouse(HeadlessDisplay::ToScreen(hostWindow, thumb));
-		display->MoveMouse(HeadlessDisplay::ToScreen(hostWindow, end));
-		display->ReleaseMouse(HeadlessDisplay::ToScreen(hostWindow, end));
+		display->PressMouse(hostWindow->ConvertToScreen(thumb));
+		display->MoveMouse(hostWindow->ConvertToScreen(end));
+		display->ReleaseMouse(hostWindow->ConvertToScreen(end));
 		WaitIdle();
 		Settings expected = stored;
 		expected.color_mode = 3;
@@ -330,9 +330,9 @@ TEST_F(DetachedPanelTest, NumberOutsideTheSliderIsStoredUnchanged)
 TEST_F(DetachedPanelTest, WritePrefsReportsAStoreThatCannotBeOpened)
 {
 	// A settings directory below a plain file cannot exist, for root too.
-	const std::filesystem::path blocker = directory / "file";
+	const std::string blocker = settingsHome.Root() + "/file";
 	std::ofstream(blocker) << "x";
-	setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+	settingsHome.SetConfigHome(blocker + "/config");
 	EXPECT_FALSE(view.WritePrefs());
 }
 

@@ -73,9 +73,9 @@ protected:
 		const BRect bar = slider->ConvertToWindow(slider->BarFrame());
 		options->Unlock();
 		const BPoint end(high ? bar.right + 40 : bar.left - 40, thumb.y);
-		display->PressMouse(HeadlessDisplay::ToScreen(options, thumb));
-		display->MoveMouse(HeadlessDisplay::ToScreen(options, end));
-		display->ReleaseMouse(HeadlessDisplay::ToScreen(options, end));
+		display->PressMouse(options->ConvertToScreen(thumb));
+		display->MoveMouse(options->ConvertToScreen(end));
+		display->ReleaseMouse(options->ConvertToScreen(end));
 		WaitIdle();
 	}
 

@@ -1,6 +1,6 @@
 #include "PanelTest.h"
 
-#include <interface/PngFile.h>
+#include <graphics/PngFile.h>
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #include "PanelTest.h"
+#include "RunningApp.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
@@ -11,32 +12,20 @@
 #include <interface/StringView.h>
 #include <interface/TextControl.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-// One application for the whole test program, its event pump on a thread of its own.
+// One application for the whole test program.
 class ApplicationEnvironment : public testing::Environment {
 public:
-	void SetUp() override
-	{
-		application = new BApplication("application/x-vnd.bevelk-panel-tests");
-		pump = std::thread([this] { application->Run(); });
-	}
-
-	void TearDown() override
-	{
-		application->PostMessage(B_QUIT_REQUESTED);
-		pump.join();
-		delete application;
-	}
+	void SetUp() override { running.emplace(); }
+	void TearDown() override { running.reset(); }
 
 private:
-	BApplication* application = nullptr;
-	std::thread pump;
+	std::optional<RunningApp> running;
 };
 
 const testing::Environment* const environment =
@@ -50,10 +39,6 @@ void PanelTest::SetUp()
 {
 	display = HeadlessDisplay::Get();
 	ASSERT_NE(display, nullptr);
-	char pattern[] = "/tmp/bevelk-panel-XXXXXX";
-	ASSERT_NE(mkdtemp(pattern), nullptr);
-	directory = pattern;
-	setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
 }
 
 void PanelTest::TearDown()
@@ -70,8 +55,6 @@ void PanelTest::TearDown()
 		WaitIdle();
 	}
 	saver.reset();
-	std::filesystem::remove_all(directory);
-	unsetenv("XDG_CONFIG_HOME");
 }
 
 void PanelTest::OpenPanel(const Settings& stored)
@@ -121,7 +104,7 @@ bool PanelTest::NothingStored() const
 
 std::string PanelTest::FileBytes() const
 {
-	std::ifstream file(directory / kSettingsFileName, std::ios::binary);
+	std::ifstream file(settingsHome.File(kSettingsFileName), std::ios::binary);
 	std::ostringstream bytes;
 	bytes << file.rdbuf();
 	return bytes.str();
@@ -134,7 +117,7 @@ void PanelTest::WaitIdle()
 
 void PanelTest::Click(BWindow* window, BPoint where)
 {
-	display->Click(HeadlessDisplay::ToScreen(window, where));
+	display->Click(window->ConvertToScreen(where));
 	WaitIdle();
 }
 
@@ -157,7 +140,7 @@ void PanelTest::ClickView(BWindow* window, const char* name)
 
 void PanelTest::MovePointerTo(BPoint where)
 {
-	display->MoveMouse(HeadlessDisplay::ToScreen(hostWindow, where + kPanelOrigin));
+	display->MoveMouse(hostWindow->ConvertToScreen(where + kPanelOrigin));
 	WaitIdle();
 }
 
@@ -269,7 +252,7 @@ void ColorSource::StartDrag(HeadlessDisplay* display)
 	BColorControl* control = dynamic_cast<BColorControl*>(window->FindView("palette"));
 	const BPoint swatch = control->ConvertToWindow(MiddleOf(control->SwatchFrame()));
 	window->Unlock();
-	const BPoint screen = HeadlessDisplay::ToScreen(window, swatch);
+	const BPoint screen = window->ConvertToScreen(swatch);
 	display->PressMouse(screen);
 	display->MoveMouse(screen + BPoint(10, 10));
 	display->WaitUntilIdle();

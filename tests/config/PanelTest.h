@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigHome.h"
 #include "saver/VelkSaver.h"
 #include "settings/Settings.h"
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -76,7 +76,7 @@ protected:
 	BWindow* hostWindow = nullptr;
 	BView* hostView = nullptr;
 	std::unique_ptr<VelkSaver> saver;
-	std::filesystem::path directory;
+	ConfigHome settingsHome;
 	std::string storedBytes;
 
 private:

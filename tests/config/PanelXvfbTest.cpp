@@ -1,5 +1,6 @@
 // The panel in the real preferences window: bevelk settings on a private Xvfb, clicked with
 // xdotool as a user would, and the settings file and the next saver checked afterwards.
+#include "ConfigHome.h"
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
 #include "XScreen.h"
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -60,15 +60,12 @@ protected:
 			GTEST_SKIP() << "Xvfb is not installed";
 		screen = std::make_unique<XScreen>();
 		ASSERT_TRUE(screen->IsOpen());
-		setenv("XDG_CONFIG_HOME", settingsHome.Path().c_str(), 1);
 	}
-
-	void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
 	std::unique_ptr<HostProcess> Run(const std::vector<std::string>& arguments)
 	{
 		return std::make_unique<HostProcess>(arguments,
-			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path()});
+			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Directory()});
 	}
 
 	// Renders a few frames with a fixed seed, as a saver started now would show them.
@@ -100,7 +97,7 @@ protected:
 
 	Xvfb xvfb{1280, 1024};
 	std::unique_ptr<XScreen> screen;
-	TemporaryDirectory settingsHome;
+	ConfigHome settingsHome;
 	TemporaryDirectory pictures;
 };
 

@@ -9,6 +9,7 @@
 #include <interface/MenuItem.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -178,10 +179,10 @@ TEST_F(SharedFileTest, AStoreThatFailsSaysWhy)
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.what);
 		OpenPanel();
-		const std::string lock = (directory / ".BeVELK.lock").string();
-		const std::string file = (directory / "BeVELK").string();
-		const std::string victim =
-			(directory.parent_path() / "victim").string() + "-" + std::to_string(getpid());
+		const std::string directory = settingsHome.Directory();
+		const std::string lock = settingsHome.File(".BeVELK.lock");
+		const std::string file = settingsHome.SettingsFile();
+		const std::string victim = settingsHome.Root() + "/victim";
 		std::unique_ptr<Unwritable> unwritable;
 		const std::string what = test.what;
 		if (what == "a lock file that is a link") {
@@ -193,7 +194,7 @@ TEST_F(SharedFileTest, AStoreThatFailsSaysWhy)
 			std::filesystem::create_symlink(victim, file);
 			std::filesystem::permissions(directory, std::filesystem::perms::all);
 		} else {
-			unwritable = std::make_unique<Unwritable>(directory.string());
+			unwritable = std::make_unique<Unwritable>(directory);
 			if (!unwritable->Applied()) {
 				GTEST_LOG_(INFO) << "not tried: the directory cannot be made unwritable here";
 				continue;

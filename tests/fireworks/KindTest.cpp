@@ -1,4 +1,5 @@
 #include "Kinds.h"
+#include "ResetCalls.h"
 #include "ScriptedRandom.h"
 
 #include "fireworks/RotatingParticle.h"

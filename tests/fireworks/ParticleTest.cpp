@@ -1,3 +1,4 @@
+#include "ResetCalls.h"
 #include "ScriptedRandom.h"
 #include "TestCanvas.h"
 

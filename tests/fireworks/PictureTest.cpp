@@ -1,7 +1,7 @@
 #include "Kinds.h"
 #include "TestCanvas.h"
 
-#include <interface/PngFile.h>
+#include <graphics/PngFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 #include <set>

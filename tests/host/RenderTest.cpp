@@ -2,8 +2,8 @@
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
 
-#include <interface/Canvas.h>
-#include <interface/PngFile.h>
+#include <graphics/Canvas.h>
+#include <graphics/PngFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The preferences window with the real module on the headless display. The kernel runs on the
 // virtual clock, so the preview and test runs draw exactly the frames the test lets pass.
+#include "ConfigHome.h"
 #include "HeadlessApp.h"
-#include "TemporaryDirectory.h"
 
 #include <ModuleLoader.h>
 #include <SettingsWindow.h>
@@ -12,15 +12,12 @@
 #include <screensaver/ScreenSaver.h>
 #include <settings/Settings.h>
 
-#include <cstdlib>
-
 namespace {
 
 class SettingsWindowTest : public HeadlessApp {
 protected:
 	void SetUp() override
 	{
-		setenv("XDG_CONFIG_HOME", settingsHome.Path().c_str(), 1);
 		use_virtual_clock(0);
 		HeadlessApp::SetUp();
 	}
@@ -71,7 +68,7 @@ protected:
 		return lit;
 	}
 
-	TemporaryDirectory settingsHome;
+	ConfigHome settingsHome;
 	ModuleLoader module{std::string(BEVELK_BUILD_DIR) + "/bevelk.so"};
 };
 

@@ -2,7 +2,7 @@
 // its draws from the redraw table, and the firework built is known by the draws its constructor
 // makes, which a firework built here directly makes too.
 #include "SaverTest.h"
-#include "ScriptedSource.h"
+#include "ScriptedRandom.h"
 
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
@@ -17,14 +17,14 @@
 
 namespace {
 
-using Range = ScriptedSource::Range;
+using Range = ScriptedRandom::Call;
 using Draws = std::vector<Range>;
 
 // The draws of building kind `kind` for `bounds` with `settings`.
 Draws Construction(uint32 kind, BRect bounds, const Settings& settings,
 	std::map<Range, uint32> fixed = {})
 {
-	ScriptedSource source({}, std::move(fixed));
+	ScriptedRandom source({}, std::move(fixed));
 	const Settings& s = settings;
 	std::unique_ptr<FireWork> built;
 	switch (kind) {
@@ -45,7 +45,7 @@ Draws Construction(uint32 kind, BRect bounds, const Settings& settings,
 			s.color_three, s.color_mode);
 		break;
 	}
-	return source.Take();
+	return source.TakeCalls();
 }
 
 Draws operator+(Draws first, const Draws& second)
@@ -92,9 +92,9 @@ TEST_F(LauncherTest, RedrawsUntilItDrawsAnEnabledKind)
 		const Draws expected = test.kindDraws + Construction(test.built, bounds, settings);
 
 		VelkSaver saver(nullptr, 0);
-		ScriptedSource source(test.answers);
+		ScriptedRandom source(test.answers);
 		saver.CreateNewFireWork(0, bounds);
-		EXPECT_EQ(source.Take(), expected) << test.what;
+		EXPECT_EQ(source.TakeCalls(), expected) << test.what;
 	}
 }
 
@@ -106,9 +106,9 @@ TEST_F(LauncherTest, StartSaverFillsEverySlotForTheViewsBounds)
 	const Draws one = Draws{{1, 4}} + Construction(1, view.Bounds(), settings);
 
 	VelkSaver saver(nullptr, 0);
-	ScriptedSource source;
+	ScriptedRandom source;
 	Start(saver);
-	const Draws draws = source.Take();
+	const Draws draws = source.TakeCalls();
 	saver.StopSaver();
 	ASSERT_GE(draws.size(), 3 * one.size());
 	EXPECT_EQ(Draws(draws.begin(), draws.begin() + 3 * one.size()), one + one + one);
@@ -144,15 +144,15 @@ TEST_F(LauncherTest, ADeadFireworkIsRelaunchedOnADrawOfOneForItsOldBounds)
 		view.ResizeTo(kWidth - 1, kHeight - 1);
 
 		VelkSaver saver(nullptr, 0);
-		ScriptedSource source({}, fixed);
+		ScriptedRandom source({}, fixed);
 		Start(saver);
 		// The slot's firework was built for the view as it was; the view has grown since.
 		view.ResizeTo(kWidth * 2 - 1, kHeight * 2 - 1);
-		source.Take();
+		source.TakeCalls();
 		Draws pass;
 		for (int32 passes = 0; passes < 5000 && (passes == 0 || Alive(pass)); passes++) {
 			Tick(saver.TickSize());
-			pass = source.Take();
+			pass = source.TakeCalls();
 		}
 		ASSERT_FALSE(Alive(pass)) << "the firework never died";
 		if (test.relaunched) {
@@ -161,7 +161,8 @@ TEST_F(LauncherTest, ADeadFireworkIsRelaunchedOnADrawOfOneForItsOldBounds)
 			EXPECT_EQ(pass, (Draws{{1, 10}})) << test.answer;
 			for (int32 more = 0; more < 20; more++) {
 				Tick(saver.TickSize());
-				EXPECT_EQ(source.Take(), (Draws{{1, 10}})) << test.answer << ": the dead one moved";
+				EXPECT_EQ(source.TakeCalls(), (Draws{{1, 10}}))
+					<< test.answer << ": the dead one moved";
 			}
 		}
 		saver.StopSaver();

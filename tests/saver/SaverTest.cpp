@@ -3,27 +3,16 @@
 #include <kernel/VirtualClock.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 SaverTest::SaverTest(Clock clock)
 {
-	const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-	directory = std::filesystem::temp_directory_path()
-		/ ("bevelk-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-	std::filesystem::create_directories(directory);
-	setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
 	if (clock == Clock::Virtual)
 		use_virtual_clock(0);
 	view.SetOffscreenCanvas(&canvas);
 }
 
-SaverTest::~SaverTest()
-{
-	std::filesystem::remove_all(directory);
-}
+SaverTest::~SaverTest() = default;
 
 void SaverTest::Start(BScreenSaver& saver, bool preview)
 {

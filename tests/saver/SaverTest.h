@@ -1,15 +1,14 @@
 #pragma once
 
+#include "ConfigHome.h"
 #include "settings/Settings.h"
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
 #include <screensaver/ScreenSaver.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 // Each test stores its settings in a directory of its own and, unless it asks for the real clock,
 // runs on the virtual clock from 0, so that a saver made in it seeds its random numbers the same
@@ -37,7 +36,7 @@ protected:
 	// True when every pixel of the canvas is `pixel`.
 	bool All(uint32 pixel) const;
 
-	std::filesystem::path directory;
+	ConfigHome settingsHome;
 	Canvas canvas{kWidth, kHeight};
 	BView view{BRect(0, 0, kWidth - 1, kHeight - 1), "saver", B_FOLLOW_ALL_SIDES, B_WILL_DRAW};
 };

@@ -1,4 +1,5 @@
 #include "ControlsTest.h"
+#include "RunningApp.h"
 
 #include <app/Activity.h>
 #include <app/Application.h>
@@ -6,27 +7,17 @@
 #include <interface/ControlLook.h>
 
 #include <cstring>
-#include <thread>
+#include <optional>
 
 namespace {
 
 class Application : public testing::Environment {
 public:
-	void SetUp() override
-	{
-		new BApplication("application/x-vnd.bevelk-controls-test");
-		runner = std::thread([] { be_app->Run(); });
-	}
-
-	void TearDown() override
-	{
-		be_app->Quit();
-		runner.join();
-		delete be_app;
-	}
+	void SetUp() override { running.emplace(); }
+	void TearDown() override { running.reset(); }
 
 private:
-	std::thread runner;
+	std::optional<RunningApp> running;
 };
 
 const testing::Environment* const application = testing::AddGlobalTestEnvironment(new Application);

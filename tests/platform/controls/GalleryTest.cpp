@@ -4,6 +4,7 @@
 #include "ControlsTest.h"
 
 #include <app/Activity.h>
+#include <graphics/PngFile.h>
 #include <interface/Alert.h>
 #include <interface/Box.h>
 #include <interface/Button.h>
@@ -12,7 +13,6 @@
 #include <interface/ControlLook.h>
 #include <interface/MenuField.h>
 #include <interface/MenuItem.h>
-#include <interface/PngFile.h>
 #include <interface/PopUpMenu.h>
 #include <interface/Slider.h>
 #include <interface/StringView.h>

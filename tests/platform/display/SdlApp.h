@@ -1,21 +1,18 @@
 #pragma once
 
+#include "RunningApp.h"
 #include "Xvfb.h"
 
-#include <app/AppDefs.h>
-#include <app/Application.h>
 #include <display/Display.h>
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <kernel/OS.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 // Last: Xlib's macros (None, Status...) would clash with the names above; include this header
 // after every other.
@@ -38,28 +35,14 @@ public:
 	{
 		if (x == nullptr)
 			return "Xvfb is needed for this test";
-		std::promise<std::string> opened;
-		pump = std::thread([this, options, &opened] {
-			std::string why;
-			if (OpenDisplay(options, &why) != B_OK) {
-				opened.set_value("cannot open the display: " + why);
-				return;
-			}
-			app = std::make_unique<BApplication>("application/x-vnd.bevelk-sdl-test");
-			opened.set_value("");
-			app->Run();
-		});
-		return opened.get_future().get();
+		running.emplace(options);
+		return running->Error();
 	}
 
 	~SdlApp()
 	{
 		if (x != nullptr)
 			XCloseDisplay(x);
-		if (app != nullptr)
-			app->PostMessage(B_QUIT_REQUESTED);
-		if (pump.joinable())
-			pump.join();
 	}
 
 	// The pixels of `area` of an X window (the whole screen by default).
@@ -99,9 +82,8 @@ public:
 	}
 
 	Xvfb xvfb;
-	std::unique_ptr<BApplication> app;
 	::Display* x = nullptr;
 
 private:
-	std::thread pump;
+	std::optional<RunningApp> running;
 };

@@ -1,3 +1,4 @@
+#include <interface/Screen.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 
@@ -43,10 +44,7 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 
 	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::sdl, daemon, false});
 	ASSERT_TRUE(error.empty()) << error;
-	int32 width = 0, height = 0;
-	GetScreenSize(&width, &height);
-	EXPECT_EQ(width, 200);
-	EXPECT_EQ(height, 100);
+	EXPECT_EQ(BScreen().Frame(), BRect(0, 0, 199, 99));
 
 	auto* window =
 		new BWindow(BRect(0, 0, 9, 9), "saver", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);

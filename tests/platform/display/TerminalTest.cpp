@@ -1,3 +1,5 @@
+#include "RunningApp.h"
+
 #include <app/AppDefs.h>
 #include <app/Application.h>
 #include <display/Display.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -95,20 +98,17 @@ Ending InTerminal(const std::function<int()>& child,
 
 // In the child: a full-terminal window in one colour, its first frame presented.
 struct Screen {
-	BApplication* app = nullptr;
+	std::optional<RunningApp> running;
 	BWindow* window = nullptr;
 	BView* view = nullptr;
-	std::thread pump;
 
 	bool Open()
 	{
 		DisplayOptions options;
 		options.kind = DisplayOptions::Kind::terminal;
-		std::string error;
-		if (OpenDisplay(options, &error) != B_OK)
+		running.emplace(options);
+		if (running->App() == nullptr)
 			return false;
-		app = new BApplication("application/x-vnd.bevelk-terminal-test");
-		pump = std::thread([this] { app->Run(); });
 		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK,
 			B_NORMAL_WINDOW_FEEL, 0);
 		view = new BView(BRect(0, 0, 9, 9), "fill", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
@@ -125,9 +125,7 @@ struct Screen {
 	{
 		window->Lock();
 		window->Quit();
-		app->PostMessage(B_QUIT_REQUESTED);
-		pump.join();
-		delete app;
+		running.reset();
 		return 0;
 	}
 };

@@ -1,6 +1,6 @@
 #include "PictureCheck.h"
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 #include <gtest/gtest.h>

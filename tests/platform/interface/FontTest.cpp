@@ -1,6 +1,6 @@
-#include <interface/Canvas.h>
-#include <interface/Font.h>
-#include <interface/FontCache.h>
+#include <graphics/Canvas.h>
+#include <graphics/Font.h>
+#include <graphics/FontCache.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <interface/Canvas.h>
-#include <interface/FontCache.h>
+#include <graphics/Canvas.h>
+#include <graphics/FontCache.h>
 #include <interface/View.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PictureCheck.h"
 
-#include <interface/PngFile.h>
+#include <graphics/PngFile.h>
 
 #include <cstdlib>
 #include <cstring>

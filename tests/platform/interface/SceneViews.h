@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 // A tree of three views that paint their own backgrounds and shapes reaching past their edges,

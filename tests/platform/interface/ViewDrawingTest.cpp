@@ -1,6 +1,6 @@
 #include "PictureCheck.h"
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <interface/View.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <interface/PngFile.h>
+#include <graphics/PngFile.h>
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-#include <interface/Font.h>
+#include <graphics/Font.h>
 
-#include <interface/FontCache.h>
+#include <graphics/FontCache.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,25 +1,11 @@
 #pragma once
 
-#include <interface/Point.h>
-#include <interface/Rect.h>
+#include <graphics/IntRect.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
 #include <vector>
-
-// A rectangle of whole pixels, edges inclusive; empty when right < left or bottom < top.
-struct IntRect {
-	int32 left = 0;
-	int32 top = 0;
-	int32 right = -1;
-	int32 bottom = -1;
-
-	bool IsEmpty() const { return right < left || bottom < top; }
-	int32 Width() const { return IsEmpty() ? 0 : right - left + 1; }
-	int32 Height() const { return IsEmpty() ? 0 : bottom - top + 1; }
-	IntRect Intersect(const IntRect& other) const;
-	IntRect Union(const IntRect& other) const;
-	bool operator==(const IntRect& other) const = default;
-};
 
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 #include <support/SupportDefs.h>
 
 #include <string>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <app/AppDefs.h>
-#include <app/Application.h>
+#include "RunningApp.h"
+
 #include <display/HeadlessDisplay.h>
 #include <interface/Window.h>
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <optional>
 
-// A running application on the headless display: its event pump on a thread of its own, the
-// test on the main thread driving it through the display.
+// A running application on the headless display for each test, the test on the main thread
+// driving it through the display.
 class HeadlessApp : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -18,16 +18,11 @@ protected:
 		display = HeadlessDisplay::Get();
 		ASSERT_NE(display, nullptr);
 		display->SetScreenSize(800, 600);
-		app = new BApplication("application/x-vnd.bevelk-test");
-		pump = std::thread([this] { app->Run(); });
+		running.emplace();
+		app = running->App();
 	}
 
-	void TearDown() override
-	{
-		app->PostMessage(B_QUIT_REQUESTED);
-		pump.join();
-		delete app;
-	}
+	void TearDown() override { running.reset(); }
 
 	// Shows a window created by the test (and locked by it since construction).
 	template <typename W> W* Shown(W* window)
@@ -45,10 +40,12 @@ protected:
 
 	BPoint OnScreen(const BWindow* window, BPoint point) const
 	{
-		return HeadlessDisplay::ToScreen(window, point);
+		return window->ConvertToScreen(point);
 	}
 
 	HeadlessDisplay* display = nullptr;
 	BApplication* app = nullptr;
-	std::thread pump;
+
+private:
+	std::optional<RunningApp> running;
 };

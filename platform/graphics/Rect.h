@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interface/Point.h>
+#include <graphics/Point.h>
 
 #include <algorithm>
 #include <cmath>

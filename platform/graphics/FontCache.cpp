@@ -1,6 +1,6 @@
-#include <interface/FontCache.h>
+#include <graphics/FontCache.h>
 
-#include <interface/Canvas.h>
+#include <graphics/Canvas.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

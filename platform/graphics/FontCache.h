@@ -1,7 +1,7 @@
 #pragma once
 
-#include <interface/Font.h>
-#include <interface/Point.h>
+#include <graphics/Font.h>
+#include <graphics/Point.h>
 
 #include <mutex>
 #include <unordered_map>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <support/SupportDefs.h>
+
+// What input messages carry: the key bytes of "bytes", the bits of "modifiers" and "buttons".
+// The display's backends produce them and views read them, so they sit below both.
+
+// Key bytes delivered to KeyDown.
+enum : uint8 {
+	B_BACKSPACE = 0x08,
+	B_RETURN = 0x0a,
+	B_ENTER = 0x0a,
+	B_SPACE = 0x20,
+	B_TAB = 0x09,
+	B_ESCAPE = 0x1b,
+	B_LEFT_ARROW = 0x1c,
+	B_RIGHT_ARROW = 0x1d,
+	B_UP_ARROW = 0x1e,
+	B_DOWN_ARROW = 0x1f,
+	B_INSERT = 0x05,
+	B_DELETE = 0x7f,
+	B_HOME = 0x01,
+	B_END = 0x04,
+	B_PAGE_UP = 0x0b,
+	B_PAGE_DOWN = 0x0c,
+	B_FUNCTION_KEY = 0x10,
+};
+
+// Modifier bits of "modifiers" in input messages.
+enum : uint32 {
+	B_SHIFT_KEY = 0x00000001,
+	B_COMMAND_KEY = 0x00000002,
+	B_CONTROL_KEY = 0x00000004,
+	B_OPTION_KEY = 0x00000040,
+};
+
+// Bits of "buttons" in mouse messages.
+enum : uint32 {
+	B_PRIMARY_MOUSE_BUTTON = 0x01,
+	B_SECONDARY_MOUSE_BUTTON = 0x02,
+	B_TERTIARY_MOUSE_BUTTON = 0x04,
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <app/Messenger.h>
+#include <display/WindowStyle.h>
+#include <graphics/Point.h>
+#include <graphics/Rect.h>
+
+#include <memory>
+
+class BMessage;
+class Canvas;
+struct WindowSurface;
+
+// What the display server sends a window besides input and the application's codes.
+enum : uint32 {
+	// A drop: "message" is the dropped message, "where" the point in window coordinates.
+	kDropMessage = 0x5F445250,  // '_DRP'
+};
+
+// A window's connection to the display server, made with the window and gone with it. It owns
+// the window's surface: it tells the server how the window wants to appear, hands it finished
+// frames, and answers what the server knows. Every call is safe from any thread.
+class WindowConnection {
+public:
+	// Input for the window goes to `window`.
+	WindowConnection(const BMessenger& window, BRect frame, const char* title, WindowStyle style);
+	~WindowConnection();
+	WindowConnection(const WindowConnection&) = delete;
+	WindowConnection& operator=(const WindowConnection&) = delete;
+
+	// Takes the window off the display for good, at once.
+	void Close();
+	// Shown puts the window above the others and makes it the active one; hidden passes the
+	// activation on to the window below.
+	void SetShown(bool shown);
+
+	// In screen coordinates; the server moves and resizes it as the window manager does.
+	BRect Frame() const;
+	void MoveTo(BPoint where);
+	void ResizeTo(int32 width, int32 height);
+	const char* Title() const;
+	void SetTitle(const char* title);
+	void SetFullScreen(bool fullScreen);
+	// Backends with a single screen area (the terminal) give it to every window.
+	bool FillsScreen() const;
+
+	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	void Present(Canvas& canvas);
+
+	// The pointer as the server knows it now, in screen coordinates.
+	void GetPointer(BPoint* where, uint32* buttons) const;
+	// Starts a drag of `message`. When the buttons are already up it drops at once.
+	void StartDrag(const BMessage& message);
+
+private:
+	std::shared_ptr<WindowSurface> surface;
+};
