@@ -83,6 +83,27 @@ TEST_F(SettingsTest, WrittenSettingsReadBack)
 	}
 }
 
+// A writer that read the settings earlier stores what it changed since, and keeps what another
+// writer stored meanwhile, in every key it did not change itself.
+TEST_F(SettingsTest, AStoreOverABaseTakesOnlyTheChangedKeys)
+{
+	const Settings base = NonDefaults();
+	ASSERT_TRUE(WriteSettings(base));
+	Store("gravity", 2.0f);
+	Store("color_two", rgb_color{4, 5, 6, 255});
+	Settings mine = base;
+	mine.numfireworks = 3;
+	mine.color_two = {7, 8, 9, 255};  // changed here too: this writer's value wins
+	Settings stored;
+	ASSERT_EQ(StoreSettings(mine, &base, &stored), B_OK);
+	Settings expected = base;
+	expected.numfireworks = 3;
+	expected.gravity = 2.0;
+	expected.color_two = {7, 8, 9, 255};
+	EXPECT_EQ(stored, expected);
+	EXPECT_EQ(ReadSettings(), expected);
+}
+
 TEST_F(SettingsTest, GravityIsStoredAsTheNearestFloat)
 {
 	for (double gravity : {2.0, 0.5, 1.0, 0.1}) {
