@@ -252,17 +252,18 @@ status_t BNode::Load(bool create)
 	int fd = OpenFile(file, create);
 	struct stat info = {};
 	if (fd < 0) {
-		status_t result = StatusFromErrno(errno);
-		if (errno == EACCES)
+		const int error = errno;
+		// Only what is there is told about: a file that cannot be made is the caller's to report.
+		if (fstatat(file.Directory(), file.Leaf().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+			return StatusFromErrno(error);
+		if (error == EACCES)
 			give_storage_notice(path, path + " cannot be read: permission denied");
 		// A socket cannot be opened at all; a link, not without following it.
-		if ((errno == ELOOP || errno == ENXIO)
-			&& fstatat(file.Directory(), file.Leaf().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-			give_storage_notice(path,
-				path + " is " + TypeName(info.st_mode) + ", not a regular file" + kNeither);
-			result = B_BAD_TYPE;
-		}
-		return result;
+		if (error != ELOOP && error != ENXIO)
+			return StatusFromErrno(error);
+		give_storage_notice(path,
+			path + " is " + TypeName(info.st_mode) + ", not a regular file" + kNeither);
+		return B_BAD_TYPE;
 	}
 	std::vector<uint8> bytes;
 	status_t result = fstat(fd, &info) == 0 ? B_OK : StatusFromErrno(errno);
