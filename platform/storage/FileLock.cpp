@@ -92,7 +92,8 @@ status_t LockExclusively(int fd, const std::string& path)
 		return StatusFromErrno(errno);
 
 	// flock() cannot be interrupted where the signals are read through a signalfd, so the wait is
-	// a poll: woken when a holder closes the lock file, and by interrupt_storage_waits.
+	// a poll: woken when a holder closes the lock file (our writers unlock it first), and by
+	// interrupt_storage_waits.
 	Interruption& interruption = TheInterruption();
 	int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
 	if (watch >= 0)

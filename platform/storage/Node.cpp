@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,8 +369,12 @@ status_t BNode::Commit()
 
 void BNode::Close()
 {
-	if (lockFd >= 0)
+	// Closing the lock file wakes the writers that wait (see LockExclusively), so it is unlocked
+	// first: they find it free.
+	if (lockFd >= 0) {
+		flock(lockFd, LOCK_UN);
 		close(lockFd);
+	}
 	lockFd = -1;
 	name = FilePlace();
 	file = FilePlace();
