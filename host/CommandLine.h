@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/SettingKeys.h"
+
 #include <support/SupportDefs.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the user asked for on the command line, checked: every value here is in range.
 struct CommandLine {
@@ -13,7 +16,7 @@ struct CommandLine {
 
 	// Returns nothing and sets `error` on a usage error (the caller exits with status 2).
 	static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
-	static const char* HelpText();
+	static std::string HelpText();
 	// Decimal or 0x hex, non-zero, 32 bits: the forms daemons pass a window id in.
 	static std::optional<uint32> ParseWindowId(const char* text);
 
@@ -23,9 +26,14 @@ struct CommandLine {
 	int32 height = 600;
 	uint32 windowId = 0;
 	std::optional<uint32> seed;
-	std::string module;  // empty: the module beside the executable
+	std::string module;   // empty: the installed module, or the one beside the executable
+	std::string display;  // the X display to use; empty: the environment's
+	bool showFrameRate = false;
 	int32 frames = 0;
 	int32 every = 0;  // 0: only the last frame
 	std::string output;
 	int configIndex = 0;  // for Config: argv index of the word "config"
+	// Settings for this run only: the keys given, in the order given, and their values.
+	std::vector<const SettingKey*> settingsGiven;
+	Settings settings;
 };

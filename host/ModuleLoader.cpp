@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 // The host loads one image; its id is what the module's constructor is told.
 constexpr image_id kModuleImage = 1;
 
+// Beside the executable in a build tree; where the install puts it otherwise.
 std::string DefaultPath()
 {
 	char exe[PATH_MAX];
@@ -22,8 +24,12 @@ std::string DefaultPath()
 	if (length <= 0)
 		throw std::runtime_error("cannot find the executable's directory to load bevelk.so; "
 								 "use --module PATH");
-	std::string path(exe, size_t(length));
-	return path.substr(0, path.rfind('/') + 1) + "bevelk.so";
+	const std::filesystem::path directory =
+		std::filesystem::path(std::string(exe, size_t(length))).parent_path();
+	const std::filesystem::path beside = directory / "bevelk.so";
+	if (std::filesystem::exists(beside))
+		return beside;
+	return directory.parent_path() / "lib/bevelk/bevelk.so";
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ class BScreenSaver;
 // with a message for the user. Saver objects must be deleted before the loader.
 class ModuleLoader {
 public:
-	// An empty path loads bevelk.so from the executable's directory.
+	// An empty path loads bevelk.so from the executable's directory, else from ../lib/bevelk
+	// beside it, where it is installed.
 	explicit ModuleLoader(const std::string& path);
 	~ModuleLoader();
 	ModuleLoader(const ModuleLoader&) = delete;

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ModuleLoader.h"
+#include "RunSettings.h"
 #include "SaverRunner.h"
 #include "SignalWatcher.h"
 
@@ -80,7 +81,11 @@ int RunRenderCommand(const CommandLine& line)
 
 	// Before the saver exists: its constructor seeds the generator from the clock.
 	use_virtual_clock(0);
-	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
+	std::unique_ptr<BScreenSaver> saver;
+	{
+		RunSettings settings(line.settingsGiven, line.settings);
+		saver = module.Instantiate();
+	}
 	if (line.seed)
 		srandom(*line.seed);
 

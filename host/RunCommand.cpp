@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostDisplay.h"
 #include "ModuleLoader.h"
+#include "RunSettings.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
 
@@ -98,7 +99,11 @@ int RunSaverCommand(const CommandLine& line)
 	ModuleLoader module(line.module);
 	OpenHostDisplay(setup.display);
 	BApplication application("application/x-vnd.BeVELK");
-	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
+	std::unique_ptr<BScreenSaver> saver;
+	{
+		RunSettings settings(line.settingsGiven, line.settings);
+		saver = module.Instantiate();
+	}
 	if (line.seed)
 		srandom(*line.seed);
 
@@ -109,6 +114,8 @@ int RunSaverCommand(const CommandLine& line)
 			be_app->PostMessage(B_QUIT_REQUESTED);
 		});
 	window->SetFullScreen(setup.fullScreen);
+	if (line.showFrameRate)
+		window->ShowFrameRate();
 	BMessenger messenger(window);
 	SignalWatcher signals([messenger] { messenger.SendMessage(SaverWindow::kEndRun); });
 	window->Show();

@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// A window being resized by hand passes through many sizes; the run starts over on the last.
+constexpr bigtime_t kSettleTime = 250000;
+
+}  // namespace
+
 SaverRunner::SaverRunner(std::unique_ptr<BScreenSaver> saver, BView* view, bool preview)
 	: saver(std::move(saver)), view(view), preview(preview)
 {
@@ -69,6 +76,7 @@ void SaverRunner::Loop()
 	BWindow* window = view->Window();
 	if (window->Lock()) {
 		started = saver->StartSaver(view, preview) == B_OK;
+		runBounds = newBounds = view->Bounds();
 		window->Unlock();
 	}
 	if (started) {
@@ -76,9 +84,21 @@ void SaverRunner::Loop()
 		for (int32 frame = 0;; frame = frame == INT32_MAX ? 1 : frame + 1) {
 			if (!window->Lock())
 				break;
-			saver->Draw(view, frame);
-			window->Flush();
+			if (Resized(view->Bounds())) {
+				saver->StopSaver();
+				started = saver->StartSaver(view, preview) == B_OK;
+				runBounds = view->Bounds();
+				frame = 0;
+			}
+			if (started) {
+				saver->Draw(view, frame);
+				if (frameRate)
+					frameRate->Draw(view, system_time());
+				window->Flush();
+			}
 			window->Unlock();
+			if (!started)
+				break;
 			bigtime_t tick = TickOf(*saver);
 			deadline += tick;
 			if (acquire_sem_etc(stopSem, 1, B_ABSOLUTE_TIMEOUT, deadline) != B_TIMED_OUT)
@@ -88,8 +108,24 @@ void SaverRunner::Loop()
 			if (bigtime_t now = system_time(); now - deadline > tick)
 				deadline = now;
 		}
-		saver->StopSaver();
+		if (started)
+			saver->StopSaver();
 	}
 	saver.reset();
 	window->PostMessage(kEnded);
+}
+
+bool SaverRunner::Resized(BRect bounds)
+{
+	if (bounds == runBounds) {
+		newBounds = bounds;
+		return false;
+	}
+	const bigtime_t now = system_time();
+	if (bounds != newBounds) {
+		newBounds = bounds;
+		newSince = now;
+		return false;
+	}
+	return now - newSince >= kSettleTime;
 }

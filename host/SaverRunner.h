@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameRateOverlay.h"
+
 #include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
@@ -10,8 +12,10 @@ class BView;
 
 // The host thread of one run: StartSaver, then Draw(view, frame) once per tick with the view's
 // window locked and each frame presented, then StopSaver, then the saver is deleted. Ticks are
-// paced by deadlines, so frames keep their rate however long each takes to draw. Once the saver
-// is gone, whichever way the run ended, kEnded is posted to the view's window.
+// paced by deadlines, so frames keep their rate however long each takes to draw. A saver lays
+// out its fireworks for the view's size as it starts, so once the view has kept a new size for a
+// moment the run starts over on it (StopSaver, StartSaver, frame 0). Once the saver is gone,
+// whichever way the run ended, kEnded is posted to the view's window.
 class SaverRunner {
 public:
 	static constexpr uint32 kEnded = four_cc("svDn");
@@ -22,6 +26,8 @@ public:
 	SaverRunner(const SaverRunner&) = delete;
 	SaverRunner& operator=(const SaverRunner&) = delete;
 
+	// Draws the frames per second over every frame; call before Start.
+	void ShowFrameRate() { frameRate = std::make_unique<FrameRateOverlay>(); }
 	void Start();
 	// Asks the run to end and returns at once; safe from any thread, any number of times.
 	void Stop();
@@ -37,6 +43,8 @@ public:
 private:
 	static int32 Run(void* data);
 	void Loop();
+	// Whether the view has kept a size other than the run's long enough to start over on it.
+	bool Resized(BRect bounds);
 
 	std::unique_ptr<BScreenSaver> saver;
 	BView* view;
@@ -44,4 +52,8 @@ private:
 	sem_id stopSem = -1;
 	thread_id thread = -1;
 	bool started = false;
+	std::unique_ptr<FrameRateOverlay> frameRate;
+	BRect runBounds;  // the view's bounds when the saver started
+	BRect newBounds;  // a size the view has taken since, and since when
+	bigtime_t newSince = 0;
 };

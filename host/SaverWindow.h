@@ -27,6 +27,8 @@ public:
 	SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool preview, EndOn endOn,
 		std::function<void(bool started)> onEnded);
 
+	// Draws the frames per second in a corner; call before Show.
+	void ShowFrameRate() { runner->ShowFrameRate(); }
 	void Show() override;
 	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;

@@ -8,6 +8,7 @@
 #include <storage/StorageNotice.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -29,10 +30,15 @@ int main(int argc, char** argv)
 		fprintf(stderr, "bevelk: %s\nTry 'bevelk --help' for more information.\n", error.c_str());
 		return 2;
 	}
+	// As X programs take it: this display, and X, whatever else the environment offers.
+	if (!line->display.empty()) {
+		setenv("DISPLAY", line->display.c_str(), 1);
+		unsetenv("WAYLAND_DISPLAY");
+	}
 	try {
 		switch (line->command) {
 		case CommandLine::Command::Help:
-			fputs(CommandLine::HelpText(), stdout);
+			fputs(CommandLine::HelpText().c_str(), stdout);
 			return 0;
 		case CommandLine::Command::Version:
 			printf("bevelk %s\n", BEVELK_VERSION);

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,25 @@ int NoteXError(Display*, XErrorEvent*)
 {
 	xErrorSeen = true;
 	return 0;
+}
+
+// A daemon's window, for the X error handler, which has no other way to reach the display.
+std::atomic<unsigned long> daemonWindow = 0;
+std::atomic<bool> daemonWindowLost = false;
+
+// In a daemon's window the errors to expect are about that window, once the daemon has destroyed
+// it under us: they end the run. None is printed (Xlib's own handler would, and exit).
+int NoteDaemonWindowError(Display*, XErrorEvent* event)
+{
+	if (event->resourceid == daemonWindow)
+		daemonWindowLost = true;
+	return 0;
+}
+
+// The X server went away with the daemon's session: nothing is left to draw on or to restore.
+int EndWithTheServer(Display*)
+{
+	_exit(0);
 }
 
 // Checks on a connection of our own that the window exists before SDL touches it: an X error
@@ -143,6 +163,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 				&display->screenHeight, error))
 			return nullptr;
 		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+		// Before SDL opens its connection: its own handler passes errors on to this one.
+		daemonWindow = display->foreignWindow;
+		XSetErrorHandler(NoteDaemonWindowError);
+		XSetIOErrorHandler(EndWithTheServer);
 	}
 	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -164,6 +188,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		SDL_Quit();
 		return nullptr;
 	}
+	// The daemon's window going away is seen in X's own events, which SDL passes on only so.
+	if (display->foreignWindow != 0)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	if (display->foreignWindow == 0) {
 		SDL_DisplayMode mode;
 		if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -216,6 +243,10 @@ void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 			Translate(event, events);
 			got = true;
 		}
+		if (daemonWindowLost && !lostReported) {
+			ReportLostWindow(events);
+			got = true;
+		}
 		if (got)
 			return;
 		// Before SDL has a window there is no X connection to watch, and nothing to read.
@@ -225,6 +256,19 @@ void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 		uint64_t count;
 		if (read(wakeFd, &count, sizeof(count)) == sizeof(count))
 			return;
+	}
+}
+
+void SdlDisplay::ReportLostWindow(std::vector<InputEvent>* events)
+{
+	lostReported = true;
+	for (auto& [surface, native] : natives) {
+		if (native.foreign) {
+			InputEvent input;
+			input.type = InputEvent::Type::closeRequested;
+			input.surface = surface->shared_from_this();
+			events->push_back(std::move(input));
+		}
 	}
 }
 
@@ -239,6 +283,13 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	InputEvent input;
 	uint32 windowId = 0;
 	switch (event.type) {
+	case SDL_SYSWMEVENT: {
+		const XEvent& x = event.syswm.msg->msg.x11.event;
+		if ((x.type == DestroyNotify && x.xdestroywindow.window == foreignWindow)
+			|| (x.type == UnmapNotify && x.xunmap.window == foreignWindow))
+			daemonWindowLost = true;
+		return;
+	}
 	case SDL_MOUSEMOTION:
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
@@ -368,7 +419,7 @@ void SdlDisplay::Update(WindowSurface& surface)
 	}
 	Native& native = found->second;
 	std::lock_guard<std::mutex> lock(surface.mutex);
-	if (native.window == nullptr) {
+	if (native.window == nullptr || (native.foreign && daemonWindowLost)) {
 		surface.changed = false;
 		surface.ClearDirty();
 		return;
@@ -420,14 +471,17 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 {
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	if (foreignWindow != 0 && !foreignBound) {
+		native.foreign = true;
 		native.window =
 			SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
 		if (native.window == nullptr) {
-			std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
+			// Gone before SDL could take it, or refused: either way the run cannot go on.
+			if (!daemonWindowLost)
+				std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
+			daemonWindowLost = true;
 			return;
 		}
 		foreignBound = true;
-		native.foreign = true;
 		native.shown = true;
 		FollowForeignWindow(native.window);
 	} else {
@@ -462,12 +516,13 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 	SDL_VERSION(&info.version);
 	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
 		return;
+	// A window destroyed before this selection would never report it; the error does.
 	XWindowAttributes attributes;
 	if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
 		return;
 	XSelectInput(info.info.x11.display, info.info.x11.window,
 		attributes.your_event_mask | StructureNotifyMask);
-	XFlush(info.info.x11.display);
+	XSync(info.info.x11.display, False);
 }
 
 void SdlDisplay::Present(WindowSurface& surface, Native& native)

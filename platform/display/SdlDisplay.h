@@ -47,6 +47,8 @@ private:
 	uint32 TranslateMouse(const SDL_Event& event, InputEvent* input);
 	uint32 TranslateKey(const SDL_Event& event, InputEvent* input);
 	uint32 TranslateWindowEvent(const SDL_Event& event, InputEvent* input);
+	// The daemon's window is gone: its surface is asked to close, once.
+	void ReportLostWindow(std::vector<InputEvent>* events);
 	std::shared_ptr<WindowSurface> SurfaceFor(uint32 windowId);
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
@@ -54,6 +56,7 @@ private:
 
 	uint64 foreignWindow = 0;
 	bool foreignBound = false;
+	bool lostReported = false;
 	// Wakes come through an eventfd rather than an SDL event: SDL wakes its wait with a message
 	// to one of its windows, which never arrives when that window is a foreign one.
 	int wakeFd = -1;

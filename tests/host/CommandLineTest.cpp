@@ -1,4 +1,5 @@
 #include <CommandLine.h>
+#include <SettingText.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,20 @@ TEST(CommandLine, AcceptsEveryFormOfEveryOption)
 		{{"-root"}, Command::Run, Mode::Root, 800, 600, 0, {}},
 		{{"-window-id", "0x2A"}, Command::Run, Mode::WindowId, 800, 600, 42, {}},
 		{{"-window-id", "123"}, Command::Run, Mode::WindowId, 800, 600, 123, {}},
+		// The daemons' forms, and bevelk's own options likewise with one dash or two.
+		{{"--root"}, Command::Run, Mode::Root, 800, 600, 0, {}},
+		{{"--window-id", "0x2a"}, Command::Run, Mode::WindowId, 800, 600, 42, {}},
+		{{"--window-id=0X2A"}, Command::Run, Mode::WindowId, 800, 600, 42, {}},
+		{{"-window-id=4294967295"}, Command::Run, Mode::WindowId, 800, 600, 4294967295u, {}},
+		{{"-window=320x200", "-seed", "9"}, Command::Run, Mode::Window, 320, 200, 0, 9u},
+		{{"-terminal", "-seed=1"}, Command::Run, Mode::Terminal, 800, 600, 0, 1u},
+		{{"render", "-size", "2x2", "-frames=1", "-output", "a.png"}, Command::Render,
+			Mode::Automatic, 2, 2, 0, {}},
+		// How xscreensaver-settings runs a preview of a "bevelk --root" line.
+		{{"--root", "--window-id", "0x5"}, Command::Run, Mode::WindowId, 800, 600, 5, {}},
+		{{"-window-id", "6", "-root"}, Command::Run, Mode::WindowId, 800, 600, 6, {}},
+		{{"-help"}, Command::Help, Mode::Automatic, 800, 600, 0, {}},
+		{{"settings", "-version"}, Command::Version, Mode::Automatic, 800, 600, 0, {}},
 		{{"render", "--size", "1x1", "--frames", "1", "-o", "a.png"}, Command::Render,
 			Mode::Automatic, 1, 1, 0, {}},
 		{{"render", "--size=16384x4096", "--frames=3", "--output=a.png", "--seed", "0"},
@@ -80,6 +95,62 @@ TEST(CommandLine, RenderKeepsItsCountsAndPaths)
 	EXPECT_EQ(line->output, "out/frame.png");
 }
 
+TEST(CommandLine, FrameRateAndDisplayAreKeptForTheRun)
+{
+	std::string error;
+	auto line = Parse({"-root", "-fps", "-display", "host:1.0"}, &error);
+	ASSERT_TRUE(line) << error;
+	EXPECT_TRUE(line->showFrameRate);
+	EXPECT_EQ(line->display, "host:1.0");
+
+	line = Parse({"settings", "--display=:2"}, &error);
+	ASSERT_TRUE(line) << error;
+	EXPECT_EQ(line->display, ":2");
+	EXPECT_FALSE(line->showFrameRate);
+}
+
+// Each setting takes what `bevelk config set` takes for its key; the last word for a key wins.
+TEST(CommandLine, SettingsForOneRunAreCheckedAsConfigChecksThem)
+{
+	struct Case {
+		std::vector<std::string> words;
+		std::vector<std::pair<const char*, const char*>> given;  // key, value as config lists it
+	};
+	const std::vector<std::string> render = {"render", "--size", "2x2", "--frames", "1", "-o",
+		"a.png"};
+	const Case cases[] = {
+		{{"--numfireworks", "20"}, {{"numfireworks", "20"}}},
+		{{"-gravity", "0.5"}, {{"gravity", "0.5"}}},
+		{{"--updatespeed=1000", "--clearscreen", "4294967295"},
+			{{"updatespeed", "1000"}, {"clearscreen", "4294967295"}}},
+		{{"--no-standard", "-no-swirlie", "--no-multi", "--no-massive"},
+			{{"standard", "false"}, {"swirlie", "false"}, {"multi", "false"},
+				{"massive", "false"}}},
+		{{"--no-massive", "-seed", "2", "--massive"}, {{"massive", "true"}}},
+		{{"--color-one", "255,0,0", "--color-two=1,2,3,4", "-color-three", "0,0,0"},
+			{{"color_one", "255,0,0,255"}, {"color_two", "1,2,3,4"}, {"color_three", "0,0,0,255"}}},
+		{{"--color-mode", "3", "--color-mode", "1"}, {{"color_mode", "1"}}},
+		{{"--numfireworks", "0"}, {{"numfireworks", "0"}}},
+		{{"--gravity", "2", "--seed", "4"}, {{"gravity", "2"}}},
+	};
+	for (const Case& c : cases) {
+		for (bool rendering : {false, true}) {
+			std::vector<std::string> words = rendering ? render : std::vector<std::string>{};
+			words.insert(words.end(), c.words.begin(), c.words.end());
+			SCOPED_TRACE((rendering ? "render " : "") + c.words[0]);
+			std::string error;
+			auto line = Parse(words, &error);
+			ASSERT_TRUE(line) << error;
+			ASSERT_EQ(line->settingsGiven.size(), c.given.size());
+			for (size_t i = 0; i < c.given.size(); i++) {
+				EXPECT_STREQ(line->settingsGiven[i]->key, c.given[i].first);
+				EXPECT_EQ(FormatSetting(*line->settingsGiven[i], line->settings),
+					c.given[i].second);
+			}
+		}
+	}
+}
+
 TEST(CommandLine, ConfigHandsItsArgumentsOn)
 {
 	std::string error;
@@ -103,7 +174,7 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"--window=-640x480"}, "bad size"},
 		{{"--window="}, "bad size ''"},
 		{{"--window", "--terminal"}, "--window and --terminal cannot be used together"},
-		{{"-root", "-window-id", "5"}, "-root and -window-id cannot be used together"},
+		{{"-root", "--preview"}, "-root and --preview cannot be used together"},
 		{{"--preview=yes"}, "--preview takes no value"},
 		{{"-window-id"}, "-window-id needs a value"},
 		{{"-window-id", "0"}, "bad window id '0'"},
@@ -126,6 +197,29 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"render", "--size", "2x2", "--frames", "1e3", "-o", "a"}, "--frames needs"},
 		{{"render", "--size", "2x2", "--frames", "3", "--every", "4", "-o", "a"},
 			"--every 4 is more than --frames 3"},
+		{{"-x"}, "unknown option '-x'"},
+		{{"--=x"}, "unknown option '--=x'"},
+		{{"--", "root"}, "unexpected argument 'root'"},
+		{{"-w"}, "option '-w' is ambiguous: it may be --window or --window-id"},
+		{{"--root=1"}, "--root takes no value"},
+		{{"-fps=yes"}, "-fps takes no value"},
+		{{"render", "--fps"}, "unknown option '--fps'"},
+		{{"render", "-window-id", "5"}, "unknown option '-window-id'"},
+		{{"settings", "-root"}, "unknown option '-root'"},
+		{{"-display"}, "-display needs a value"},
+		{{"--display="}, "--display needs the name of an X display"},
+		{{"--numfireworks", "-1"}, "'-1' is not a value for --numfireworks: expected a whole"},
+		{{"-numfireworks", "8x"}, "'8x' is not a value for -numfireworks"},
+		{{"--gravity", "1e39"}, "'1e39' is not a value for --gravity: expected a finite number"},
+		{{"--gravity", "nan"}, "'nan' is not a value for --gravity"},
+		{{"--color-one", "256,0,0"}, "'256,0,0' is not a value for --color-one: expected R,G,B"},
+		{{"--color-two", "1,2"}, "'1,2' is not a value for --color-two"},
+		{{"--color-mode", "256"}, "'256' is not a value for --color-mode"},
+		{{"--massive=false"}, "--massive takes no value"},
+		{{"--updatespeed"}, "--updatespeed needs a value"},
+		{{"settings", "--numfireworks", "3"}, "unknown option '--numfireworks'"},
+		{{"--numfireworks", "3", "--preview"}, "--preview runs on fixed settings of its own"},
+		{{"--color_one", "1,2,3"}, "unknown option '--color_one'"},
 	};
 	for (const auto& [words, message] : cases) {
 		SCOPED_TRACE(message);

@@ -1,7 +1,11 @@
 // The real command, run as a child process.
 #include "HostProcess.h"
 
+#include "settings/SettingKeys.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +23,18 @@ TEST(Command, HelpTellsModesCommandsAndWhereSettingsLive)
 		std::string help = bevelk.Output();
 		for (const char* part : {"--window", "--preview", "--terminal", "-root", "-window-id",
 				 "XSCREENSAVER_WINDOW", "render", "--every", "settings", "config", "--seed",
-				 "--module", "$XDG_CONFIG_HOME", "~/.config", "\"BeVELK\"", "Examples"})
+				 "--module", "--fps", "-display", "one dash or two", "$XDG_CONFIG_HOME",
+				 "~/.config", "\"BeVELK\"", "Examples"})
 			EXPECT_TRUE(Contains(help, part)) << part;
+		// Every setting, by its key with - for _.
+		for (const SettingKey& key : kSettingKeys) {
+			std::string option = std::string("--") + key.key;
+			std::replace(option.begin(), option.end(), '_', '-');
+			EXPECT_TRUE(Contains(help, "\n  " + option)) << option;
+			if (std::holds_alternative<bool Settings::*>(key.member)) {
+				EXPECT_TRUE(Contains(help, "--no-" + std::string(key.key))) << key.key;
+			}
+		}
 		EXPECT_EQ(bevelk.Errors(), "");
 	}
 }

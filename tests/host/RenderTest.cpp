@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -213,6 +214,18 @@ uint64 PixelHash(const Canvas& canvas)
 	return hash;
 }
 
+// A setting as the command line gives it: its key with - for _, booleans as a flag.
+std::vector<std::string> SettingWords(const std::string& key, const std::string& value)
+{
+	std::string option = "--" + key;
+	std::replace(option.begin(), option.end(), '_', '-');
+	if (value == "true")
+		return {option};
+	if (value == "false")
+		return {"--no-" + key};
+	return {option, value};
+}
+
 // Recorded frames: the simulation and its drawing must keep them bit for bit through any rework.
 // A mismatch prints the hash the frame has now.
 TEST_F(Render, FramesForASeedStayThoseRecorded)
@@ -256,7 +269,61 @@ TEST_F(Render, FramesForASeedStayThoseRecorded)
 		Canvas picture;
 		ASSERT_EQ(PngFile::Read(out.c_str(), &picture), B_OK);
 		EXPECT_EQ(PixelHash(picture), c.hash) << std::hex << "0x" << PixelHash(picture) << "ull";
+
+		// The same settings given for the run instead of stored make the same frame.
+		TemporaryDirectory freshHome;
+		std::vector<std::string> arguments = {"render", "--size", c.size, "--frames", c.frames,
+			"--seed", c.seed, "-o", out};
+		for (const auto& [key, value] : c.settings) {
+			std::vector<std::string> words = SettingWords(key, value);
+			arguments.insert(arguments.end(), words.begin(), words.end());
+		}
+		HostProcess given(arguments, {"XDG_CONFIG_HOME=" + freshHome.Path()});
+		ASSERT_EQ(given.Wait(), 0) << given.Errors();
+		ASSERT_EQ(PngFile::Read(out.c_str(), &picture), B_OK);
+		EXPECT_EQ(PixelHash(picture), c.hash) << "given on the command line";
 	}
+}
+
+// Settings given for a run stand in for those keys only, and the user's file is neither written
+// nor touched, nor is anything left behind.
+TEST_F(Render, SettingsGivenForARunLeaveTheFileAsItWas)
+{
+	TemporaryDirectory user, expected, temporary;
+	for (const TemporaryDirectory* home : {&user, &expected}) {
+		for (const auto& [key, value] : {std::pair{"numfireworks", "3"}, {"gravity", "2"},
+				 {"massive", "false"}, {"color_mode", "1"}}) {
+			HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + home->Path()});
+			ASSERT_EQ(set.Wait(), 0) << set.Errors();
+		}
+	}
+	for (const auto& [key, value] : {std::pair{"numfireworks", "50"}, {"massive", "true"}}) {
+		HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + expected.Path()});
+		ASSERT_EQ(set.Wait(), 0) << set.Errors();
+	}
+	const std::string file = user.File("BeVELK");
+	const std::string before = Bytes(file);
+	const auto modified = std::filesystem::last_write_time(file);
+
+	const std::vector<std::string> render = {"render", "--size", "200x150", "--frames", "60",
+		"--seed", "4"};
+	auto run = [&](const TemporaryDirectory& home, std::vector<std::string> arguments,
+				   const std::string& out) {
+		arguments.insert(arguments.begin(), render.begin(), render.end());
+		arguments.insert(arguments.end(), {"-o", out});
+		HostProcess bevelk(arguments,
+			{"XDG_CONFIG_HOME=" + home.Path(), "TMPDIR=" + temporary.Path()});
+		EXPECT_EQ(bevelk.Wait(), 0) << bevelk.Errors();
+		EXPECT_EQ(bevelk.Errors(), "");
+		return Bytes(out);
+	};
+	const std::string given = run(user, {"--numfireworks", "50", "--massive"}, Output("g.png"));
+	EXPECT_EQ(given, run(expected, {}, Output("e.png")));
+	EXPECT_NE(given, run(user, {}, Output("u.png")));
+
+	EXPECT_EQ(Bytes(file), before);
+	EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+	EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << "the run's settings are gone";
 }
 
 }  // namespace

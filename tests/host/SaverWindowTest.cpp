@@ -101,8 +101,10 @@ TEST_F(SaverWindowTest, ASaverThatCannotStartIsNeverDrawnNorStopped)
 
 TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 {
-	enum Action { smallMove, clearMove, letterKey, escapeKey, qKey, click, close };
-	const char* actionNames[] = {"small move", "clear move", "x key", "Esc", "q", "click", "close"};
+	// Q as well as q: Caps Lock must not keep a window from ending.
+	enum Action { smallMove, clearMove, letterKey, escapeKey, qKey, capitalQKey, click, close };
+	const char* actionNames[] = {"small move", "clear move", "x key", "Esc", "q", "Q", "click",
+		"close"};
 	struct Mode {
 		const char* name;
 		SaverWindow::EndOn endOn;
@@ -110,11 +112,14 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 		std::vector<bool> ends;
 	};
 	const Mode modes[] = {
-		{"full screen", {Keys::any, true, true}, {false, true, true, true, true, true, true}},
-		{"test run", {Keys::any, true, false}, {false, false, true, true, true, true, true}},
-		{"window", {Keys::escapeOrQ, false, false}, {false, false, false, true, true, false, true}},
-		{"terminal", {Keys::any, false, false}, {false, false, true, true, true, false, true}},
-		{"daemon", {Keys::none, false, false}, {false, false, false, false, false, false, true}},
+		{"full screen", {Keys::any, true, true}, {false, true, true, true, true, true, true, true}},
+		{"test run", {Keys::any, true, false}, {false, false, true, true, true, true, true, true}},
+		{"window", {Keys::escapeOrQ, false, false},
+			{false, false, false, true, true, true, false, true}},
+		{"terminal", {Keys::any, false, false},
+			{false, false, true, true, true, true, false, true}},
+		{"daemon", {Keys::none, false, false},
+			{false, false, false, false, false, false, false, true}},
 	};
 	for (const Mode& mode : modes) {
 		for (int action = smallMove; action <= close; action++) {
@@ -141,6 +146,9 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 				break;
 			case qKey:
 				display->PressKey("q");
+				break;
+			case capitalQKey:
+				display->PressKey("Q");
 				break;
 			case click:
 				display->Click(rest);
@@ -173,6 +181,30 @@ TEST_F(SaverWindowTest, TheSaverViewFollowsTheWindowAndIsNeverErased)
 	EXPECT_EQ(pixels.PixelAt(3, 3), 0xffffffu);
 	EXPECT_EQ(pixels.PixelAt(8, 8), 0x000000u);
 	End();
+}
+
+// A saver lays out its fireworks for the size it starts on, so a run follows a new size by starting
+// over on it.
+TEST_F(SaverWindowTest, ARunStartsOverOnTheSizeItsViewKeeps)
+{
+	SaverWindow* window = Open({});
+	WaitForDraws(2);
+	display->ResizeWindow(window, 400, 300);
+	journal->WaitFor([](const std::vector<std::string>& calls) {
+		return std::find(calls.begin(), calls.end(), "Draw 1 400x300") != calls.end();
+	});
+	End();
+
+	std::vector<std::string> calls = journal->Calls();
+	auto restart = std::find(calls.begin(), calls.end(), "StartSaver 400x300");
+	ASSERT_NE(restart, calls.end());
+	EXPECT_EQ(*(restart - 1), "StopSaver");
+	EXPECT_EQ(*(restart + 1), "Draw 0 400x300");
+	EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+				  [](const std::string& call) { return call.starts_with("StartSaver"); }),
+		2);
+	EXPECT_EQ(calls[calls.size() - 2], "StopSaver");
+	EXPECT_TRUE(started);
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ int XScreen::Lit(const std::vector<unsigned long>& pixels)
 	return lit;
 }
 
+bool XScreen::WaitForLitOutside(Window window, int width, int height, int count)
+{
+	return PollUntil([&] {
+		int windowWidth = 0, windowHeight = 0;
+		GetSize(window, &windowWidth, &windowHeight);
+		std::vector<unsigned long> pixels = Pixels(window);
+		int lit = 0;
+		for (size_t i = 0; i < pixels.size(); i++) {
+			const int x = int(i % size_t(windowWidth)), y = int(i / size_t(windowWidth));
+			lit += pixels[i] != 0 && (x >= width || y >= height);
+		}
+		return lit >= count;
+	});
+}
+
 std::vector<unsigned long> XScreen::WaitForNewLitPicture(Window window,
 	const std::vector<unsigned long>& before)
 {
@@ -173,6 +188,18 @@ bool XScreen::WaitForFocus(Window window)
 void XScreen::Resize(Window window, int width, int height)
 {
 	XResizeWindow(display, window, unsigned(width), unsigned(height));
+	XSync(display, False);
+}
+
+void XScreen::Unmap(Window window)
+{
+	XUnmapWindow(display, window);
+	XSync(display, False);
+}
+
+void XScreen::Destroy(Window window)
+{
+	XDestroyWindow(display, window);
 	XSync(display, False);
 }
 

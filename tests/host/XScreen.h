@@ -31,6 +31,9 @@ public:
 	// What the window shows, 0x00RRGGBB row after row; empty when it cannot be read.
 	std::vector<unsigned long> Pixels(Window window);
 	static int Lit(const std::vector<unsigned long>& pixels);
+	// Waits until the window shows at least `count` lit pixels outside its top left `width` x
+	// `height`.
+	bool WaitForLitOutside(Window window, int width, int height, int count);
 	// Waits until the window shows a picture with lit pixels that differs from `before`.
 	std::vector<unsigned long> WaitForNewLitPicture(Window window,
 		const std::vector<unsigned long>& before = {});
@@ -39,6 +42,8 @@ public:
 	// Waits until `window` has the keyboard focus.
 	bool WaitForFocus(Window window);
 	void Resize(Window window, int width, int height);
+	void Unmap(Window window);
+	void Destroy(Window window);
 
 	// Input through the XTEST extension, as xdotool gives it.
 	static void Xdotool(const std::string& arguments);

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -61,6 +64,35 @@ TEST_F(OnX, AWindowShowsFireworksAndKeepsRunningWhenResized)
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
+TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
+{
+	// No fireworks: whatever is lit is the frame rate's box.
+	auto bevelk = Start({"-window=320x200", "-fps", "--numfireworks", "0"});
+	Window window = screen->WaitForLitWindow("BeVELK", 320, 200);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> pixels = screen->Pixels(window);
+	ASSERT_EQ(pixels.size(), 320u * 200u);
+	EXPECT_NE(std::find(pixels.begin(), pixels.end(), 0x181818ul), pixels.end());
+	for (size_t i = 0; i < pixels.size(); i++) {
+		if (pixels[i] != 0) {
+			EXPECT_TRUE(i % 320 < 120 && i / 320 < 40) << "lit at " << i % 320 << "," << i / 320;
+		}
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
+{
+	HostProcess bevelk({"--window=300x200", "-display", xvfb.Display()},
+		{"DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW",
+			"XDG_CONFIG_HOME=" + settingsHome.Path()});
+	Window window = screen->WaitForLitWindow("BeVELK", 300, 200);
+	ASSERT_NE(window, 0u) << bevelk.Errors();
+	bevelk.Signal(SIGTERM);
+	EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+}
+
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 {
 	struct Case {
@@ -73,6 +105,7 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		{{"--window=320x200"}, 320, 200, "key q"},
 		{{"--window"}, 800, 600, "key Escape"},
 		{{"--preview"}, 320, 240, "key q"},
+		{{"-preview"}, 320, 240, "key shift+q"},
 		{{}, 1280, 1024, "key a"},
 		{{}, 1280, 1024, "click 1"},
 		{{}, 1280, 1024, "mousemove_relative 40 40"},
@@ -120,6 +153,53 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 		bevelk->Signal(c.signal);
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+// What a daemon does with its window: grows it, then destroys or unmaps it.
+TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
+{
+	const std::pair<const char*, void (XScreen::*)(Window)> cases[] = {
+		{"destroyed", &XScreen::Destroy},
+		{"unmapped", &XScreen::Unmap},
+	};
+	for (const auto& [name, end] : cases) {
+		SCOPED_TRACE(name);
+		Window daemon = screen->CreateWindow(160, 120);
+		auto bevelk = Start({"--window-id=" + Hex(daemon), "--numfireworks", "30"});
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(daemon)), 0) << bevelk->Errors();
+
+		// Fireworks laid out for the old size rise inside it: a stray spark may fly far, but the
+		// right side of the new size stays all but dark.
+		screen->Resize(daemon, 800, 600);
+		EXPECT_TRUE(screen->WaitForLitOutside(daemon, 480, 600, 250));
+
+		(screen.get()->*end)(daemon);
+		EXPECT_EQ(bevelk->Wait(20), 0);
+		EXPECT_EQ(bevelk->Errors(), "");
+		screen->Destroy(daemon);
+	}
+}
+
+// Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
+TEST_F(OnX, ADaemonsWindowDestroyedAtAnyMomentEndsTheRun)
+{
+	for (int milliseconds : {0, 2, 5, 10, 20, 50, 100, 200}) {
+		SCOPED_TRACE(std::to_string(milliseconds) + " ms");
+		Window daemon = screen->CreateWindow(200, 150);
+		auto bevelk = Start({"-window-id", Hex(daemon)});
+		// Not a wait for something: the moment of the destruction is what varies.
+		std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+		screen->Destroy(daemon);
+		const int status = bevelk->Wait(20);
+		const std::string errors = bevelk->Errors();
+		if (status == 1)
+			EXPECT_NE(errors.find("no X window"), std::string::npos)
+				<< "gone before it was looked at: " << errors;
+		else
+			EXPECT_EQ(status, 0) << errors;
+		for (const char* text : {"X Error", "BadDrawable", "BadWindow", "XIO"})
+			EXPECT_EQ(errors.find(text), std::string::npos) << errors;
 	}
 }
 
