@@ -90,7 +90,7 @@ const char* DescribeStoreFailure(status_t status)
 	case B_BAD_TYPE:
 		return "not a regular file";
 	case B_NOT_ALLOWED:
-		return "refused, as another user may have put it there";
+		return "refused: it, or its lock file, may have been put there by another user";
 	case B_TIMED_OUT:
 		return "another program holds the settings file's lock";
 	case B_INTERRUPTED:
