@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "SettingText.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,6 +92,27 @@ public:
 	void Help(const Option&, const char*) { line.command = Command::Help; }
 	void Version(const Option&, const char*) { line.command = Command::Version; }
 	void ShowFrameRate(const Option&, const char*) { line.showFrameRate = true; }
+	void ListMonitors(const Option&, const char*) { line.command = Command::ListMonitors; }
+
+	void Monitor(const Option&, const char* value)
+	{
+		if (auto monitor = ParseNumber<uint32>(value, 0, UINT32_MAX))
+			line.monitor = *monitor;
+		else
+			Fail(typed + " needs a monitor's number (bevelk --list-monitors lists them), not '"
+				+ value + "'");
+	}
+
+	void Scale(const Option&, const char* value)
+	{
+		auto scale =
+			std::string_view(value) == "auto" ? 0u : ParseNumber<uint32>(value, 1, kMaxScale);
+		if (scale)
+			line.scale = *scale;
+		else
+			Fail(typed + " needs a whole number from 1 to " + std::to_string(kMaxScale)
+				+ ", or auto, not '" + value + "'");
+	}
 	void SelectMode(const Option& option, const char*) { SetMode(option.mode); }
 
 	void Window(const Option&, const char* value)
@@ -260,6 +282,15 @@ constexpr Option kOptions[] = {
 		"render with the same seed, size and settings writes identical files"},
 	{"fps", no_argument, kRun, &Parser::ShowFrameRate, Section::options, "--fps",
 		"show the frames drawn per second in the top left corner"},
+	{"monitor", required_argument, kRun, &Parser::Monitor, Section::options, "--monitor N",
+		"run on monitor N only, full screen or in the root window"},
+	{"list-monitors", no_argument, kRun, &Parser::ListMonitors, Section::options, "--list-monitors",
+		"list the monitors, as the X server reports them, with their numbers,\n"
+		"places, densities and the scale auto picks on each"},
+	{"scale", required_argument, kRun | kRender, &Parser::Scale, Section::options, "--scale N|auto",
+		"the pixel scale, 1 to 8, or auto: round(dpi / 96) on each monitor and 1 for\n"
+		"render, which runs on a view N times smaller and draws each of its pixels\n"
+		"as an NxN block; it overrides the stored scale"},
 	{"display", required_argument, kRun | kSettings, &Parser::Display, Section::options,
 		"-display DPY", "the X display to use (such as :1), instead of $DISPLAY"},
 	{"module", required_argument, kRun | kRender | kSettings, &Parser::Module, Section::options,
@@ -415,6 +446,10 @@ bool Parser::Check()
 	if (line.mode == Mode::Preview && !line.settingsGiven.empty())
 		return Fail(
 			"--preview runs on fixed settings of its own: settings cannot be given with it");
+	if (line.monitor && line.mode != Mode::Automatic && line.mode != Mode::Root)
+		return Fail(std::string("--monitor picks the monitor of a full-screen run or of -root; it "
+								"does not go with ")
+			+ ModeFlag(line.mode));
 	if (line.command != Command::Render)
 		return true;
 	if (line.width == 0)
@@ -476,13 +511,15 @@ std::optional<uint32> CommandLine::ParseWindowId(const char* text)
 std::string CommandLine::HelpText()
 {
 	return R"(Usage: bevelk [MODE] [OPTION]... [SETTING]...
-       bevelk render --size WxH --frames N [--every K] [--seed N] [SETTING]... -o PATH
+       bevelk --list-monitors [-root]
+       bevelk render --size WxH --frames N [--every K] [--scale N] [--seed N] [SETTING]... -o PATH
        bevelk settings [--module PATH] [-display DPY]
        bevelk config [ARGUMENTS]
        bevelk --help | --version
 
-BeVELK is a fireworks screen saver. With no mode it runs full screen when there is a display
-(any key, a click or moving the mouse ends it), and in the terminal when there is none.
+BeVELK is a fireworks screen saver. With no mode it runs full screen, a saver on each monitor,
+when there is a display (any key, a click or moving the mouse ends it), and in the terminal when
+there is none.
 
 Modes:
 )" + OptionLines(Section::modes, "  ")
@@ -493,7 +530,8 @@ Commands:
   render             draw frames without a display and write them as PNG files
 )" + OptionLines(Section::render, "    ")
 		+ R"(  settings           open the preferences window: the settings panel, a live preview and a
-                     Test button that runs the saver full screen with the stored settings
+                     Test button that runs the saver full screen on every monitor with the
+                     stored settings
   config             list the stored settings, or set one (bevelk config --help says how)
   help               show this text
 

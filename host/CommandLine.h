@@ -5,12 +5,19 @@
 #include <support/SupportDefs.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+// A request that shows itself wrong only once the command looks around (a monitor that is not
+// there): the command ends with status 2, as for a usage error.
+struct UsageError : std::runtime_error {
+	using std::runtime_error::runtime_error;
+};
+
 // What the user asked for on the command line, checked: every value here is in range.
 struct CommandLine {
-	enum class Command { Run, Render, Settings, Config, Help, Version };
+	enum class Command { Run, ListMonitors, Render, Settings, Config, Help, Version };
 	// Automatic: full screen with a display, else the terminal when there is one.
 	enum class Mode { Automatic, Window, Preview, Terminal, Root, WindowId };
 
@@ -26,8 +33,10 @@ struct CommandLine {
 	int32 height = 600;
 	uint32 windowId = 0;
 	std::optional<uint32> seed;
-	std::string module;   // empty: the installed module, or the one beside the executable
-	std::string display;  // the X display to use; empty: the environment's
+	std::optional<uint32> monitor;  // run on this one only
+	std::optional<uint32> scale;    // 1 to kMaxScale, or 0 for auto; none: the stored setting
+	std::string module;             // empty: the installed module, or the one beside the executable
+	std::string display;            // the X display to use; empty: the environment's
 	bool showFrameRate = false;
 	int32 frames = 0;
 	int32 every = 0;  // 0: only the last frame

@@ -23,9 +23,11 @@ void PrintHelp()
 		   "       bevelk config --help           show this\n"
 		   "\nKeys and their values:\n");
 	for (const SettingKey& key : kSettingKeys)
-		printf("  %-13s %s\n", key.key, ExpectedFor(key));
-	printf("\ncolor_mode: 0 multi colour, 1 group colour, 2 single colour, 3 mixed. A colour with\n"
-		   "red, green and blue 0 stands for a random colour.\n");
+		printf("  %-13s %s\n", key.key, ExpectedFor(key).c_str());
+	printf(
+		"\ncolor_mode: 0 multi colour, 1 group colour, 2 single colour, 3 mixed. A colour with\n"
+		"red, green and blue 0 stands for a random colour. scale: screen pixels across each pixel\n"
+		"of the fireworks on a monitor, 0 to pick it from the monitor's density.\n");
 }
 
 int UsageError(const std::string& message)

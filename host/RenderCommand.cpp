@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ModuleLoader.h"
+#include "PixelScale.h"
 #include "RunSettings.h"
 #include "SaverRunner.h"
 #include "SignalWatcher.h"
@@ -89,8 +90,13 @@ int RunRenderCommand(const CommandLine& line)
 	if (line.seed)
 		srandom(*line.seed);
 
-	Canvas canvas(line.width, line.height);
-	std::unique_ptr<BView> view(SaverRunner::NewView(BRect(0, 0, line.width - 1, line.height - 1)));
+	// Pictures are of no monitor: auto is 1.
+	const int32 scale = ScaleFor(Monitor(), line.scale.value_or(0));
+	Canvas canvas(LogicalExtent(line.width, scale), LogicalExtent(line.height, scale));
+	Canvas magnified(scale > 1 ? line.width : 0, scale > 1 ? line.height : 0);
+	const Canvas& picture = scale > 1 ? magnified : canvas;
+	std::unique_ptr<BView> view(
+		SaverRunner::NewView(BRect(0, 0, canvas.Width() - 1, canvas.Height() - 1)));
 	view->SetOffscreenCanvas(&canvas);
 	if (saver->StartSaver(view.get(), false) != B_OK)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
@@ -102,10 +108,14 @@ int RunRenderCommand(const CommandLine& line)
 			advance_virtual_clock(SaverRunner::TickOf(*saver));
 		wait_for_virtual_clock_idle();
 		saver->Draw(view.get(), frame);
-		if (line.every > 0 && (frame + 1) % line.every == 0)
-			PngFile::Write(canvas, FramePath(line.output, frame).c_str(), &error);
-		else if (line.every == 0 && frame == line.frames - 1)
-			PngFile::Write(canvas, line.output.c_str(), &error);
+		const bool written =
+			line.every > 0 ? (frame + 1) % line.every == 0 : frame == line.frames - 1;
+		if (!written)
+			continue;
+		if (scale > 1)
+			magnified.Magnify(canvas, scale);
+		PngFile::Write(picture,
+			(line.every > 0 ? FramePath(line.output, frame) : line.output).c_str(), &error);
 	}
 	StopOnVirtualClock(*saver, SaverRunner::TickOf(*saver));
 	saver.reset();

@@ -3,15 +3,22 @@
 #include "CommandLine.h"
 #include "HostDisplay.h"
 #include "ModuleLoader.h"
+#include "MonitorSavers.h"
+#include "PixelScale.h"
 #include "RunSettings.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
+#include "settings/Settings.h"
 
 #include <app/Application.h>
 #include <app/Messenger.h>
+#include <interface/Screen.h>
 #include <screensaver/ScreenSaver.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -32,6 +39,7 @@ struct Setup {
 	BRect frame{kWindowLeft, kWindowTop, kWindowLeft + kPreviewWidth - 1,
 		kWindowTop + kPreviewHeight - 1};
 	bool fullScreen = false;
+	bool perMonitor = false;  // one full-screen saver on each monitor
 	bool preview = false;
 	SaverWindow::EndOn endOn;
 };
@@ -62,7 +70,7 @@ Setup Resolve(const CommandLine& line)
 	Setup setup;
 	switch (mode) {
 	case Mode::Automatic:
-		setup.fullScreen = true;
+		setup.perMonitor = true;
 		setup.endOn = {Keys::any, true, true};
 		break;
 	case Mode::Window:
@@ -78,11 +86,13 @@ Setup Resolve(const CommandLine& line)
 		setup.display.kind = DisplayOptions::Kind::terminal;
 		setup.endOn.keys = Keys::any;
 		break;
-	// The daemon's window is the whole screen of such a run, and the run follows its size.
+	// Without a daemon the root window holds every monitor, one saver each.
 	case Mode::Root:
 		setup.display.rootWindow = true;
-		setup.fullScreen = true;
+		setup.perMonitor = true;
 		break;
+	// A daemon gives one window per monitor: its window is the whole screen of such a run, and
+	// the run follows its size.
 	case Mode::WindowId:
 		setup.display.foreignWindow = windowId;
 		setup.fullScreen = true;
@@ -91,34 +101,110 @@ Setup Resolve(const CommandLine& line)
 	return setup;
 }
 
+// The monitor --monitor names, or a usage error that says which there are.
+Monitor PickMonitor(uint32 index)
+{
+	std::vector<Monitor> monitors = BScreen().Monitors();
+	if (index < monitors.size())
+		return monitors[index];
+	throw UsageError("there is no monitor " + std::to_string(index) + ": "
+		+ (monitors.size() == 1 ? std::string("the only one is 0")
+								: "they are 0 to " + std::to_string(monitors.size() - 1))
+		+ " (bevelk --list-monitors lists them)");
+}
+
+std::string DensityText(const Monitor& monitor)
+{
+	const std::string dpi = std::to_string(std::lround(monitor.dpi)) + " dpi";
+	switch (monitor.density) {
+	case Monitor::Density::size:
+		return dpi + " (its size)";
+	case Monitor::Density::xftDpi:
+		return dpi + " (Xft.dpi)";
+	case Monitor::Density::gdkScale:
+		return dpi + " (GDK_SCALE)";
+	case Monitor::Density::screen:
+		return dpi + " (the screen's size)";
+	case Monitor::Density::unknown:
+		break;
+	}
+	return "unknown";
+}
+
 }  // namespace
+
+int RunListMonitorsCommand(const CommandLine& line)
+{
+	OpenHostDisplay(Resolve(line).display);
+	std::vector<std::vector<std::string>> rows = {
+		{"#", "NAME", "GEOMETRY", "DENSITY", "AUTO SCALE"}};
+	std::vector<Monitor> monitors = BScreen().Monitors();
+	for (size_t i = 0; i < monitors.size(); i++) {
+		const Monitor& monitor = monitors[i];
+		rows.push_back({std::to_string(i), monitor.name,
+			std::to_string(monitor.width) + "x" + std::to_string(monitor.height) + "+"
+				+ std::to_string(monitor.left) + "+" + std::to_string(monitor.top),
+			DensityText(monitor), std::to_string(ScaleFor(monitor, 0))});
+	}
+	std::vector<size_t> widths(rows[0].size(), 0);
+	for (const auto& row : rows)
+		for (size_t column = 0; column < row.size(); column++)
+			widths[column] = std::max(widths[column], row[column].size());
+	for (const auto& row : rows) {
+		std::string text;
+		for (size_t column = 0; column < row.size(); column++)
+			text += column + 1 < row.size()
+				? row[column] + std::string(widths[column] + 2 - row[column].size(), ' ')
+				: row[column];
+		std::puts(text.c_str());
+	}
+	return 0;
+}
 
 int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
 	ModuleLoader module(line.module);
 	OpenHostDisplay(setup.display);
+	std::optional<Monitor> only;
+	if (line.monitor)
+		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
-	std::unique_ptr<BScreenSaver> saver;
-	{
-		RunSettings settings(line.settingsGiven, line.settings);
-		saver = module.Instantiate();
-	}
-	if (line.seed)
-		srandom(*line.seed);
-
+	// Savers made at any time of the run, for a monitor that comes too, read the settings given.
+	RunSettings settings(line.settingsGiven, line.settings);
+	// Each saver object seeds the generator from the clock as it is made.
+	auto makeSaver = [&module, seed = line.seed] {
+		std::unique_ptr<BScreenSaver> saver = module.Instantiate();
+		if (seed)
+			srandom(*seed);
+		return saver;
+	};
 	std::atomic<bool> started = false;
-	auto* window = new SaverWindow(setup.frame, std::move(saver), setup.preview, setup.endOn,
-		[&started](bool didStart) {
-			started = didStart;
-			be_app->PostMessage(B_QUIT_REQUESTED);
-		});
-	window->SetFullScreen(setup.fullScreen);
-	if (line.showFrameRate)
-		window->ShowFrameRate();
-	BMessenger messenger(window);
-	SignalWatcher signals([messenger] { messenger.SendMessage(SaverWindow::kEndRun); });
-	window->Show();
+	auto ended = [&started](bool didStart) {
+		started = didStart;
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	};
+
+	BMessenger run;
+	if (setup.perMonitor) {
+		MonitorSavers::Options options;
+		options.endOn = setup.endOn;
+		if (only)
+			options.only = only->name;
+		options.scale = line.scale ? *line.scale : ReadSettings().scale;
+		options.showFrameRate = line.showFrameRate;
+		auto* savers = new MonitorSavers(makeSaver, options, ended);
+		run = BMessenger(savers);
+		savers->Start();
+	} else {
+		auto* window = new SaverWindow(setup.frame, makeSaver(), setup.preview, setup.endOn, ended);
+		window->SetFullScreen(setup.fullScreen);
+		if (line.showFrameRate)
+			window->ShowFrameRate();
+		run = BMessenger(window);
+		window->Show();
+	}
+	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
 	application.Run();
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -112,8 +113,10 @@ std::string FormatSetting(const SettingKey& key, const Settings& settings)
 	return std::visit([&](auto member) { return Format(settings.*member); }, key.member);
 }
 
-const char* ExpectedFor(const SettingKey& key)
+std::string ExpectedFor(const SettingKey& key)
 {
+	if (key.largest != UINT32_MAX)
+		return "a whole number from 0 to " + std::to_string(key.largest);
 	return std::visit([](auto member) { return Expected(Settings().*member); }, key.member);
 }
 
@@ -124,6 +127,10 @@ bool ParseSetting(const SettingKey& key, std::string_view text, Settings* settin
 			auto value = settings->*member;
 			if (!Parse(text, &value))
 				return false;
+			if constexpr (std::is_same_v<decltype(value), uint32>) {
+				if (value > key.largest)
+					return false;
+			}
 			settings->*member = value;
 			return true;
 		},

@@ -1,7 +1,9 @@
 #include "SettingsWindow.h"
 
 #include "ModuleLoader.h"
+#include "MonitorSavers.h"
 #include "SaverWindow.h"
+#include "settings/Settings.h"
 
 #include <app/Application.h>
 #include <app/Message.h>
@@ -58,7 +60,7 @@ bool SettingsWindow::QuitRequested()
 	// Everything that draws in or over this window ends first; each end asks again.
 	closing = true;
 	if (testing) {
-		testWindow.SendMessage(SaverWindow::kEndRun);
+		testRun.SendMessage(SaverWindow::kEndRun);
 		return false;
 	}
 	if (!previewEnded) {
@@ -95,20 +97,19 @@ void SettingsWindow::MessageReceived(BMessage* message)
 
 void SettingsWindow::StartTest()
 {
-	std::unique_ptr<BScreenSaver> saver;
+	BMessenger self(this);
+	MonitorSavers::Options options;
+	options.endOn = {SaverWindow::EndOn::Keys::any, true, false};
+	options.scale = ReadSettings().scale;
+	// Fresh saver objects read the settings as they are stored now.
+	auto* savers = new MonitorSavers([this] { return module.Instantiate(); }, options,
+		[self](bool) { self.SendMessage(kTestEnded); });
 	try {
-		// A fresh saver object reads the settings as they are stored now.
-		saver = module.Instantiate();
+		savers->Start();
 	} catch (const std::runtime_error& error) {
 		fprintf(stderr, "bevelk: %s\n", error.what());
 		return;
 	}
-	BMessenger self(this);
-	auto* window = new SaverWindow(Frame(), std::move(saver), false,
-		{SaverWindow::EndOn::Keys::any, true, false},
-		[self](bool) { self.SendMessage(kTestEnded); });
-	window->SetFullScreen(true);
-	testWindow = BMessenger(window);
+	testRun = BMessenger(savers);
 	testing = true;
-	window->Show();
 }

@@ -11,7 +11,7 @@ class BScreenSaver;
 class ModuleLoader;
 
 // The preferences window: the module's panel at a fixed place, a live preview beside it, and a
-// Test button that runs the saver full screen with the stored settings. Closing it quits the
+// Test button that runs the saver full screen on every monitor with the stored settings. Closing it quits the
 // application once the preview and any test run have ended.
 class SettingsWindow : public BWindow {
 public:
@@ -33,7 +33,7 @@ private:
 	ModuleLoader& module;
 	std::unique_ptr<BScreenSaver> panelSaver;
 	std::unique_ptr<SaverRunner> preview;
-	BMessenger testWindow;
+	BMessenger testRun;  // its savers, one per monitor
 	bool previewEnded = false;
 	bool testing = false;
 	bool closing = false;

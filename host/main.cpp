@@ -51,7 +51,12 @@ int main(int argc, char** argv)
 			return RunSettingsCommand(*line);
 		case CommandLine::Command::Run:
 			return RunSaverCommand(*line);
+		case CommandLine::Command::ListMonitors:
+			return RunListMonitorsCommand(*line);
 		}
+	} catch (const UsageError& error) {
+		fprintf(stderr, "bevelk: %s\n", error.what());
+		return 2;
 	} catch (const std::exception& exception) {
 		fprintf(stderr, "bevelk: %s\n", exception.what());
 	}

@@ -15,6 +15,7 @@ using SettingMember = std::variant<uint32 Settings::*, double Settings::*, bool 
 struct SettingKey {
 	const char* key;
 	SettingMember member;
+	uint32 largest = UINT32_MAX;  // of a uint32 value
 };
 
 // In the order the saver reads them.
@@ -31,6 +32,7 @@ inline constexpr SettingKey kSettingKeys[] = {
 	{"color_two", &Settings::color_two},
 	{"color_three", &Settings::color_three},
 	{"color_mode", &Settings::color_mode},
+	{"scale", &Settings::scale, kMaxScale},
 };
 
 // nullptr for a name that is not a key.

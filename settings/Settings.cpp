@@ -25,13 +25,10 @@ status_t StoreSettings(const Settings& settings, const Settings* base, Settings*
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
 	if (store.InitCheck() != B_OK)
 		return store.InitCheck();
-	Settings merged = settings;
-	if (base != nullptr) {
-		Settings current;
-		for (const SettingKey& key : kSettingKeys)
-			ReadSetting(store, key, &current);
-		merged = MergeSettings(current, settings, *base);
-	}
+	Settings current;
+	for (const SettingKey& key : kSettingKeys)
+		ReadSetting(store, key, &current);
+	const Settings merged = base != nullptr ? MergeSettings(current, settings, *base) : settings;
 	// A key that cannot be written does not stop the others, but the pass is not reported stored.
 	status_t written = B_OK;
 	for (const char* name : kWriteOrder) {
@@ -41,8 +38,12 @@ status_t StoreSettings(const Settings& settings, const Settings* base, Settings*
 	}
 	status_t synced = store.Sync();
 	status_t result = synced != B_OK ? synced : written;
-	if (result == B_OK && stored != nullptr)
-		*stored = merged;
+	if (result == B_OK && stored != nullptr) {
+		*stored = current;
+		for (const char* name : kWriteOrder)
+			std::visit([&](auto member) { stored->*member = merged.*member; },
+				FindSettingKey(name)->member);
+	}
 	return result;
 }
 

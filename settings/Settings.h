@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The saver's twelve settings, named by their keys in the settings file. The starting values are
-// the defaults that a missing or unreadable key takes.
+// The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
+// file. The starting values are the defaults that a missing or unreadable key takes.
 struct Settings {
 	uint32 numfireworks = 8;
 	double gravity = 1.0;  // stored as the nearest float
@@ -20,9 +20,15 @@ struct Settings {
 	rgb_color color_two = {0, 0, 0, 0};
 	rgb_color color_three = {0, 0, 0, 0};
 	uint8 color_mode = 0;
+	// Screen pixels per pixel of the saver's view, across and down; 0 picks it from each
+	// monitor's density. The module ignores it, the panel never writes it.
+	uint32 scale = 0;
 
 	bool operator==(const Settings& other) const = default;
 };
+
+// The largest `scale`.
+inline constexpr uint32 kMaxScale = 8;
 
 // The settings file, in B_USER_SETTINGS_DIRECTORY.
 inline constexpr char kSettingsFileName[] = "BeVELK";
@@ -30,14 +36,14 @@ inline constexpr char kSettingsFileName[] = "BeVELK";
 // Reads the settings file, creating the directory and an empty file when they are missing; takes
 // no lock. Every key that is missing or unreadable takes its default, so this never fails.
 Settings ReadSettings();
-// Stores all twelve keys in one pass, in the panel's order of writing. With a `base`, only the
-// keys in which `settings` differs from it are taken from `settings`, and the others keep what
-// the file holds when the pass begins: so a writer that changed one key undoes no change that
-// another stored meanwhile. `stored`, when given, receives what the file then holds. On failure
-// the file is left as it was.
+// Stores the panel's twelve keys in one pass, in its order of writing; a stored `scale` stays.
+// With a `base`, only the keys in which `settings` differs from it are taken from `settings`, and
+// the others keep what the file holds when the pass begins: so a writer that changed one key
+// undoes no change that another stored meanwhile. `stored`, when given, receives what the file
+// then holds. On failure the file is left as it was.
 status_t StoreSettings(const Settings& settings, const Settings* base = nullptr,
 	Settings* stored = nullptr);
-// Stores every key of `settings`; false when that failed.
+// Stores the twelve keys of `settings`; false when that failed.
 bool WriteSettings(const Settings& settings);
 // `stored`, with the keys in which `mine` differs from `base` taken from `mine`.
 Settings MergeSettings(const Settings& stored, const Settings& mine, const Settings& base);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <display/InputEvent.h>
+#include <display/Monitor.h>
 #include <support/SupportDefs.h>
 
 #include <vector>
@@ -8,12 +9,21 @@
 struct WindowSurface;
 
 // Puts windows on a screen and brings their input back. Everything runs on the main thread
-// except Wake and ScreenSize.
+// except Wake, GetScreenSize and Monitors.
 class DisplayBackend {
 public:
 	virtual ~DisplayBackend() = default;
 
 	virtual void GetScreenSize(int32* width, int32* height) = 0;
+	// The monitors a full-screen run covers, as DistinctMonitors gives them; a change is told
+	// by a monitorsChanged event. By default the screen is one monitor of unknown density.
+	virtual std::vector<Monitor> Monitors()
+	{
+		Monitor screen;
+		screen.name = "screen";
+		GetScreenSize(&screen.width, &screen.height);
+		return {screen};
+	}
 	// Waits until there is input or Wake was called (a wake before the wait counts), then
 	// appends what arrived.
 	virtual void WaitForInput(std::vector<InputEvent>* events) = 0;

@@ -127,6 +127,12 @@ std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BMessenger& window
 	return nullptr;
 }
 
+void DisplayServer::WatchMonitors(const BMessenger& watcher)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	monitorWatchers.push_back(watcher);
+}
+
 void DisplayServer::GetPointer(BPoint* where, uint32* pressed)
 {
 	std::lock_guard<std::mutex> lock(mutex);
@@ -254,6 +260,14 @@ void DisplayServer::Route(InputEvent& event)
 		std::lock_guard<std::mutex> lock(mutex);
 		if (!Blocked(event.surface))
 			Activate(event.surface);
+		return;
+	}
+	case InputEvent::Type::monitorsChanged: {
+		std::lock_guard<std::mutex> lock(mutex);
+		// Watchers that are gone fall away.
+		std::erase_if(monitorWatchers, [](const BMessenger& watcher) {
+			return watcher.SendMessage(kMonitorsChanged) != B_OK;
+		});
 		return;
 	}
 	}

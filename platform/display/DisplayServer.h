@@ -33,6 +33,8 @@ public:
 	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
 	// The surface of the window that `window` addresses, while it is on the display.
 	std::shared_ptr<WindowSurface> SurfaceOf(const BMessenger& window);
+	// `watcher` is sent kMonitorsChanged whenever the monitors change.
+	void WatchMonitors(const BMessenger& watcher);
 	// Tells the main thread that a surface changed or has a frame to present.
 	void Wake() override { backend->Wake(); }
 
@@ -80,4 +82,5 @@ private:
 	Surface hover;   // the window the pointer was last over
 	Surface active;  // the window that takes keys
 	std::unique_ptr<BMessage> drag;
+	std::vector<BMessenger> monitorWatchers;
 };

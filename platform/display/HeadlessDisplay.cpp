@@ -27,6 +27,27 @@ void HeadlessDisplay::GetScreenSize(int32* width, int32* height)
 	*height = screenHeight;
 }
 
+void HeadlessDisplay::SetMonitors(std::vector<Monitor> reported)
+{
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		monitors = std::move(reported);
+	}
+	InputEvent event;
+	event.type = InputEvent::Type::monitorsChanged;
+	Inject(std::move(event));
+}
+
+std::vector<Monitor> HeadlessDisplay::Monitors()
+{
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		if (!monitors.empty())
+			return DistinctMonitors(monitors, screenWidth, screenHeight);
+	}
+	return DisplayBackend::Monitors();
+}
+
 void HeadlessDisplay::Inject(InputEvent event)
 {
 	{

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 class BHandler;
 
@@ -23,6 +24,8 @@ public:
 	static HeadlessDisplay* Get();
 
 	void SetScreenSize(int32 width, int32 height);
+	// Monitors as a window system would report them; until the first call the screen is one.
+	void SetMonitors(std::vector<Monitor> monitors);
 
 	// Mouse input at a point of the screen.
 	void MoveMouse(BPoint screenPoint, uint32 modifiers = 0);
@@ -49,6 +52,7 @@ public:
 	Canvas Pixels(const BHandler* window);
 
 	void GetScreenSize(int32* width, int32* height) override;
+	std::vector<Monitor> Monitors() override;
 	void WaitForInput(std::vector<InputEvent>* events) override;
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
@@ -65,4 +69,5 @@ private:
 	bool delivering = false;  // the application holds events it has not finished routing
 	int32 screenWidth = 1280;
 	int32 screenHeight = 1024;
+	std::vector<Monitor> monitors;  // as reported; empty: the screen
 };

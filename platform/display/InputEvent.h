@@ -19,7 +19,8 @@ struct InputEvent {
 		closeRequested,
 		resized,
 		moved,
-		activated,  // the window manager gave the window the keyboard
+		activated,        // the window manager gave the window the keyboard
+		monitorsChanged,  // of no window
 	};
 	Type type = Type::mouseMoved;
 	// The window the event came from; mouse events without one go to the window under `where`,

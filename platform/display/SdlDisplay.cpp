@@ -159,10 +159,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 			return nullptr;
 		}
 		display->foreignWindow = options.foreignWindow;
+		display->rootWindow = options.rootWindow;
 		if (!InspectWindow(&display->foreignWindow, options.rootWindow, &display->screenWidth,
 				&display->screenHeight, error))
 			return nullptr;
 		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+		// SDL's displays do not matter here, and through RandR it finds none, and fails, while
+		// every output is off.
+		SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
 		// Before SDL opens its connection: its own handler passes errors on to this one.
 		daemonWindow = display->foreignWindow;
 		XSetErrorHandler(NoteDaemonWindowError);
@@ -201,6 +205,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		display->screenWidth = mode.w;
 		display->screenHeight = mode.h;
 	}
+	if (std::strcmp(driver, "x11") == 0)
+		display->xMonitors = XMonitors::Open();
+	display->monitors = display->ReadMonitors();
 	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (display->wakeFd < 0) {
 		*error = std::string("cannot open the display: ") + std::strerror(errno);
@@ -213,9 +220,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 SdlDisplay::~SdlDisplay()
 {
 	for (auto& [surface, native] : natives) {
-		if (native.window != nullptr)
+		if (native.window != nullptr && !native.foreign)
 			SDL_DestroyWindow(native.window);
 	}
+	// A foreign window belongs to the daemon; only our hold on it goes.
+	if (foreign != nullptr)
+		SDL_DestroyWindow(foreign);
 	SDL_Quit();
 	close(wakeFd);
 }
@@ -225,6 +235,111 @@ void SdlDisplay::GetScreenSize(int32* width, int32* height)
 	std::lock_guard<std::mutex> lock(sizeMutex);
 	*width = screenWidth;
 	*height = screenHeight;
+}
+
+std::vector<Monitor> SdlDisplay::Monitors()
+{
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	return monitors;
+}
+
+std::vector<Monitor> SdlDisplay::ReadMonitors()
+{
+	int32 width, height;
+	GetScreenSize(&width, &height);
+	if (foreignWindow != 0 && !rootWindow) {
+		// A daemon gives one window per monitor: the window is the monitor, of a density known
+		// only from what the session says.
+		Monitor window;
+		window.name = "window";
+		window.width = width;
+		window.height = height;
+		if (xMonitors != nullptr)
+			xMonitors->SetDensity(&window);
+		else
+			SetDensity(&window, getenv("GDK_SCALE"), 0, 0);
+		return {window};
+	}
+	if (xMonitors != nullptr) {
+		xMonitors->GetScreenSize(&width, &height);
+		return DistinctMonitors(xMonitors->Read(), width, height);
+	}
+	std::vector<Monitor> displays;
+	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+		Monitor display;
+		SDL_Rect bounds;
+		if (SDL_GetDisplayBounds(i, &bounds) != 0)
+			continue;
+		if (const char* name = SDL_GetDisplayName(i))
+			display.name = name;
+		display.left = bounds.x;
+		display.top = bounds.y;
+		display.width = bounds.w;
+		display.height = bounds.h;
+		float diagonal, horizontal, vertical;
+		if (SDL_GetDisplayDPI(i, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0
+			&& vertical > 0) {
+			display.widthMm = int32(std::lround(bounds.w * 25.4 / horizontal));
+			display.heightMm = int32(std::lround(bounds.h * 25.4 / vertical));
+		}
+		SetDensity(&display, getenv("GDK_SCALE"), 0, 0);
+		displays.push_back(display);
+	}
+	return DistinctMonitors(displays, INT32_MAX, INT32_MAX);
+}
+
+bool SdlDisplay::MonitorsChanged()
+{
+	if (rootWindow && xMonitors != nullptr) {
+		int32 width = 0, height = 0;
+		xMonitors->GetScreenSize(&width, &height);
+		bool resized;
+		{
+			std::lock_guard<std::mutex> lock(sizeMutex);
+			resized = width != screenWidth || height != screenHeight;
+			screenWidth = width;
+			screenHeight = height;
+		}
+		if (resized)
+			RebindForeign();
+	}
+	std::vector<Monitor> now = ReadMonitors();
+	std::lock_guard<std::mutex> lock(sizeMutex);
+	if (now == monitors)
+		return false;
+	monitors = std::move(now);
+	return true;
+}
+
+void SdlDisplay::RebindForeign()
+{
+	// SDL learns a foreign window's size only as it takes the window: take it again.
+	if (foreign == nullptr)
+		return;
+	SDL_Window* again =
+		SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+	if (again == nullptr)
+		return;
+	for (auto& [surface, native] : natives) {
+		if (native.foreign) {
+			native.window = again;
+			native.pushAll = true;
+		}
+	}
+	SDL_DestroyWindow(foreign);
+	foreign = again;
+}
+
+bool SdlDisplay::IsDisplay(const BRect& frame) const
+{
+	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+		SDL_Rect bounds;
+		if (SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.x == int(frame.left)
+			&& bounds.y == int(frame.top) && bounds.w == frame.IntegerWidth() + 1
+			&& bounds.h == frame.IntegerHeight() + 1)
+			return true;
+	}
+	return false;
 }
 
 void SdlDisplay::Wake()
@@ -243,6 +358,12 @@ void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 			Translate(event, events);
 			got = true;
 		}
+		if (xMonitors != nullptr && xMonitors->TakeChange() && MonitorsChanged()) {
+			InputEvent changed;
+			changed.type = InputEvent::Type::monitorsChanged;
+			events->push_back(std::move(changed));
+			got = true;
+		}
 		if (daemonWindowLost && !lostReported) {
 			ReportLostWindow(events);
 			got = true;
@@ -250,8 +371,9 @@ void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 		if (got)
 			return;
 		// Before SDL has a window there is no X connection to watch, and nothing to read.
-		pollfd fds[2] = {{wakeFd, POLLIN, 0}, {xFd, POLLIN, 0}};
-		if (poll(fds, xFd >= 0 ? 2 : 1, xFd >= 0 ? -1 : 50) < 0 && errno != EINTR)
+		pollfd fds[3] = {{wakeFd, POLLIN, 0},
+			{xMonitors != nullptr ? xMonitors->Fd() : -1, POLLIN, 0}, {xFd, POLLIN, 0}};
+		if (poll(fds, 3, xFd >= 0 ? -1 : 50) < 0 && errno != EINTR)
 			return;
 		uint64_t count;
 		if (read(wakeFd, &count, sizeof(count)) == sizeof(count))
@@ -308,18 +430,30 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	}
 	if (windowId == 0)
 		return;
+	if (foreign != nullptr && windowId == SDL_GetWindowID(foreign)) {
+		// Only the foreign window's resizes matter: the screen is that window.
+		if (input.type != InputEvent::Type::resized)
+			return;
+		{
+			std::lock_guard<std::mutex> lock(sizeMutex);
+			screenWidth = input.width;
+			screenHeight = input.height;
+		}
+		if (MonitorsChanged()) {
+			InputEvent changed;
+			changed.type = InputEvent::Type::monitorsChanged;
+			events->push_back(std::move(changed));
+		}
+		// The root window's windows follow their monitors instead.
+		if (foreignSurface == nullptr)
+			return;
+		input.surface = foreignSurface->shared_from_this();
+		events->push_back(std::move(input));
+		return;
+	}
 	input.surface = SurfaceFor(windowId);
 	if (input.surface == nullptr)
 		return;
-	Native& native = natives[input.surface.get()];
-	if (native.foreign) {
-		// Only the daemon's resizes matter; the screen is its window.
-		if (input.type != InputEvent::Type::resized)
-			return;
-		std::lock_guard<std::mutex> lock(sizeMutex);
-		screenWidth = input.width;
-		screenHeight = input.height;
-	}
 	input.buttons = buttons;
 	if (input.type == InputEvent::Type::mouseMoved || input.type == InputEvent::Type::mouseDown
 		|| input.type == InputEvent::Type::mouseUp) {
@@ -395,9 +529,12 @@ uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* inpu
 		input->type = InputEvent::Type::activated;
 		break;
 	case SDL_WINDOWEVENT_EXPOSED:
-		// What the window showed is lost: the next present pushes it whole.
-		if (std::shared_ptr<WindowSurface> surface = SurfaceFor(event.window.windowID))
-			natives[surface.get()].pushAll = true;
+		// What the window showed is lost: the next present pushes it whole (every window drawn
+		// into a foreign one).
+		for (auto& [surface, native] : natives) {
+			if (native.window != nullptr && SDL_GetWindowID(native.window) == event.window.windowID)
+				native.pushAll = true;
+		}
 		return 0;
 	default:
 		return 0;
@@ -432,10 +569,16 @@ void SdlDisplay::Update(WindowSurface& surface)
 		}
 		if (surface.fullScreen != native.fullScreen) {
 			native.fullScreen = surface.fullScreen;
-			SDL_SetWindowFullscreen(native.window,
-				native.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			// SDL's full screen covers one of its displays. A monitor that is none of them (one
+			// a client set, a Xinerama screen) gets the borderless window at its place instead.
+			const bool sdlFullScreen = native.fullScreen && IsDisplay(surface.frame);
+			if (sdlFullScreen != native.sdlFullScreen) {
+				native.sdlFullScreen = sdlFullScreen;
+				SDL_SetWindowFullscreen(native.window,
+					sdlFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			}
 		}
-		if (!native.fullScreen) {
+		if (!native.sdlFullScreen) {
 			int width, height, x, y;
 			SDL_GetWindowSize(native.window, &width, &height);
 			if (width != surface.Width() || height != surface.Height())
@@ -470,26 +613,35 @@ void SdlDisplay::Update(WindowSurface& surface)
 void SdlDisplay::Create(WindowSurface& surface, Native& native)
 {
 	std::lock_guard<std::mutex> lock(surface.mutex);
-	if (foreignWindow != 0 && !foreignBound) {
+	if (foreignWindow != 0) {
 		native.foreign = true;
-		native.window =
-			SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
-		if (native.window == nullptr) {
-			// Gone before SDL could take it, or refused: either way the run cannot go on.
-			if (!daemonWindowLost)
-				std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
-			daemonWindowLost = true;
-			return;
+		if (foreign == nullptr) {
+			foreign = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignWindow)));
+			if (foreign == nullptr) {
+				// Gone before SDL could take it, or refused: either way the run cannot go on.
+				if (!daemonWindowLost)
+					std::fprintf(stderr, "cannot draw into the X window: %s\n", SDL_GetError());
+				daemonWindowLost = true;
+				return;
+			}
+			// SDL handles a configure of the root window by translating from the root's
+			// parent, which is none: an X error that ends the process. The root's size comes
+			// from the monitors' watch instead.
+			if (!rootWindow)
+				FollowForeignWindow(foreign);
 		}
-		foreignBound = true;
+		native.window = foreign;
 		native.shown = true;
-		FollowForeignWindow(native.window);
+		if (!rootWindow && foreignSurface == nullptr)
+			foreignSurface = &surface;
 	} else {
 		uint32 flags = SDL_WINDOW_HIDDEN;
 		if (surface.style.resizable)
 			flags |= SDL_WINDOW_RESIZABLE;
 		if (!surface.style.bordered)
 			flags |= SDL_WINDOW_BORDERLESS;
+		if (surface.fullScreen && !IsDisplay(surface.frame))
+			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
@@ -498,8 +650,8 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		}
 		native.title = surface.title;
 		surface.changed = true;
+		byId[SDL_GetWindowID(native.window)] = &surface;
 	}
-	byId[SDL_GetWindowID(native.window)] = &surface;
 	if (xFd < 0) {
 		SDL_SysWMinfo info;
 		SDL_VERSION(&info.version);
@@ -525,6 +677,18 @@ void SdlDisplay::FollowForeignWindow(SDL_Window* window)
 	XSync(info.info.x11.display, False);
 }
 
+void SdlDisplay::ClearForeign(WindowSurface& surface)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(foreign, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	std::lock_guard<std::mutex> lock(surface.mutex);
+	XClearArea(info.info.x11.display, info.info.x11.window, int(surface.frame.left),
+		int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()), False);
+	XFlush(info.info.x11.display);
+}
+
 void SdlDisplay::Present(WindowSurface& surface, Native& native)
 {
 	SDL_Surface* target = SDL_GetWindowSurface(native.window);
@@ -538,8 +702,11 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 		native.pushedWidth = target->w;
 		native.pushedHeight = target->h;
 	}
-	const int32 width = std::min(target->w, surface.width);
-	const int32 height = std::min(target->h, surface.height);
+	// Windows in a foreign window lie at their frames in it; others fill their own.
+	const int32 left = native.foreign ? std::max(int32(surface.frame.left), 0) : 0;
+	const int32 top = native.foreign ? std::max(int32(surface.frame.top), 0) : 0;
+	const int32 width = std::min(target->w - left, surface.width);
+	const int32 height = std::min(target->h - top, surface.height);
 	const IntRect whole{0, 0, width - 1, height - 1};
 	if (native.pushAll)
 		surface.dirtyRects.assign(1, whole);
@@ -554,10 +721,10 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 			surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
 		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from,
 			surface.width * 4, target->format->format,
-			static_cast<uint8*>(target->pixels) + size_t(area.top) * size_t(target->pitch)
-				+ size_t(area.left) * target->format->BytesPerPixel,
+			static_cast<uint8*>(target->pixels) + size_t(top + area.top) * size_t(target->pitch)
+				+ size_t(left + area.left) * target->format->BytesPerPixel,
 			target->pitch);
-		pushed.push_back(SDL_Rect{area.left, area.top, area.Width(), area.Height()});
+		pushed.push_back(SDL_Rect{left + area.left, top + area.top, area.Width(), area.Height()});
 	}
 	if (SDL_MUSTLOCK(target))
 		SDL_UnlockSurface(target);
@@ -572,12 +739,14 @@ void SdlDisplay::Remove(WindowSurface& surface)
 	auto found = natives.find(&surface);
 	if (found == natives.end())
 		return;
-	if (found->second.window != nullptr) {
+	if (found->second.window != nullptr && !found->second.foreign) {
 		byId.erase(SDL_GetWindowID(found->second.window));
-		// A foreign window belongs to the daemon; only our hold on it goes.
 		SDL_DestroyWindow(found->second.window);
-		if (found->second.foreign)
-			foreignBound = false;
 	}
+	// On the root window what the saver drew would stay behind, still, over the desktop.
+	if (found->second.window != nullptr && found->second.foreign && rootWindow)
+		ClearForeign(surface);
+	if (foreignSurface == &surface)
+		foreignSurface = nullptr;
 	natives.erase(found);
 }

@@ -2,6 +2,7 @@
 
 #include <display/Display.h>
 #include <display/DisplayBackend.h>
+#include <display/XMonitors.h>
 
 #include <map>
 #include <memory>
@@ -14,8 +15,9 @@ struct SDL_Rect;
 struct SDL_Window;
 union SDL_Event;
 
-// SDL2 windows: several at once, full screen, windowed, or drawing into a foreign X window.
-// Frames are presented into each window's surface, pushing only the tiles that changed.
+// SDL2 windows: several at once, full screen on a monitor, windowed, or drawing into a foreign X
+// window (several windows into rectangles of the root window). Frames are presented into each
+// window's surface, pushing only the tiles that changed.
 class SdlDisplay : public DisplayBackend {
 public:
 	// Null with `error` set when there is no display or the foreign window does not exist.
@@ -23,6 +25,7 @@ public:
 	~SdlDisplay() override;
 
 	void GetScreenSize(int32* width, int32* height) override;
+	std::vector<Monitor> Monitors() override;
 	void WaitForInput(std::vector<InputEvent>* events) override;
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
@@ -34,7 +37,8 @@ private:
 		bool foreign = false;
 		bool shown = false;
 		bool fullScreen = false;
-		bool pushAll = true;  // the window surface holds nothing we know of
+		bool sdlFullScreen = false;  // SDL's own, on a monitor that is one of its displays
+		bool pushAll = true;         // the window surface holds nothing we know of
 		int32 pushedWidth = 0;
 		int32 pushedHeight = 0;
 		std::string title;
@@ -53,10 +57,23 @@ private:
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
 	void FollowForeignWindow(SDL_Window* window);
+	// After the root window changed size.
+	void RebindForeign();
+	// Shows the foreign window's own background where the surface was.
+	void ClearForeign(WindowSurface& surface);
+	std::vector<Monitor> ReadMonitors();
+	// Reads the monitors again; true when they differ from those known.
+	bool MonitorsChanged();
+	bool IsDisplay(const BRect& frame) const;
 
 	uint64 foreignWindow = 0;
-	bool foreignBound = false;
+	bool rootWindow = false;
+	SDL_Window* foreign = nullptr;  // every window draws into it, at its frame
+	// The window that fills the foreign window and follows its size (not so on the root window,
+	// which holds one window per monitor).
+	WindowSurface* foreignSurface = nullptr;
 	bool lostReported = false;
+	std::unique_ptr<XMonitors> xMonitors;  // on X
 	// Wakes come through an eventfd rather than an SDL event: SDL wakes its wait with a message
 	// to one of its windows, which never arrives when that window is a foreign one.
 	int wakeFd = -1;
@@ -67,5 +84,6 @@ private:
 	std::mutex sizeMutex;
 	int32 screenWidth = 0;
 	int32 screenHeight = 0;
-	std::vector<SDL_Rect> pushed;  // kept to present without allocating
+	std::vector<Monitor> monitors;  // under sizeMutex
+	std::vector<SDL_Rect> pushed;   // kept to present without allocating
 };

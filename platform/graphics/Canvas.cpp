@@ -235,6 +235,25 @@ void Canvas::Resize(int32 newWidth, int32 newHeight)
 	dirty = clip;
 }
 
+void Canvas::Magnify(const Canvas& source, int32 scale)
+{
+	if (scale < 1)
+		return;
+	const int32 covered = int32(std::min<int64>(int64(source.width) * scale, width));
+	const int32 rows = int32(std::min<int64>(int64(source.height) * scale, height));
+	if (covered <= 0 || rows <= 0)
+		return;
+	MarkDirty(IntRect{0, 0, covered - 1, rows - 1});
+	for (int32 y = 0; y < rows; y += scale) {
+		uint32* row = pixels.data() + size_t(y) * size_t(width);
+		const uint32* from = source.pixels.data() + size_t(y / scale) * size_t(source.width);
+		for (int32 x = 0; x < covered; x += scale)
+			std::fill_n(row + x, std::min(scale, covered - x), from[x / scale]);
+		for (int32 copy = y + 1; copy < std::min(y + scale, rows); copy++)
+			std::copy_n(row, covered, pixels.data() + size_t(copy) * size_t(width));
+	}
+}
+
 uint32* Canvas::Pixels()
 {
 	MarkDirty(IntRect{0, 0, width - 1, height - 1});

@@ -55,6 +55,10 @@ public:
 	void StrokeRect(BRect rect, uint32 color);
 	void StrokeEllipse(BRect rect, uint32 color);
 	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color);
+	// Covers the canvas with `source` drawn `scale` times larger: each source pixel an exact
+	// scale x scale block from the top left, the blocks cut at the right and bottom edges. Pixels
+	// beyond the magnified source are left as they were.
+	void Magnify(const Canvas& source, int32 scale);
 	// Blends `color` over the canvas by an 8-bit coverage mask (glyphs, anti-aliased edges).
 	void BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
 		int32 maskPitch, uint32 color);

@@ -2,6 +2,16 @@
 
 #include <display/DisplayServer.h>
 
+std::vector<Monitor> BScreen::Monitors() const
+{
+	return DisplayServer::Get().Backend().Monitors();
+}
+
+void BScreen::WatchMonitors(const BMessenger& watcher) const
+{
+	DisplayServer::Get().WatchMonitors(watcher);
+}
+
 BRect BScreen::Frame() const
 {
 	int32 width, height;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,7 @@ struct BWindow::State {
 	bool running = false;
 	bool active = false;
 	bool fullScreen = false;
+	std::optional<BRect> fullScreenArea;  // none: the whole screen
 	BView* focus = nullptr;
 	BView* capture = nullptr;
 	BView* hover = nullptr;  // the view the pointer was last over
@@ -95,11 +97,8 @@ void BWindow::Show()
 	if (!state->hidden)
 		return;
 	state->hidden = false;
-	if (state->fullScreen || state->connection->FillsScreen()) {
-		const BRect screen = BScreen().Frame();
-		MoveTo(0, 0);
-		ResizeTo(screen.Width(), screen.Height());
-	}
+	if (state->fullScreen || state->connection->FillsScreen())
+		CoverScreen();
 	InvalidateArea(Bounds());
 	state->connection->SetShown(true);
 	if (!state->running) {
@@ -344,13 +343,33 @@ Canvas* BWindow::GetCanvas()
 
 void BWindow::SetFullScreen(bool fullScreen)
 {
+	state->fullScreenArea.reset();
+	MarkFullScreen(fullScreen);
+	if (fullScreen)
+		CoverScreen();
+}
+
+void BWindow::SetFullScreen(BRect area)
+{
+	state->fullScreenArea = area;
+	MarkFullScreen(true);
+	CoverScreen();
+}
+
+void BWindow::MarkFullScreen(bool fullScreen)
+{
 	state->fullScreen = fullScreen;
 	state->connection->SetFullScreen(fullScreen);
-	if (fullScreen) {
-		const BRect screen = BScreen().Frame();
-		MoveTo(0, 0);
-		ResizeTo(screen.Width(), screen.Height());
-	}
+}
+
+void BWindow::CoverScreen()
+{
+	// The screen at the time, which a foreign window may have changed; a terminal is one area.
+	const BRect area = state->fullScreenArea && !state->connection->FillsScreen()
+		? *state->fullScreenArea
+		: BScreen().Frame();
+	MoveTo(area.left, area.top);
+	ResizeTo(area.Width(), area.Height());
 }
 
 bool BWindow::IsFullScreen() const

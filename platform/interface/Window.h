@@ -63,8 +63,10 @@ public:
 	// Our extensions, for the saver host.
 	// The canvas the views draw on; use it with the window locked.
 	Canvas* GetCanvas();
-	// Before Show: the window covers the whole screen and hides the pointer.
+	// Before Show: the window covers the whole screen, or `area` of it (a monitor), without a
+	// border, and hides the pointer.
 	void SetFullScreen(bool fullScreen);
+	void SetFullScreen(BRect area);
 	bool IsFullScreen() const;
 
 private:
@@ -87,4 +89,6 @@ private:
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
 	void ApplySize(int32 width, int32 height);
+	void MarkFullScreen(bool fullScreen);
+	void CoverScreen();
 };

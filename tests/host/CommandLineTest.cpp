@@ -95,6 +95,35 @@ TEST(CommandLine, RenderKeepsItsCountsAndPaths)
 	EXPECT_EQ(line->output, "out/frame.png");
 }
 
+TEST(CommandLine, MonitorsAndScalesAreTakenWhereTheyApply)
+{
+	struct Case {
+		std::vector<std::string> words;
+		Command command;
+		std::optional<uint32> monitor;
+		std::optional<uint32> scale;
+	};
+	const Case cases[] = {
+		{{"--list-monitors"}, Command::ListMonitors, {}, {}},
+		{{"-root", "--list-monitors"}, Command::ListMonitors, {}, {}},
+		{{"--monitor", "1"}, Command::Run, 1u, {}},
+		{{"-root", "--monitor=0", "--scale", "auto"}, Command::Run, 0u, 0u},
+		{{"--scale", "1"}, Command::Run, {}, 1u},
+		{{"--window", "--scale=8"}, Command::Run, {}, 8u},
+		{{"render", "--size", "4x4", "--frames", "1", "-o", "a", "--scale", "3"}, Command::Render,
+			{}, 3u},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.words[0] + " " + c.words.back());
+		std::string error;
+		auto line = Parse(c.words, &error);
+		ASSERT_TRUE(line) << error;
+		EXPECT_EQ(line->command, c.command);
+		EXPECT_EQ(line->monitor, c.monitor);
+		EXPECT_EQ(line->scale, c.scale);
+	}
+}
+
 TEST(CommandLine, FrameRateAndDisplayAreKeptForTheRun)
 {
 	std::string error;
@@ -197,6 +226,17 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"render", "--size", "2x2", "--frames", "1e3", "-o", "a"}, "--frames needs"},
 		{{"render", "--size", "2x2", "--frames", "3", "--every", "4", "-o", "a"},
 			"--every 4 is more than --frames 3"},
+		{{"--monitor", "left"}, "--monitor needs a monitor's number"},
+		{{"--monitor", "-1"}, "--monitor needs a monitor's number"},
+		{{"--monitor"}, "--monitor needs a value"},
+		{{"--window", "--monitor", "1"}, "it does not go with --window"},
+		{{"-window-id", "7", "--monitor", "0"}, "it does not go with -window-id"},
+		{{"render", "--monitor", "0"}, "unknown option '--monitor'"},
+		{{"--list-monitors=yes"}, "--list-monitors takes no value"},
+		{{"--scale", "0"}, "--scale needs a whole number from 1 to 8, or auto, not '0'"},
+		{{"--scale", "9"}, "not '9'"},
+		{{"--scale", "Auto"}, "not 'Auto'"},
+		{{"render", "--scale", "2.5"}, "not '2.5'"},
 		{{"-x"}, "unknown option '-x'"},
 		{{"--=x"}, "unknown option '--=x'"},
 		{{"--", "root"}, "unexpected argument 'root'"},

@@ -53,6 +53,8 @@ TEST(Command, UsageErrorsExitWithTwoAndPointToHelp)
 		{"frobnicate"},
 		{"render", "--size", "0x10", "--frames", "1", "-o", "a.png"},
 		{"render", "--size", "10x10", "--frames", "1"},
+		{"--scale", "0"},
+		{"render", "--size", "10x10", "--frames", "1", "-o", "a.png", "--scale", "9"},
 	};
 	for (const auto& words : cases) {
 		SCOPED_TRACE(words[0]);

@@ -6,6 +6,7 @@
 #include <kernel/VirtualClock.h>
 
 #include <algorithm>
+#include <chrono>
 
 void SaverJournal::Add(const std::string& call, bigtime_t time)
 {
@@ -35,10 +36,10 @@ int32 SaverJournal::Draws()
 	return int32(drawTimes.size());
 }
 
-void SaverJournal::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done)
+bool SaverJournal::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done)
 {
 	std::unique_lock<std::mutex> lock(mutex);
-	changed.wait(lock, [&] { return done(calls); });
+	return changed.wait_for(lock, std::chrono::seconds(60), [&] { return done(calls); });
 }
 
 RecordingSaver::RecordingSaver(SaverJournal* journal, Script script)

@@ -17,8 +17,8 @@ public:
 	std::vector<std::string> Calls();
 	std::vector<bigtime_t> DrawTimes();
 	int32 Draws();
-	// Returns once `done` holds for the calls so far.
-	void WaitFor(const std::function<bool(const std::vector<std::string>&)>& done);
+	// Returns once `done` holds for the calls so far, or false after a generous limit.
+	bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done);
 
 private:
 	std::mutex mutex;

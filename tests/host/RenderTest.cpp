@@ -95,6 +95,68 @@ TEST_F(Render, EveryKWritesTheNumberedFramesThatAPlainRunEndsOn)
 	EXPECT_EQ(Bytes(Output("out-0019.png")), Bytes(Output("plain.png")));
 }
 
+TEST_F(Render, AtScaleNEachPixelOfTheSmallerFrameIsAnExactBlock)
+{
+	struct Case {
+		const char* size;
+		const char* scale;
+		const char* logicalSize;
+	};
+	const Case cases[] = {
+		{"320x240", "2", "160x120"},
+		{"97x61", "3", "33x21"},  // the last blocks cut by the edges
+		{"64x48", "8", "8x6"},
+		{"5x3", "8", "1x1"},
+	};
+	// Many fireworks that leave their tracks, so that even small frames are lit.
+	for (const auto& [key, value] : {std::pair{"numfireworks", "30"}, {"clearscreen", "100000"}}) {
+		HostProcess set({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + directory.Path()});
+		ASSERT_EQ(set.Wait(), 0) << set.Errors();
+	}
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.size) + " at " + c.scale);
+		ASSERT_EQ(Run({"--size", c.size, "--scale", c.scale, "--frames", "90", "--seed", "4", "-o",
+					  Output("scaled.png")}),
+			0)
+			<< errors;
+		ASSERT_EQ(Run({"--size", c.logicalSize, "--frames", "90", "--seed", "4", "-o",
+					  Output("logical.png")}),
+			0)
+			<< errors;
+		Canvas scaled, logical;
+		ASSERT_EQ(PngFile::Read(Output("scaled.png").c_str(), &scaled), B_OK);
+		ASSERT_EQ(PngFile::Read(Output("logical.png").c_str(), &logical), B_OK);
+		const int32 scale = std::stoi(c.scale);
+		ASSERT_EQ(scaled.Width(), std::stoi(c.size));
+		ASSERT_EQ(logical.Width(), (scaled.Width() + scale - 1) / scale);
+		ASSERT_EQ(logical.Height(), (scaled.Height() + scale - 1) / scale);
+		int32 wrong = 0;
+		for (int32 y = 0; y < scaled.Height(); y++)
+			for (int32 x = 0; x < scaled.Width(); x++)
+				wrong += scaled.PixelAt(x, y) != logical.PixelAt(x / scale, y / scale);
+		EXPECT_EQ(wrong, 0);
+		if (logical.Width() > 1) {
+			EXPECT_GT(LitPixels(logical), 0) << "a frame with fireworks on it";
+		}
+	}
+}
+
+TEST_F(Render, AutoAndOneAreTheScaleOfAPicture)
+{
+	for (const char* scale : {"1", "auto"}) {
+		SCOPED_TRACE(scale);
+		ASSERT_EQ(Run({"--size", "120x90", "--scale", scale, "--frames", "40", "--seed", "8", "-o",
+					  Output("scaled.png")}),
+			0)
+			<< errors;
+		ASSERT_EQ(
+			Run({"--size", "120x90", "--frames", "40", "--seed", "8", "-o", Output("plain.png")}),
+			0)
+			<< errors;
+		EXPECT_EQ(Bytes(Output("scaled.png")), Bytes(Output("plain.png")));
+	}
+}
+
 TEST_F(Render, NumbersGoBeforeTheExtensionOnly)
 {
 	std::filesystem::create_directory(Output("v1.d"));

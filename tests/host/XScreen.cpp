@@ -12,7 +12,14 @@ namespace {
 constexpr auto kLimit = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
-template <typename Done> bool PollUntil(Done done)
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+}  // namespace
+
+bool XScreen::PollUntil(const std::function<bool()>& done)
 {
 	auto end = std::chrono::steady_clock::now() + kLimit;
 	while (!done()) {
@@ -22,13 +29,6 @@ template <typename Done> bool PollUntil(Done done)
 	}
 	return true;
 }
-
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-	return 0;
-}
-
-}  // namespace
 
 XScreen::XScreen() : display(XOpenDisplay(nullptr))
 {
@@ -111,6 +111,13 @@ void XScreen::GetSize(Window window, int* width, int* height)
 		*width = attributes.width;
 		*height = attributes.height;
 	}
+}
+
+void XScreen::GetFrame(Window window, int* x, int* y, int* width, int* height)
+{
+	GetSize(window, width, height);
+	Window child;
+	XTranslateCoordinates(display, window, Root(), 0, 0, x, y, &child);
 }
 
 std::vector<unsigned long> XScreen::Pixels(Window window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
 	Window WaitForLitWindow(const std::string& name, int width, int height);
 	bool WaitUntilGone(Window window);
 	void GetSize(Window window, int* width, int* height);
+	// Where the window lies on the screen.
+	void GetFrame(Window window, int* x, int* y, int* width, int* height);
 
 	// What the window shows, 0x00RRGGBB row after row; empty when it cannot be read.
 	std::vector<unsigned long> Pixels(Window window);
@@ -44,6 +47,9 @@ public:
 	void Resize(Window window, int width, int height);
 	void Unmap(Window window);
 	void Destroy(Window window);
+
+	// Polls until `done` holds, or gives up after a generous limit.
+	static bool PollUntil(const std::function<bool()>& done);
 
 	// Input through the XTEST extension, as xdotool gives it.
 	static void Xdotool(const std::string& arguments);

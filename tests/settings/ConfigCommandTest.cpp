@@ -103,6 +103,7 @@ TEST_F(ConfigCommandTest, ListsTheDefaultsOnAFreshMachine)
 		{"color_two", "0,0,0,0", "rgb_color"},
 		{"color_three", "0,0,0,0", "rgb_color"},
 		{"color_mode", "0", "uint8"},
+		{"scale", "0", "uint32"},
 	};
 	for (const Expected& row : rows) {
 		SCOPED_TRACE(row.key);
@@ -152,6 +153,8 @@ TEST_F(ConfigCommandTest, SetStoresOneCheckedValue)
 		{"color_one", "255,128,0", "255,128,0,255"},
 		{"color_two", "1,2,3,4", "1,2,3,4"},
 		{"color_mode", "255", "255"},
+		{"scale", "8", "8"},
+		{"scale", "0", "0"},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(testing::Message() << test.key << " " << test.text);
@@ -205,6 +208,9 @@ TEST_F(ConfigCommandTest, RefusesBadKeysAndValuesAndLeavesTheFileAlone)
 		{"color_one", "red", "expected R,G,B"},
 		{"color_mode", "256", "expected a whole number from 0 to 255"},
 		{"color_mode", "-1", "expected a whole number from 0 to 255"},
+		{"scale", "9", "expected a whole number from 0 to 8"},
+		{"scale", "4294967295", "expected a whole number from 0 to 8"},
+		{"scale", "auto", "expected a whole number from 0 to 8"},
 	};
 	for (bool present : {true, false}) {
 		if (present)

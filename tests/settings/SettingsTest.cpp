@@ -137,7 +137,9 @@ TEST_F(SettingsTest, TheWriterStoresEveryKeyWithItsType)
 	};
 	BFile file(home.SettingsFile().c_str(), B_READ_ONLY);
 	ASSERT_EQ(file.InitCheck(), B_OK);
-	ASSERT_EQ(std::size(kSettingKeys), std::size(expected));
+	// The host's scale comes last, and the panel does not write it.
+	ASSERT_EQ(std::size(kSettingKeys), std::size(expected) + 1);
+	EXPECT_STREQ(std::end(kSettingKeys)[-1].key, "scale");
 	for (size_t i = 0; i < std::size(expected); i++) {
 		SCOPED_TRACE(expected[i].key);
 		EXPECT_STREQ(kSettingKeys[i].key, expected[i].key) << "not in the order of reading";
@@ -150,6 +152,28 @@ TEST_F(SettingsTest, TheWriterStoresEveryKeyWithItsType)
 	float gravity;
 	ASSERT_EQ(file.ReadAttr("gravity", B_FLOAT_TYPE, 0, &gravity, 4), 4);
 	EXPECT_EQ(gravity, 0.5f);
+}
+
+TEST_F(SettingsTest, TheScaleIsTheHostsOwnAndOutlivesThePanelsWrites)
+{
+	ASSERT_TRUE(WriteSettings(NonDefaults()));
+	EXPECT_FALSE(PrefsDB("BeVELK", B_USER_SETTINGS_DIRECTORY).HasAttr("scale"))
+		<< "the panel writes its twelve keys only";
+	EXPECT_EQ(ReadSettings().scale, 0u) << "a file without it reads as auto";
+
+	const SettingKey* scale = FindSettingKey("scale");
+	ASSERT_NE(scale, nullptr);
+	EXPECT_EQ(SettingType(*scale), B_UINT32_TYPE);
+	{
+		Settings settings;
+		settings.scale = 3;
+		PrefsDB store("BeVELK", B_USER_SETTINGS_DIRECTORY);
+		ASSERT_EQ(WriteSetting(store, *scale, settings), B_OK);
+	}
+	ASSERT_TRUE(WriteSettings(Settings()));
+	Settings expected;
+	expected.scale = 3;
+	EXPECT_EQ(ReadSettings(), expected);
 }
 
 TEST_F(SettingsTest, MissingKeysTakeTheirDefaultsOneByOne)

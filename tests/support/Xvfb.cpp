@@ -7,22 +7,30 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-Xvfb::Xvfb(int width, int height)
+Xvfb::Xvfb(int width, int height, int dpi, const std::vector<std::string>& more)
 {
 	int fds[2];
 	if (pipe(fds) != 0)
 		return;
-	std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+	std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+		"0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-noreset", "-nolisten",
+		"tcp", "+extension", "MIT-SHM"};
+	if (dpi > 0)
+		arguments.insert(arguments.end(), {"-dpi", std::to_string(dpi)});
+	arguments.insert(arguments.end(), more.begin(), more.end());
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(argument.data());
+	argv.push_back(nullptr);
 	pid_t child = fork();
 	if (child == 0) {
 		close(fds[0]);
 		int devNull = open("/dev/null", O_RDWR);
 		dup2(devNull, 1);
 		dup2(devNull, 2);
-		std::string fd = std::to_string(fds[1]);
-		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-			"-nolisten", "tcp", "+extension", "MIT-SHM", (char*)nullptr);
+		execvp("Xvfb", argv.data());
 		_exit(127);
 	}
 	close(fds[1]);

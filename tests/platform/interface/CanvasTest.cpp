@@ -354,6 +354,48 @@ TEST(CanvasBuffer, ResizeKeepsTheOverlapAndBlackensTheRest)
 	EXPECT_TRUE(canvas.TakeDirty().IsEmpty());
 }
 
+TEST(CanvasBuffer, MagnifyDrawsEachPixelAsAnExactBlockCutAtTheEdges)
+{
+	Canvas source(3, 2);
+	for (int32 i = 0; i < 6; i++)
+		source.Pixels()[i] = uint32(i + 1);
+	struct Case {
+		int32 width, height, scale;
+		std::vector<std::vector<uint32>> expected;  // 9: left as it was
+	};
+	const Case cases[] = {
+		{3, 2, 1, {{1, 2, 3}, {4, 5, 6}}},
+		{6, 4, 2, {{1, 1, 2, 2, 3, 3}, {1, 1, 2, 2, 3, 3}, {4, 4, 5, 5, 6, 6}, {4, 4, 5, 5, 6, 6}}},
+		{5, 3, 2, {{1, 1, 2, 2, 3}, {1, 1, 2, 2, 3}, {4, 4, 5, 5, 6}}},
+		{7, 5, 2,
+			{{1, 1, 2, 2, 3, 3, 9}, {1, 1, 2, 2, 3, 3, 9}, {4, 4, 5, 5, 6, 6, 9},
+				{4, 4, 5, 5, 6, 6, 9}, {9, 9, 9, 9, 9, 9, 9}}},
+		{8, 4, 3,
+			{{1, 1, 1, 2, 2, 2, 3, 3}, {1, 1, 1, 2, 2, 2, 3, 3}, {1, 1, 1, 2, 2, 2, 3, 3},
+				{4, 4, 4, 5, 5, 5, 6, 6}}},
+		{1, 1, 8, {{1}}},
+		{2, 2, 0, {{9, 9}, {9, 9}}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.scale);
+		Canvas picture(c.width, c.height);
+		std::fill_n(picture.Pixels(), c.width * c.height, 9u);
+		picture.TakeDirty();
+		picture.Magnify(source, c.scale);
+		for (int32 y = 0; y < c.height; y++) {
+			for (int32 x = 0; x < c.width; x++) {
+				EXPECT_EQ(picture.PixelAt(x, y), c.expected[y][x])
+					<< "at (" << x << ", " << y << ")";
+			}
+		}
+		if (c.scale >= 1) {
+			EXPECT_EQ(picture.TakeDirty(),
+				(IntRect{0, 0, std::min(c.width, 3 * c.scale) - 1,
+					std::min(c.height, 2 * c.scale) - 1}));
+		}
+	}
+}
+
 TEST(CanvasBuffer, ClipAndDirtyStayInsideTheBuffer)
 {
 	Canvas canvas(8, 6);

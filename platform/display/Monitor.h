@@ -1,0 +1,43 @@
+#pragma once
+
+#include <graphics/Rect.h>
+#include <support/SupportDefs.h>
+
+#include <string>
+#include <vector>
+
+// One monitor as the window system reports it, in screen pixels.
+struct Monitor {
+	// Where the density was learned.
+	enum class Density { unknown, screen, size, xftDpi, gdkScale };
+
+	std::string name;
+	int32 left = 0;
+	int32 top = 0;
+	int32 width = 0;
+	int32 height = 0;
+	int32 widthMm = 0;  // physical size, 0 when the hardware does not tell
+	int32 heightMm = 0;
+	float dpi = 0;  // 0 when unknown
+	Density density = Density::unknown;
+
+	BRect Frame() const;
+	bool operator==(const Monitor& other) const = default;
+};
+
+// Sent to the watchers of the monitors when monitors appear, go, move or change size.
+inline constexpr uint32 kMonitorsChanged = four_cc("_MON");
+
+// Sets the monitor's density from what is known, the user's word before the hardware's:
+// GDK_SCALE (a whole scale of 96 dpi; null or not a number from 1 up: unset), then Xft.dpi (0:
+// unset), then the monitor's physical size, then the density of the whole screen (0: unknown).
+void SetDensity(Monitor* monitor, const char* gdkScale, float xftDpi, float screenDpi);
+// The density of `width` x `height` pixels over `widthMm` x `heightMm`, along the diagonal so that
+// a size rounded in one direction counts for half; 0 when a size is 0.
+float DiagonalDpi(int32 width, int32 height, int32 widthMm, int32 heightMm);
+
+// The monitors a run covers: clipped to the screen area, empty ones dropped, and a monitor that
+// lies within another (a mirror) dropped too, so no two savers draw on the same pixels. Sorted
+// left to right, then top to bottom.
+std::vector<Monitor> DistinctMonitors(std::vector<Monitor> monitors, int32 screenWidth,
+	int32 screenHeight);

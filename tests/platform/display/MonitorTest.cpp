@@ -1,0 +1,146 @@
+// Monitors as reported, the ones a run covers, their densities, and the news of a change.
+#include "HeadlessApp.h"
+
+#include <app/Message.h>
+#include <app/Messenger.h>
+#include <display/Monitor.h>
+#include <interface/Screen.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+Monitor Make(const char* name, int32 left, int32 top, int32 width, int32 height, int32 widthMm = 0,
+	int32 heightMm = 0)
+{
+	Monitor monitor;
+	monitor.name = name;
+	monitor.left = left;
+	monitor.top = top;
+	monitor.width = width;
+	monitor.height = height;
+	monitor.widthMm = widthMm;
+	monitor.heightMm = heightMm;
+	return monitor;
+}
+
+std::string Names(const std::vector<Monitor>& monitors)
+{
+	std::string names;
+	for (const Monitor& monitor : monitors)
+		names += (names.empty() ? "" : " ") + monitor.name;
+	return names;
+}
+
+TEST(MonitorTest, TheDensityComesFromTheSessionBeforeTheHardware)
+{
+	using Density = Monitor::Density;
+	struct Case {
+		const char* name;
+		int32 width, height, widthMm, heightMm;
+		const char* gdkScale;
+		float xftDpi, screenDpi;
+		float dpi;
+		Density density;
+	};
+	const Case cases[] = {
+		{"96 dpi by size", 1920, 1080, 508, 286, nullptr, 0, 0, 96, Density::size},
+		{"192 dpi by size", 3840, 2160, 508, 286, nullptr, 0, 120, 192, Density::size},
+		{"no size: the screen's", 1920, 1080, 0, 0, nullptr, 0, 120, 120, Density::screen},
+		{"a width alone", 1920, 1080, 508, 0, nullptr, 0, 110, 110, Density::screen},
+		{"nothing known", 1920, 1080, 0, 0, nullptr, 0, 0, 0, Density::unknown},
+		{"Xft.dpi over the size", 1920, 1080, 508, 286, nullptr, 144, 0, 144, Density::xftDpi},
+		{"GDK_SCALE over both", 1920, 1080, 508, 286, "2", 144, 0, 192, Density::gdkScale},
+		{"GDK_SCALE not a number", 1920, 1080, 508, 286, "2x", 0, 0, 96, Density::size},
+		{"GDK_SCALE of 0", 1920, 1080, 0, 0, "0", 120, 0, 120, Density::xftDpi},
+		{"GDK_SCALE empty", 1920, 1080, 0, 0, "", 0, 0, 0, Density::unknown},
+		{"not finite", 1920, 1080, 0, 0, nullptr, INFINITY, NAN, 0, Density::unknown},
+		{"a one-pixel monitor of one millimetre", 1, 1, 1, 1, nullptr, 0, 0, 25.4f, Density::size},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Monitor monitor = Make("m", 0, 0, c.width, c.height, c.widthMm, c.heightMm);
+		SetDensity(&monitor, c.gdkScale, c.xftDpi, c.screenDpi);
+		EXPECT_NEAR(monitor.dpi, c.dpi, 0.5);
+		EXPECT_EQ(monitor.density, c.density);
+	}
+}
+
+TEST(MonitorTest, ARunCoversEachScreenAreaOnceLeftToRight)
+{
+	struct Case {
+		const char* name;
+		std::vector<Monitor> reported;
+		std::string covered;
+	};
+	const Case cases[] = {
+		{"sorted by place", {Make("b", 1920, 0, 1280, 1024), Make("a", 0, 0, 1920, 1080)}, "a b"},
+		{"stacked", {Make("low", 0, 1080, 1920, 1080), Make("high", 0, 0, 1920, 1080)}, "high low"},
+		{"a mirror inside another", {Make("big", 0, 0, 1920, 1080), Make("mirror", 0, 0, 800, 600)},
+			"big"},
+		{"two at the same place: the first",
+			{Make("one", 0, 0, 800, 600), Make("two", 0, 0, 800, 600)}, "one"},
+		{"overlapping, neither inside", {Make("a", 0, 0, 1000, 600), Make("b", 800, 0, 1000, 600)},
+			"a b"},
+		{"empty ones",
+			{Make("none", 0, 0, 0, 600), Make("flat", 0, 0, 800, -1), Make("ok", 0, 0, 1, 1)},
+			"ok"},
+		{"beyond the screen", {Make("off", 4000, 0, 800, 600), Make("on", 0, 0, 800, 600)}, "on"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(Names(DistinctMonitors(c.reported, 3200, 1200)), c.covered);
+	}
+}
+
+TEST(MonitorTest, APartlyOffScreenMonitorIsClippedToTheScreen)
+{
+	auto monitors = DistinctMonitors({Make("m", -100, 1000, 1920, 1080)}, 1600, 1200);
+	ASSERT_EQ(monitors.size(), 1u);
+	EXPECT_EQ(monitors[0].Frame(), BRect(0, 1000, 1599, 1199));
+}
+
+class HeadlessMonitorTest : public HeadlessApp {};
+
+// A looper that counts the news of changed monitors.
+class Watcher : public BLooper {
+public:
+	Watcher() : BLooper("watcher") {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kMonitorsChanged)
+			changes++;
+		else
+			BLooper::MessageReceived(message);
+	}
+	std::atomic<int> changes = 0;
+};
+
+TEST_F(HeadlessMonitorTest, WatchersHearOfChangesAndReadTheNewMonitors)
+{
+	ASSERT_EQ(BScreen().Monitors().size(), 1u) << "the screen, until monitors are set";
+	EXPECT_EQ(BScreen().Monitors()[0].Frame(), BRect(0, 0, 799, 599));
+
+	auto* watcher = new Watcher;
+	watcher->Run();
+	BScreen().WatchMonitors(BMessenger(watcher));
+	display->SetMonitors({Make("right", 400, 0, 400, 600), Make("left", 0, 0, 400, 300)});
+	display->WaitUntilIdle();
+	EXPECT_EQ(watcher->changes, 1);
+	EXPECT_EQ(Names(BScreen().Monitors()), "left right");
+
+	display->SetMonitors({Make("left", 0, 0, 400, 300)});
+	display->WaitUntilIdle();
+	EXPECT_EQ(watcher->changes, 2);
+	EXPECT_EQ(Names(BScreen().Monitors()), "left");
+
+	watcher->Lock();
+	watcher->Quit();
+	display->SetMonitors({Make("gone", 0, 0, 10, 10)});
+	display->WaitUntilIdle();
+	display->SetMonitors({});
+	display->WaitUntilIdle();
+}
+
+}  // namespace
