@@ -88,8 +88,10 @@ TEST_F(SharedFileTest, AChangeStoredBetweenTwoClicksSurvives)
 	ClickView(hostWindow, "RandTwo");
 	ConfigSet("numfireworks", "20");
 	ConfigSet("color_two", "1,2,3");
+	ConfigSet("scale", "2");
 	ChooseMenuItem(hostWindow, "ColorModeMenuField", "Mixed");
 	Settings expected = stored;
+	expected.scale = 2;
 	expected.numfireworks = 20;
 	expected.color_two = {1, 2, 3, 255};
 	expected.color_mode = 3;
