@@ -10,10 +10,14 @@ build=${1:-build-bench}
 seconds=${2:-30}
 size=1920x1080
 fps=20  # the default update delay, 50 ms
-floor_source=/work/shared/bench/floor.c
+# The floor client lives in the shared folder beside the project's root.
+floor_source=$(realpath -m "$PWD/../shared/bench/floor.c")
 
 [[ -x $build/bevelk ]] || { echo "cpu.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
-[[ -f $floor_source ]] || { echo "cpu.sh: $floor_source is missing" >&2; exit 1; }
+[[ -f $floor_source ]] || {
+	echo "cpu.sh: no floor client at $floor_source (shared/bench/floor.c beside the project root)" >&2
+	exit 1
+}
 gcc -O2 -o "$build/floor" "$floor_source" -lX11 -lXext
 
 work=$(mktemp -d)

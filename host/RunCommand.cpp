@@ -41,6 +41,7 @@ struct Setup {
 	bool fullScreen = false;
 	bool perMonitor = false;  // one full-screen saver on each monitor
 	bool preview = false;
+	bool forNoDisplay = false;  // in the terminal because there is no display
 	SaverWindow::EndOn endOn;
 };
 
@@ -59,15 +60,11 @@ Setup Resolve(const CommandLine& line)
 		mode = Mode::WindowId;
 		windowId = *id;
 	}
-	if (mode == Mode::Automatic && !HasDisplay()) {
-		if (!isatty(STDOUT_FILENO))
-			throw std::runtime_error(std::string(kNoDisplay)
-				+ " and no terminal: run it on a desktop or set DISPLAY, give --terminal in a "
-				  "terminal, or write pictures with 'bevelk render'");
-		mode = Mode::Terminal;
-	}
-
 	Setup setup;
+	if (mode == Mode::Automatic && !HasDisplay()) {
+		mode = Mode::Terminal;
+		setup.forNoDisplay = true;
+	}
 	switch (mode) {
 	case Mode::Automatic:
 		setup.perMonitor = true;
@@ -165,7 +162,13 @@ int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
 	ModuleLoader module(line.module);
-	OpenHostDisplay(setup.display);
+	// Keys are read from standard input; without a terminal there only Ctrl-C ends the run.
+	if (setup.display.kind == DisplayOptions::Kind::terminal && isatty(STDOUT_FILENO)
+		&& !isatty(STDIN_FILENO))
+		fputs("bevelk: standard input is not a terminal, so no key can end the run: press Ctrl-C "
+			  "to end it\n",
+			stderr);
+	OpenHostDisplay(setup.display, setup.forNoDisplay);
 	std::optional<Monitor> only;
 	if (line.monitor)
 		only = PickMonitor(*line.monitor);
@@ -205,7 +208,7 @@ int RunSaverCommand(const CommandLine& line)
 		window->Show();
 	}
 	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
-	application.Run();
+	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
 	return 0;

@@ -14,8 +14,18 @@ bool HasDisplay()
 	return false;
 }
 
+std::string CannotOpenXDisplay(const std::string& name)
+{
+	return "the X display '" + name + "' could not be opened";
+}
+
 status_t OpenDisplay(const DisplayOptions& options, std::string* error)
 {
 	std::string ignored;
 	return DisplayServer::Open(options, error != nullptr ? error : &ignored);
+}
+
+std::string DisplayFailure()
+{
+	return DisplayServer::Get().Failure();
 }

@@ -4,6 +4,7 @@
 #include <display/Monitor.h>
 #include <support/SupportDefs.h>
 
+#include <string>
 #include <vector>
 
 struct WindowSurface;
@@ -36,4 +37,7 @@ public:
 	virtual bool WindowsFillScreen() const { return false; }
 	// True while input given to the backend has not been routed yet, as far as it can tell.
 	virtual bool HoldsInput() { return false; }
+	// Why windows cannot reach the screen any more (one could not be had, the display went);
+	// empty while they can. Once it is set the application's loop ends.
+	virtual std::string Failure() const { return {}; }
 };

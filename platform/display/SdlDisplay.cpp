@@ -52,8 +52,7 @@ bool InspectWindow(uint64* window, bool root, int32* width, int32* height, std::
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr) {
-		*error = std::string("cannot open the X display ")
-			+ (getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
+		*error = CannotOpenXDisplay(getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
 		return false;
 	}
 	if (root)
@@ -147,23 +146,26 @@ uint32 ButtonBit(uint8 button)
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
 {
 	// SDL starts even without a display, on its offscreen driver: decide before it does.
-	if (!HasDisplay()) {
-		*error = kNoDisplay;
+	const char* x11 = getenv("DISPLAY");
+	if (x11 == nullptr || x11[0] == '\0') {
+		*error = "no X display (DISPLAY is not set)";
 		return nullptr;
 	}
-	const bool x11 = getenv("DISPLAY") != nullptr && *getenv("DISPLAY") != 0;
+	// Where the X server does not answer SDL would go on to its other drivers, and the user would
+	// read their complaints instead of this.
+	Display* connection = XOpenDisplay(nullptr);
+	if (connection == nullptr) {
+		*error = CannotOpenXDisplay(x11);
+		return nullptr;
+	}
+	XCloseDisplay(connection);
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
-		if (!x11) {
-			*error = "drawing into another program's window needs an X display (DISPLAY)";
-			return nullptr;
-		}
 		display->foreignWindow = options.foreignWindow;
 		display->rootWindow = options.rootWindow;
 		if (!InspectWindow(&display->foreignWindow, options.rootWindow, &display->screenWidth,
 				&display->screenHeight, error))
 			return nullptr;
-		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 		// SDL's displays do not matter here, and through RandR it finds none, and fails, while
 		// every output is off.
 		SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
@@ -172,6 +174,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		XSetErrorHandler(NoteDaemonWindowError);
 		XSetIOErrorHandler(EndWithTheServer);
 	}
+	// Its Wayland driver would draw through GL only; Wayland has a backend of its own.
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -188,7 +192,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	const char* driver = SDL_GetCurrentVideoDriver();
 	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0
 		|| std::strcmp(driver, "dummy") == 0) {
-		*error = "cannot open the display: SDL found no usable video driver";
+		*error = std::string("cannot open the X display ") + x11;
 		SDL_Quit();
 		return nullptr;
 	}
@@ -458,8 +462,13 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	if (input.type == InputEvent::Type::mouseMoved || input.type == InputEvent::Type::mouseDown
 		|| input.type == InputEvent::Type::mouseUp) {
 		input.modifiers = Modifiers(uint16(SDL_GetModState()));
-		std::lock_guard<std::mutex> lock(input.surface->mutex);
-		input.where += input.surface->frame.LeftTop();
+		{
+			std::lock_guard<std::mutex> lock(input.surface->mutex);
+			input.where += input.surface->frame.LeftTop();
+		}
+		// Frames on X are where the windows are, and they tell the window under the pointer
+		// also while a press holds the pointer to the window it began in.
+		input.surface = nullptr;
 	}
 	events->push_back(std::move(input));
 }
@@ -645,7 +654,7 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
-			std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+			Fail(std::string("cannot open a window: ") + SDL_GetError());
 			return;
 		}
 		native.title = surface.title;
@@ -691,8 +700,11 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 
 void SdlDisplay::Present(WindowSurface& surface, Native& native)
 {
+	if (surface.pixels.empty())
+		return;
 	SDL_Surface* target = SDL_GetWindowSurface(native.window);
-	if (target == nullptr || surface.pixels.empty()) {
+	if (target == nullptr) {
+		Fail(std::string("cannot draw into the window: ") + SDL_GetError());
 		surface.ClearDirty();
 		return;
 	}
@@ -732,6 +744,12 @@ void SdlDisplay::Present(WindowSurface& surface, Native& native)
 	native.pushAll = false;
 	if (!pushed.empty())
 		SDL_UpdateWindowSurfaceRects(native.window, pushed.data(), int(pushed.size()));
+}
+
+void SdlDisplay::Fail(const std::string& why)
+{
+	if (failure.empty())
+		failure = why;
 }
 
 void SdlDisplay::Remove(WindowSurface& surface)

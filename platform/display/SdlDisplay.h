@@ -15,7 +15,7 @@ struct SDL_Rect;
 struct SDL_Window;
 union SDL_Event;
 
-// SDL2 windows: several at once, full screen on a monitor, windowed, or drawing into a foreign X
+// SDL2 windows on an X display: several at once, full screen on a monitor, windowed, or drawing into a foreign X
 // window (several windows into rectangles of the root window). Frames are presented into each
 // window's surface, pushing only the tiles that changed.
 class SdlDisplay : public DisplayBackend {
@@ -30,6 +30,7 @@ public:
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override;
+	std::string Failure() const override { return failure; }
 
 private:
 	struct Native {
@@ -65,6 +66,7 @@ private:
 	// Reads the monitors again; true when they differ from those known.
 	bool MonitorsChanged();
 	bool IsDisplay(const BRect& frame) const;
+	void Fail(const std::string& why);
 
 	uint64 foreignWindow = 0;
 	bool rootWindow = false;
@@ -86,4 +88,5 @@ private:
 	int32 screenHeight = 0;
 	std::vector<Monitor> monitors;  // under sizeMutex
 	std::vector<SDL_Rect> pushed;   // kept to present without allocating
+	std::string failure;
 };

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,20 +96,21 @@ char SequenceByte(const std::string& sequence)
 	return 0;
 }
 
-void AppendColour(std::string* out, char layer, uint32 colour)
-{
-	char text[24];
-	const int length = std::snprintf(text, sizeof(text), "\x1b[%c8;2;%u;%u;%um", layer,
-		(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
-	out->append(text, size_t(length));
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error)
 {
 	if (!isatty(STDOUT_FILENO)) {
 		*error = "standard output is not a terminal";
+		return nullptr;
+	}
+	const char* type = getenv("TERM");
+	if (type == nullptr || type[0] == '\0') {
+		*error = "the terminal cannot show colours (TERM is not set)";
+		return nullptr;
+	}
+	if (std::strcmp(type, "dumb") == 0) {
+		*error = "the terminal cannot show colours (TERM=dumb)";
 		return nullptr;
 	}
 	if (tcgetattr(STDOUT_FILENO, &savedMode) != 0) {
@@ -123,7 +124,12 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error)
 	}
 	wakeRead = wake[0];
 	wakeWrite = wake[1];
-	std::unique_ptr<TerminalDisplay> display(new TerminalDisplay);
+	// Terminals that take 24-bit colours say so in COLORTERM; every other gets the palette.
+	const char* depth = getenv("COLORTERM");
+	const bool direct = depth != nullptr
+		&& (strcasecmp(depth, "truecolor") == 0 || strcasecmp(depth, "24bit") == 0);
+	std::unique_ptr<TerminalDisplay> display(new TerminalDisplay(
+		direct ? TerminalEncoder::Colours::direct : TerminalEncoder::Colours::palette));
 	display->input = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
 
 	// Raw input, but Ctrl-C still interrupts as users expect.
@@ -191,7 +197,7 @@ void TerminalDisplay::WaitForInput(std::vector<InputEvent>* events)
 	if (sizeChanged) {
 		sizeChanged = 0;
 		ReadSize();
-		valid = false;
+		encoder.Forget();
 		if (shown != nullptr) {
 			InputEvent event;
 			event.type = InputEvent::Type::resized;
@@ -266,19 +272,9 @@ void TerminalDisplay::Update(WindowSurface& surface)
 	// Nothing drawn yet, or not yet at the terminal's new size: wait for the window's frame.
 	if (surface.width != width || surface.height != height)
 		return;
-	const int32 cellRows = (height + 1) / 2;
-	if (written.size() != size_t(width) * size_t(cellRows)) {
-		written.assign(size_t(width) * size_t(cellRows), Cell());
-		valid = false;
-	}
-	IntRect area = valid ? surface.dirty : IntRect{0, 0, width - 1, height - 1};
-	surface.ClearDirty();
-	area = area.Intersect(IntRect{0, 0, width - 1, height - 1});
 	frame.clear();
-	if (!valid)
-		frame += "\x1b[0m\x1b[2J";
-	AppendChangedCells(surface, area);
-	valid = true;
+	encoder.Encode(surface.pixels.data(), width, height, surface.dirty, &frame);
+	surface.ClearDirty();
 	WriteFrame();
 }
 
@@ -294,41 +290,10 @@ bool TerminalDisplay::TakesTerminal(WindowSurface& surface)
 		if (shown != nullptr && shownOrder > surface.order)
 			return false;
 		shown = &surface;
-		valid = false;
+		encoder.Forget();
 	}
 	shownOrder = surface.order;
 	return true;
-}
-
-void TerminalDisplay::AppendChangedCells(const WindowSurface& surface, IntRect area)
-{
-	uint32 foreground = 0xffffffffu, background = 0xffffffffu;
-	int32 cursorColumn = -1, cursorRow = -1;
-	for (int32 row = area.top / 2; row <= area.bottom / 2 && !area.IsEmpty(); row++) {
-		for (int32 column = area.left; column <= area.right; column++) {
-			const int32 topY = row * 2;
-			const int32 bottomY = std::min(topY + 1, surface.height - 1);
-			const Cell cell{surface.pixels[size_t(topY) * size_t(surface.width) + size_t(column)],
-				surface.pixels[size_t(bottomY) * size_t(surface.width) + size_t(column)]};
-			Cell& old = written[size_t(row) * size_t(surface.width) + size_t(column)];
-			if (valid && old == cell)
-				continue;
-			old = cell;
-			if (cursorRow != row || cursorColumn != column) {
-				char move[24];
-				const int length =
-					std::snprintf(move, sizeof(move), "\x1b[%d;%dH", row + 1, column + 1);
-				frame.append(move, size_t(length));
-			}
-			if (cell.top != foreground)
-				AppendColour(&frame, '3', foreground = cell.top);
-			if (cell.bottom != background)
-				AppendColour(&frame, '4', background = cell.bottom);
-			frame += "\xe2\x96\x80";  // U+2580, the upper half block
-			cursorRow = row;
-			cursorColumn = column + 1;
-		}
-	}
 }
 
 void TerminalDisplay::WriteFrame()
@@ -346,6 +311,6 @@ void TerminalDisplay::Remove(WindowSurface& surface)
 {
 	if (shown == &surface) {
 		shown = nullptr;
-		valid = false;
+		encoder.Forget();
 	}
 }

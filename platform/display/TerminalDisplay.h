@@ -1,20 +1,20 @@
 #pragma once
 
 #include <display/DisplayBackend.h>
-#include <graphics/IntRect.h>
+#include <display/TerminalEncoder.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// One window that fills the terminal, two pixels per cell: the upper half block in the top
-// pixel's colour over the bottom pixel's colour, in 24-bit colour. Only changed cells are
+// One window that fills the terminal, two pixels per cell, in 24-bit colour where COLORTERM
+// says the terminal has it and in its 256-colour palette elsewhere. Only changed cells are
 // written, in one write per frame. The terminal is put back (mode, screen, cursor) on every way
 // out: a normal exit, an uncaught exception, SIGINT, SIGTERM and SIGHUP.
 class TerminalDisplay : public DisplayBackend {
 public:
-	// Null with `error` set when stdout is not a terminal.
+	// Null with `error` set when stdout is not a terminal or TERM names none that shows colours.
 	static std::unique_ptr<TerminalDisplay> Open(std::string* error);
 	~TerminalDisplay() override;
 
@@ -26,29 +26,19 @@ public:
 	bool WindowsFillScreen() const override { return true; }
 
 private:
-	struct Cell {
-		uint32 top = 0;
-		uint32 bottom = 0;
-		bool operator==(const Cell& other) const = default;
-	};
-
-	TerminalDisplay() = default;
+	explicit TerminalDisplay(TerminalEncoder::Colours colours) : encoder(colours) {}
 	void ReadSize();
 	void ReadKeys(std::vector<InputEvent>* events);
 	// Whether the surface is the window the terminal shows, the topmost shown one.
 	bool TakesTerminal(WindowSurface& surface);
-	// Appends to `frame` the cells of `area` (in pixels) that differ from what is written.
-	void AppendChangedCells(const WindowSurface& surface, IntRect area);
 	void WriteFrame();
 
 	int input = -1;  // the terminal's input, or -1 when stdin is no terminal
 	std::mutex sizeMutex;
 	int32 columns = 0;
 	int32 rows = 0;
-	bool resized = false;
 	WindowSurface* shown = nullptr;  // the window on the terminal
 	uint64 shownOrder = 0;
-	std::vector<Cell> written;  // what each cell shows, when `valid`
-	bool valid = false;
+	TerminalEncoder encoder;
 	std::string frame;  // the bytes of one frame, kept to avoid allocating
 };

@@ -1,6 +1,7 @@
 #include <graphics/Canvas.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwchar>
 
@@ -31,6 +32,17 @@ bool ToPixel(float value, int64* pixel)
 		return false;
 	*pixel = Floor(std::clamp(double(value), -kLimit, kLimit) + 0.5);
 	return true;
+}
+
+// Canvas::PixelsOf, which the shapes of this file call without going through the library's
+// symbol table.
+IntRect PixelRect(BRect rect)
+{
+	int64 left, top, right, bottom;
+	if (!ToPixel(rect.left, &left) || !ToPixel(rect.top, &top) || !ToPixel(rect.right, &right)
+		|| !ToPixel(rect.bottom, &bottom))
+		return IntRect();
+	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
 }
 
 int64 FloorDiv(int64 numerator, int64 denominator)
@@ -209,7 +221,73 @@ private:
 	}
 };
 
+// Small ellipses, of the few sizes particles come in, are drawn from stamps: the spans that
+// RoundShape gives each row of a shape of that size at the origin. Its spans do not depend on
+// where the shape lies (its outline is whole pixels less a quarter, exact at any place a pixel
+// can be seen), so a stamp moved to the shape's place has exactly the rasterizer's pixels.
+class EllipseStamp {
+public:
+	static constexpr int32 kLargest = 8;
+
+	// The stamp for an ellipse of `width` x `height` pixels, both 1..kLargest.
+	static const EllipseStamp& Of(int32 width, int32 height)
+	{
+		static const auto stamps = [] {
+			std::array<EllipseStamp, size_t(kLargest * kLargest)> made;
+			for (int32 width = 1; width <= kLargest; width++)
+				for (int32 height = 1; height <= kLargest; height++) {
+					EllipseStamp& stamp = made[size_t((width - 1) * kLargest + height - 1)];
+					const RoundShape shape(IntRect{0, 0, width - 1, height - 1}, INFINITY,
+						INFINITY);
+					for (int32 y = 0; y < height; y++) {
+						int64 first, last;
+						if (shape.Span(y, &first, &last))
+							stamp.rows[size_t(y)] = Row{int8(first), int8(last)};
+					}
+				}
+			return made;
+		}();
+		return stamps[size_t((width - 1) * kLargest + height - 1)];
+	}
+
+	void Fill(Writer& writer, const IntRect& area, uint32 color) const
+	{
+		const int32 top = std::max(area.top, writer.Clip().top);
+		const int32 bottom = std::min(area.bottom, writer.Clip().bottom);
+		for (int32 y = top; y <= bottom; y++) {
+			const Row& row = rows[size_t(y - area.top)];
+			if (row.first <= row.last)
+				writer.Fill(y, int64(area.left) + row.first, int64(area.left) + row.last, color);
+		}
+	}
+
+private:
+	// Offsets from the shape's left edge; first > last for a row with nothing.
+	struct Row {
+		int8 first = 0;
+		int8 last = -1;
+	};
+	std::array<Row, size_t(kLargest)> rows;
+};
+
 }  // namespace
+
+// Inline in this file, where the shapes call it: MarkDirty as a symbol of the library costs a
+// call through its table for every particle.
+inline void Canvas::MarkWritten(const IntRect& area)
+{
+	const IntRect inside = area.Intersect(IntRect{0, 0, width - 1, height - 1});
+	if (inside.IsEmpty())
+		return;
+	dirty = dirty.Union(inside);
+	for (int32 row = inside.top / kTileHeight; row <= inside.bottom / kTileHeight; row++)
+		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth;
+			 column++) {
+			Tile& tile = TileAt(column, row);
+			tile.marked = tile.marked.Union(inside.Intersect(TileArea(column, row)));
+			tile.changed = true;
+		}
+}
 
 Canvas::Canvas(int32 width, int32 height)
 {
@@ -260,13 +338,6 @@ uint32* Canvas::Pixels()
 	return pixels.data();
 }
 
-IntRect Canvas::TileArea(int32 column, int32 row) const
-{
-	return IntRect{column * kTileWidth, row * kTileHeight,
-		std::min(width - 1, column * kTileWidth + kTileWidth - 1),
-		std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
-}
-
 void Canvas::SetClip(const IntRect& newClip)
 {
 	clip = newClip.Intersect(IntRect{0, 0, width - 1, height - 1});
@@ -279,34 +350,44 @@ void Canvas::ResetClip()
 
 IntRect Canvas::PixelsOf(BRect rect)
 {
-	int64 left, top, right, bottom;
-	if (!ToPixel(rect.left, &left) || !ToPixel(rect.top, &top) || !ToPixel(rect.right, &right)
-		|| !ToPixel(rect.bottom, &bottom))
-		return IntRect();
-	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
+	return PixelRect(rect);
 }
 
 void Canvas::FillRect(BRect rect, uint32 color)
 {
-	const IntRect area = PixelsOf(rect).Intersect(clip);
+	const IntRect area = PixelRect(rect).Intersect(clip);
 	if (area.IsEmpty())
 		return;
 	Writer writer(pixels.data(), width, clip);
 	for (int32 row = area.top / kTileHeight; row <= area.bottom / kTileHeight; row++) {
 		const int32 top = std::max(area.top, row * kTileHeight);
 		const int32 bottom = std::min(area.bottom, row * kTileHeight + kTileHeight - 1);
-		// Neighbouring tiles that need writing are filled together.
+		// Neighbouring tiles that need writing where the rectangle covers them are filled
+		// together.
 		int32 runLeft = -1;
 		const int32 lastColumn = area.right / kTileWidth;
 		for (int32 column = area.left / kTileWidth; column <= lastColumn + 1; column++) {
 			bool write = false;
 			if (column <= lastColumn) {
 				const IntRect tileArea = TileArea(column, row);
-				const bool whole = area.Intersect(tileArea) == tileArea;
+				const IntRect part = area.Intersect(tileArea);
 				Tile& tile = TileAt(column, row);
-				write = !(whole && tile.uniform && tile.color == color);
-				if (write)
-					tile = Tile{color, whole, true};
+				const IntRect marked = tile.marked.Intersect(tileArea);
+				if (part == tileArea && tile.color == color) {
+					// Only what was drawn since the tile held this colour needs it back.
+					if (!marked.IsEmpty()) {
+						writer.Fill(marked, color);
+						tile.changed = true;
+					}
+					tile.marked = IntRect();
+				} else {
+					write = true;
+					tile.changed = true;
+					if (part == tileArea)
+						tile = Tile{color, IntRect(), true};
+					else if (tile.color != color)
+						tile.marked = marked.Union(part);
+				}
 			}
 			if (write && runLeft < 0)
 				runLeft = std::max(area.left, column * kTileWidth);
@@ -323,30 +404,35 @@ void Canvas::FillRect(BRect rect, uint32 color)
 
 void Canvas::FillEllipse(BRect rect, uint32 color)
 {
+	const IntRect area = PixelRect(rect);
 	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Fill(writer, color);
-	MarkDirty(writer.Touched());
+	if (!area.IsEmpty() && area.Width() <= EllipseStamp::kLargest
+		&& area.Height() <= EllipseStamp::kLargest)
+		EllipseStamp::Of(area.Width(), area.Height()).Fill(writer, area, color);
+	else
+		RoundShape(area, INFINITY, INFINITY).Fill(writer, color);
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
 	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelsOf(rect), xRadius, yRadius).Fill(writer, color);
-	MarkDirty(writer.Touched());
+	RoundShape(PixelRect(rect), xRadius, yRadius).Fill(writer, color);
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::StrokeEllipse(BRect rect, uint32 color)
 {
 	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Stroke(writer, color);
-	MarkDirty(writer.Touched());
+	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color);
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
 	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelsOf(rect), xRadius, yRadius).Stroke(writer, color);
-	MarkDirty(writer.Touched());
+	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color);
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
@@ -384,7 +470,7 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 		}
 		writer.Fill(y, first, last, color);
 	}
-	MarkDirty(writer.Touched());
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
@@ -412,12 +498,12 @@ void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
 		const int64 minor = dx == 0 ? y0 : y0 + FloorDiv(2 * (major - x0) * dy + dx, 2 * dx);
 		writer.Set(steep ? minor : major, steep ? major : minor, color);
 	}
-	MarkDirty(writer.Touched());
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::StrokeRect(BRect rect, uint32 color)
 {
-	IntRect area = PixelsOf(rect);
+	IntRect area = PixelRect(rect);
 	if (area.IsEmpty())
 		return;
 	Writer writer(pixels.data(), width, clip);
@@ -425,7 +511,7 @@ void Canvas::StrokeRect(BRect rect, uint32 color)
 	writer.Fill(IntRect{area.left, area.bottom, area.right, area.bottom}, color);
 	writer.Fill(IntRect{area.left, area.top, area.left, area.bottom}, color);
 	writer.Fill(IntRect{area.right, area.top, area.right, area.bottom}, color);
-	MarkDirty(writer.Touched());
+	MarkWritten(writer.Touched());
 }
 
 void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
@@ -455,7 +541,7 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 				| mix(blue, old & 0xff);
 		}
 	}
-	MarkDirty(IntRect{int32(left), int32(top), int32(right), int32(bottom)});
+	MarkWritten(IntRect{int32(left), int32(top), int32(right), int32(bottom)});
 }
 
 IntRect Canvas::TakeDirty()
@@ -489,15 +575,5 @@ const std::vector<IntRect>& Canvas::TakeChangedTiles()
 
 void Canvas::MarkDirty(const IntRect& area)
 {
-	const IntRect inside = area.Intersect(IntRect{0, 0, width - 1, height - 1});
-	if (inside.IsEmpty())
-		return;
-	dirty = dirty.Union(inside);
-	for (int32 row = inside.top / kTileHeight; row <= inside.bottom / kTileHeight; row++)
-		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth;
-			 column++) {
-			Tile& tile = TileAt(column, row);
-			tile.uniform = false;
-			tile.changed = true;
-		}
+	MarkWritten(area);
 }

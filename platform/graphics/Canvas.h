@@ -5,14 +5,16 @@
 #include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
+#include <algorithm>
 #include <vector>
 
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far
 // outside the buffer (a particle wrapped to 4.29e9) are clipped without integer overflow.
-// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, whether the tile holds one
-// colour and whether it changed since the last take: clearing a frame that is already clear
-// writes nothing, and presenters copy only the tiles that changed.
+// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, the colour the tile holds outside
+// the bounds of what was drawn on it, and whether it changed since the last take: clearing a
+// frame rewrites only what was drawn since it was clear, and presenters copy only the tiles that
+// changed.
 // Nothing here allocates except Resize and the first takes of changed tiles.
 class Canvas {
 public:
@@ -75,7 +77,9 @@ public:
 private:
 	struct Tile {
 		uint32 color = 0;
-		bool uniform = false;  // every pixel is `color`
+		// Every pixel of the tile outside this part of the canvas is `color`; empty when all
+		// are. A new tile knows nothing.
+		IntRect marked{0, 0, INT32_MAX, INT32_MAX};
 		bool changed = true;
 	};
 
@@ -83,7 +87,13 @@ private:
 	{
 		return tiles[size_t(row) * size_t(tileColumns) + size_t(column)];
 	}
-	IntRect TileArea(int32 column, int32 row) const;
+	IntRect TileArea(int32 column, int32 row) const
+	{
+		return IntRect{column * kTileWidth, row * kTileHeight,
+			std::min(width - 1, column * kTileWidth + kTileWidth - 1),
+			std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
+	}
+	void MarkWritten(const IntRect& area);
 
 	int32 width = 0;
 	int32 height = 0;

@@ -1,11 +1,13 @@
 // The real command, run as a child process.
 #include "HostProcess.h"
+#include "TemporaryDirectory.h"
 
 #include "settings/SettingKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -69,15 +71,24 @@ TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 {
 	const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY",
 		"XSCREENSAVER_WINDOW"};
+	TemporaryDirectory runtime;
+	// A Wayland session whose compositor is not there, and no X.
+	const std::vector<std::string> noCompositor = {"DISPLAY", "XSCREENSAVER_WINDOW",
+		"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime.Path()};
+	const char* none = "no display (neither WAYLAND_DISPLAY nor DISPLAY is set)";
 	struct Case {
 		std::vector<std::string> arguments;
 		std::vector<std::string> environment;
 		std::vector<const char*> told;
 	};
 	const Case cases[] = {
-		{{}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
-		{{"--window"}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
-		{{"settings"}, noDisplay, {"no display", "DISPLAY"}},
+		{{}, noDisplay, {none, "--terminal", "bevelk render"}},
+		{{"--window"}, noDisplay, {none, "--terminal", "bevelk render"}},
+		{{"settings"}, noDisplay, {none}},
+		{{"--window"}, noCompositor, {"cannot connect to the Wayland display 'wayland-9'"}},
+		{{"settings"}, noCompositor, {"cannot connect to the Wayland display 'wayland-9'"}},
+		{{"-root"}, noCompositor, {"-root", "X display", "DISPLAY is not set"}},
+		{{"-window-id", "0x400001"}, noCompositor, {"-window-id", "X display"}},
 		{{"--terminal"}, noDisplay, {"not a terminal"}},
 		{{}, {"XSCREENSAVER_WINDOW=abc"}, {"XSCREENSAVER_WINDOW", "'abc'"}},
 	};
@@ -87,6 +98,34 @@ TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 		EXPECT_EQ(bevelk.Wait(), 1);
 		for (const char* part : c.told)
 			EXPECT_TRUE(Contains(bevelk.Errors(), part)) << bevelk.Errors();
+	}
+}
+
+TEST(Command, AnXDisplayThatDoesNotAnswerIsNamedAndNothingElseIsSaid)
+{
+	// A display no X server holds: neither its socket nor its lock file is there.
+	auto taken = [](const std::string& number) {
+		return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0
+			|| access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0;
+	};
+	int number = 93;
+	while (taken(std::to_string(number)))
+		number++;
+	const std::string display = std::string(":") += std::to_string(number);
+	const std::vector<std::string> cases[] = {
+		{},
+		{"--window"},
+		{"-root"},
+		{"-window-id", "0x400001"},
+		{"settings"},
+	};
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments.empty() ? "full screen" : arguments.front());
+		// Without XDG_RUNTIME_DIR, as where other display libraries complain of it.
+		HostProcess bevelk(arguments,
+			{"DISPLAY=" + display, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XSCREENSAVER_WINDOW"});
+		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Errors(), "bevelk: the X display '" + display + "' could not be opened\n");
 	}
 }
 

@@ -8,33 +8,40 @@
 
 #include <fstream>
 #include <regex>
+#include <vector>
 
 namespace {
 
-// Lit cells: a 24-bit colour other than black, on a half block.
-bool ShowsColouredHalfBlocks(const std::string& pane)
+// Lit cells: a colour other than black, 24-bit or from the palette as asked, and no colour of the
+// other kind.
+bool ShowsLitCells(const std::string& pane, bool direct)
 {
-	static const std::regex colour("\x1b\\[[34]8;2;(\\d+);(\\d+);(\\d+)m");
-	if (pane.find("\u2580") == std::string::npos)
-		return false;
-	for (std::sregex_iterator it(pane.begin(), pane.end(), colour), end; it != end; ++it)
-		if ((*it)[1] != "0" || (*it)[2] != "0" || (*it)[3] != "0")
-			return true;
-	return false;
+	static const std::regex rgb("\x1b\\[[34]8;2;(\\d+);(\\d+);(\\d+)m");
+	static const std::regex palette("\x1b\\[[34]8;5;(\\d+)m");
+	bool lit = false;
+	for (std::sregex_iterator it(pane.begin(), pane.end(), direct ? rgb : palette), end; it != end;
+		 ++it)
+		lit = lit
+			|| (direct ? (*it)[1] != "0" || (*it)[2] != "0" || (*it)[3] != "0" : (*it)[1] != "16");
+	return lit && !std::regex_search(pane, direct ? palette : rgb);
 }
 
-TEST(Terminal, DrawsHalfBlocksAndGivesTheTerminalBackOnEveryEnd)
+TEST(Terminal, DrawsFireworksAndGivesTheTerminalBackOnEveryEnd)
 {
 	struct Case {
 		const char* name;
 		const char* arguments;
-		const char* end;  // a key to press, or a signal to send ("-TERM")
+		bool direct;       // COLORTERM=truecolor, else unset
+		const char* end;   // a key to press, or a signal to send ("-TERM")
+		const char* told;  // what the pane says once it ended
 	};
 	const Case cases[] = {
-		{"--terminal, a key", "--terminal", "x"},
-		{"no display, a key", "", "Escape"},
-		{"--terminal, SIGTERM", "--terminal", "-TERM"},
-		{"--terminal, SIGINT", "--terminal", "-INT"},
+		{"--terminal, a key", "--terminal", true, "x", ""},
+		{"no display, a key", "", false, "Escape", ""},
+		{"--terminal, SIGTERM", "--terminal", true, "-TERM", ""},
+		{"--terminal, SIGINT", "--terminal", false, "-INT", ""},
+		{"no keys, Ctrl-C", "--terminal < /dev/null", false, "C-c",
+			"standard input is not a terminal, so no key can end the run: press Ctrl-C"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -44,11 +51,12 @@ TEST(Terminal, DrawsHalfBlocksAndGivesTheTerminalBackOnEveryEnd)
 		TemporaryDirectory directory;
 		std::string pidFile = directory.File("pid");
 		// The shell learns bevelk's process id; the run has no display and its own settings.
-		tmux.Type("env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + directory.Path()
-			+ " sh -c 'echo $$ > " + pidFile + "; exec " + HostProcess::BuildPath("bevelk") + " "
-			+ c.arguments + "'; echo EXIT=$?");
-		EXPECT_TRUE(tmux.WaitFor([&] { return ShowsColouredHalfBlocks(tmux.Capture(true)); }))
-			<< tmux.Capture();
+		tmux.Type(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ")
+			+ (c.direct ? "COLORTERM=truecolor" : "-u COLORTERM")
+			+ " XDG_CONFIG_HOME=" + directory.Path() + " sh -c 'echo $$ > " + pidFile + "; exec "
+			+ HostProcess::BuildPath("bevelk") + " " + c.arguments + "'; echo EXIT=$?");
+		EXPECT_TRUE(tmux.WaitFor([&] { return ShowsLitCells(tmux.Capture(true), c.direct); }))
+			<< tmux.Capture(true);
 		EXPECT_EQ(tmux.Show("alternate_on"), "1");
 
 		std::string end = c.end;
@@ -63,6 +71,7 @@ TEST(Terminal, DrawsHalfBlocksAndGivesTheTerminalBackOnEveryEnd)
 		EXPECT_TRUE(tmux.WaitFor([&] {
 			return tmux.Capture().find("EXIT=0") != std::string::npos;
 		})) << tmux.Capture();
+		EXPECT_NE(tmux.Capture().find(c.told), std::string::npos) << tmux.Capture();
 		EXPECT_EQ(tmux.Show("alternate_on"), "0");
 		EXPECT_EQ(tmux.Show("cursor_flag"), "1");
 		// The modes the shell had: lines and echo, as a terminal left raw would not give.
@@ -70,6 +79,39 @@ TEST(Terminal, DrawsHalfBlocksAndGivesTheTerminalBackOnEveryEnd)
 		EXPECT_TRUE(tmux.WaitFor([&] {
 			return tmux.Capture().find("icanon,echo,") != std::string::npos;
 		})) << tmux.Capture();
+	}
+}
+
+TEST(Terminal, ATerminalThatCannotShowColoursIsRefused)
+{
+	const struct {
+		const char* name;
+		const char* environment;
+		const char* arguments;
+		std::vector<const char*> told;
+	} cases[] = {
+		{"TERM=dumb", "TERM=dumb", "--terminal", {"the terminal cannot show colours (TERM=dumb)"}},
+		{"TERM unset", "-u TERM", "--terminal",
+			{"the terminal cannot show colours (TERM is not set)"}},
+		{"no display, TERM=dumb", "TERM=dumb", "",
+			{"no display (", "TERM=dumb", "DISPLAY", "bevelk render"}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Tmux tmux;
+		if (!tmux.Available())
+			GTEST_SKIP() << "tmux is not installed";
+		TemporaryDirectory directory;
+		tmux.Type(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + c.environment
+			+ " XDG_CONFIG_HOME=" + directory.Path() + " " + HostProcess::BuildPath("bevelk") + " "
+			+ c.arguments + "; echo EXIT=$?");
+		EXPECT_TRUE(tmux.WaitFor([&] {
+			return tmux.Capture().find("EXIT=1") != std::string::npos;
+		})) << tmux.Capture();
+		for (const char* part : c.told)
+			EXPECT_NE(tmux.Capture().find(part), std::string::npos) << part << "\n"
+																	<< tmux.Capture();
+		EXPECT_EQ(tmux.Show("alternate_on"), "0") << "the screen was never taken";
 	}
 }
 

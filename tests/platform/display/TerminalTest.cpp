@@ -1,9 +1,11 @@
 #include "RunningApp.h"
+#include "TerminalModel.h"
 
 #include <app/AppDefs.h>
 #include <app/Application.h>
 #include <display/Display.h>
 #include <display/DisplayServer.h>
+#include <display/TerminalEncoder.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 #include <kernel/OS.h>
@@ -27,17 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-const std::string kHalfBlock = "\xe2\x96\x80";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-	size_t count = 0;
-	for (size_t at = text.find(part); at != std::string::npos;
-		 at = text.find(part, at + part.size()))
-		count++;
-	return count;
-}
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to)
 {
@@ -65,6 +56,9 @@ Ending InTerminal(const std::function<int()>& child,
 	winsize size = {6, 20, 0, 0};
 	const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
 	if (pid == 0) {
+		// A terminal with 24-bit colour, unless the child says otherwise.
+		setenv("TERM", "xterm-256color", 1);
+		setenv("COLORTERM", "truecolor", 1);
 		std::exit(child());
 	}
 	if (pid < 0) {
@@ -150,7 +144,26 @@ TEST(TerminalTest, WithoutATerminalOpeningFails)
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(TerminalTest, DrawsHalfBlocksWritesOnlyChangedCellsAndFollowsResizes)
+// What a terminal shows after `bytes`, if every cell shows `colour` (24-bit, or as the
+// model keeps palette entries); else the first cell that does not and what it shows.
+std::string ShowsOnly(const std::string& bytes, int32 columns, int32 rows, uint32 colour)
+{
+	TerminalModel model(columns, rows);
+	model.Feed(bytes);
+	if (!model.Errors().empty())
+		return model.Errors();
+	for (int32 row = 0; row < rows; row++)
+		for (int32 column = 0; column < columns; column++)
+			if (model.Top(column, row) != colour || model.Bottom(column, row) != colour) {
+				char text[96];
+				std::snprintf(text, sizeof(text), "cell %d,%d shows %x over %x", column, row,
+					model.Top(column, row), model.Bottom(column, row));
+				return text;
+			}
+	return "";
+}
+
+TEST(TerminalTest, DrawsTheWindowWritesOnlyChangedCellsAndFollowsResizes)
 {
 	Ending run = InTerminal(
 		[] {
@@ -158,7 +171,7 @@ TEST(TerminalTest, DrawsHalfBlocksWritesOnlyChangedCellsAndFollowsResizes)
 			if (!screen.Open())
 				return 10;
 			screen.Mark("<<first>>");
-			// Two pixels in one row change: one cell.
+			// Two pixels in one row change: the upper halves of two cells.
 			screen.window->Lock();
 			screen.view->SetViewColor(200, 100, 0);
 			screen.view->Invalidate(BRect(3, 4, 4, 4));
@@ -186,17 +199,89 @@ TEST(TerminalTest, DrawsHalfBlocksWritesOnlyChangedCellsAndFollowsResizes)
 		});
 	ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
 	EXPECT_EQ(WEXITSTATUS(run.status), 0);
+	const uint32 colour = 0x0a141e, changed = 0xc86400;
 	const std::string first = Between(run.output, "\x1b[?25l", "<<first>>");
-	EXPECT_EQ(Count(first, kHalfBlock), 20u * 6u);
-	EXPECT_NE(first.find("\x1b[38;2;10;20;30m"), std::string::npos);
-	EXPECT_NE(first.find("\x1b[48;2;10;20;30m"), std::string::npos);
-	const std::string second = Between(run.output, "<<first>>", "<<second>>");
-	EXPECT_EQ(Count(second, kHalfBlock), 2u) << second;
-	EXPECT_NE(second.find("\x1b[38;2;200;100;0m"), std::string::npos);
-	const std::string resized = Between(run.output, "<<second>>", "<<resized>>");
-	EXPECT_EQ(Count(resized, kHalfBlock), 30u * 4u);
+	EXPECT_EQ(ShowsOnly(first, 20, 6, colour), "");
+
+	TerminalModel model(20, 6);
+	model.Feed(first);
+	model.TakeWritten();
+	model.Feed(Between(run.output, "<<first>>", "<<second>>"));
+	EXPECT_EQ(model.TakeWritten(), 2);
+	for (int32 column : {3, 4}) {
+		EXPECT_EQ(model.Top(column, 2), changed);
+		EXPECT_EQ(model.Bottom(column, 2), colour);
+	}
+	EXPECT_EQ(model.Top(5, 2), colour);
+	EXPECT_EQ(model.Errors(), "");
+
+	// Redrawn whole at the new size, in the view's colour now.
+	EXPECT_EQ(ShowsOnly(Between(run.output, "<<second>>", "<<resized>>"), 30, 4, changed), "");
 	EXPECT_NE(run.output.find("\x1b[?1049l", run.output.find("<<resized>>")), std::string::npos);
 	EXPECT_TRUE(run.lflagRestored);
+}
+
+TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
+{
+	const uint32 palette = TerminalModel::kPalette | TerminalEncoder::PaletteIndex(0x0a141e);
+	const struct {
+		const char* colourTerm;  // null: unset
+		uint32 shown;
+	} cases[] = {
+		{"truecolor", 0x0a141e},
+		{"24bit", 0x0a141e},
+		{nullptr, palette},
+		{"", palette},
+		{"yes", palette},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.colourTerm != nullptr ? c.colourTerm : "unset");
+		Ending run = InTerminal([&c] {
+			if (c.colourTerm != nullptr)
+				setenv("COLORTERM", c.colourTerm, 1);
+			else
+				unsetenv("COLORTERM");
+			Screen screen;
+			if (!screen.Open())
+				return 10;
+			screen.Mark("<<drawn>>");
+			return screen.Close();
+		});
+		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+		const std::string frame = Between(run.output, "\x1b[?25l", "<<drawn>>");
+		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
+	}
+}
+
+TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
+{
+	const struct {
+		const char* term;  // null: unset
+		const char* told;
+	} cases[] = {
+		{nullptr, "the terminal cannot show colours (TERM is not set)"},
+		{"", "the terminal cannot show colours (TERM is not set)"},
+		{"dumb", "the terminal cannot show colours (TERM=dumb)"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.term != nullptr ? c.term : "unset");
+		Ending run = InTerminal([&c] {
+			if (c.term != nullptr)
+				setenv("TERM", c.term, 1);
+			else
+				unsetenv("TERM");
+			DisplayOptions options;
+			options.kind = DisplayOptions::Kind::terminal;
+			std::string error;
+			if (OpenDisplay(options, &error) == B_OK)
+				return 10;
+			const std::string told = "<<" + error + ">>";
+			(void)!write(STDOUT_FILENO, told.data(), told.size());
+			return 0;
+		});
+		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+		EXPECT_EQ(run.output, std::string("<<") + c.told + ">>");
+	}
 }
 
 TEST(TerminalTest, TheTerminalIsRestoredOnEveryWayOut)

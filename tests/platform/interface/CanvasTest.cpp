@@ -498,7 +498,7 @@ TEST(CanvasTiles, EachWriteMarksTheTilesItTouches)
 	}
 }
 
-TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
+TEST(CanvasTiles, ClearingADrawnFrameRewritesOnlyWhatWasDrawn)
 {
 	Canvas canvas = Cleared();
 	canvas.FillEllipse(BRect(4, 4, 6, 6), kWhite);
@@ -506,7 +506,7 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 	canvas.TakeChangedTiles();
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_EQ(canvas.Dirty(), (IntRect{0, 0, 149, 39}));
+	EXPECT_EQ(canvas.Dirty(), (IntRect{4, 4, 141, 36}));
 	EXPECT_EQ(canvas.TakeChangedTiles(),
 		(std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
@@ -514,6 +514,50 @@ TEST(CanvasTiles, ClearingADrawnFrameRewritesExactlyTheDrawnTiles)
 	canvas.FillRect(kEverything, 0);
 	EXPECT_TRUE(canvas.Dirty().IsEmpty());
 	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+}
+
+// Within a tile, what was drawn since it held one colour is kept as bounds: a fill in that colour
+// rewrites those bounds, however the drawing grew them, and nothing else.
+TEST(CanvasTiles, AWholeFillInTheTilesColourRewritesTheBoundsOfWhatWasDrawn)
+{
+	struct Case {
+		const char* name;
+		std::function<void(Canvas&)> draw;
+		IntRect rewritten;
+	};
+	const Case cases[] = {
+		{"two dots",
+			[](Canvas& c) {
+				c.FillRect(BRect(2, 3, 2, 3), kWhite);
+				c.FillEllipse(BRect(10, 8, 12, 10), kRed);
+			},
+			{2, 3, 12, 10}},
+		{"a part in the tile's own colour adds nothing",
+			[](Canvas& c) {
+				c.FillRect(BRect(30, 1, 31, 2), kWhite);
+				c.FillRect(BRect(5, 5, 20, 12), 0);
+			},
+			{30, 1, 31, 2}},
+		{"a glyph",
+			[](Canvas& c) {
+				const uint8 mask[4] = {0, 80, 160, 255};
+				c.BlendMask(40, 6, mask, 2, 2, 2, kWhite);
+			},
+			{40, 6, 41, 7}},
+		{"a line over two tiles",
+			[](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); }, {60, 2, 67, 2}},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas = Cleared();
+		c.draw(canvas);
+		canvas.TakeDirty();
+		canvas.FillRect(kEverything, 0);
+		EXPECT_EQ(canvas.Dirty(), c.rewritten) << c.name;
+		EXPECT_TRUE(AllPixelsAre(canvas, 0)) << c.name;
+		canvas.TakeDirty();
+		canvas.FillRect(kEverything, 0);
+		EXPECT_TRUE(canvas.Dirty().IsEmpty()) << c.name;
+	}
 }
 
 TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextWholeFill)
@@ -554,6 +598,52 @@ TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
 	canvas.FillRect(BRect(70, 20, 70, 20), kWhite);
 	EXPECT_EQ(canvas.TakeDirty(), (IntRect{70, 20, 70, 20}));
 	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Small ellipses come from stamps; a round rectangle whose radii reach past its middle is the
+// same ellipse through the general path. The two must agree pixel for pixel wherever the shape
+// lies, cut by the clip or not, up to the largest canvases.
+TEST(CanvasEllipse, SmallEllipsesHaveTheGeneralPathsPixelsAnywhere)
+{
+	constexpr int32 kWidth = 16400;
+	constexpr int32 kHeight = 14;
+	Canvas stamped(kWidth, kHeight);
+	Canvas general(kWidth, kHeight);
+	std::vector<int32> lefts;
+	for (int32 x = -11; x <= 300; x++)
+		lefts.push_back(x);
+	for (int32 x = kWidth - 300; x <= kWidth + 1; x++)
+		lefts.push_back(x);
+	const IntRect clips[] = {{0, 0, kWidth - 1, kHeight - 1}, {5, 4, kWidth - 7, 8}};
+	for (const IntRect& clip : clips)
+		for (int32 width = 1; width <= 10; width++)
+			for (int32 height = 1; height <= 10; height++)
+				for (int32 left : lefts)
+					for (float shift : {0.0f, 0.4f}) {
+						stamped.SetClip(clip);
+						general.SetClip(clip);
+						const float x = float(left) + shift, y = 2 - shift;
+						const BRect rect(x, y, x + float(width - 1), y + float(height - 1));
+						stamped.FillEllipse(rect, kWhite);
+						general.FillRoundRect(rect, 1e6f, 1e6f, kWhite);
+						for (int32 row = 0; row < kHeight; row++)
+							for (int32 column = std::max(left - 1, 0);
+								 column <= std::min(left + width, kWidth - 1); column++) {
+								ASSERT_EQ(stamped.PixelAt(column, row),
+									general.PixelAt(column, row))
+									<< width << "x" << height << " at " << x << ", clip "
+									<< clip.left << " at (" << column << ", " << row << ")";
+							}
+						stamped.ResetClip();
+						general.ResetClip();
+						const BRect box(float(left - 1), 0, float(left + width), kHeight - 1);
+						stamped.FillRect(box, 0);
+						general.FillRect(box, 0);
+					}
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 // real terminal. Waits poll the pane and give up after a limit.
 class Tmux {
 public:
+	static constexpr int kColumns = 100;
+	static constexpr int kRows = 30;
+
 	Tmux();
 	~Tmux();
 	Tmux(const Tmux&) = delete;
@@ -17,7 +20,8 @@ public:
 	void Type(const std::string& text);
 	// A key as tmux names it ("x", "Escape").
 	void Press(const std::string& key);
-	// The pane's text; with `escapes`, with the colours as escape sequences.
+	// The pane's text, wrapped lines joined; with `escapes`, the colours as escape sequences and
+	// every cell of a row, trailing spaces too.
 	std::string Capture(bool escapes = false);
 	// A pane variable such as "alternate_on".
 	std::string Show(const std::string& variable);

@@ -19,8 +19,9 @@ std::string NewSocketName()
 Tmux::Tmux() : socket(NewSocketName())
 {
 	// A plain shell that reads no start-up files, in a pane of a known size.
-	Run("-f /dev/null new-session -d -x 100 -y 30 'env PS1=\"$ \" bash --norc --noprofile'");
-	started = Show("pane_width") == "100";
+	Run("-f /dev/null new-session -d -x " + std::to_string(kColumns) + " -y "
+		+ std::to_string(kRows) + " 'env PS1=\"$ \" bash --norc --noprofile'");
+	started = Show("pane_width") == std::to_string(kColumns);
 }
 
 Tmux::~Tmux()
@@ -44,7 +45,7 @@ void Tmux::Press(const std::string& key)
 
 std::string Tmux::Capture(bool escapes)
 {
-	return Run(std::string("capture-pane -p") + (escapes ? " -e" : ""));
+	return Run(std::string("capture-pane -p") + (escapes ? " -e -N" : " -J"));
 }
 
 std::string Tmux::Show(const std::string& variable)
