@@ -701,9 +701,9 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 	XFlush(info.info.x11.display);
 }
 
-// While the window is still unmapped, so that the window manager takes it as a dialog from the
-// start: kept above its parent, given no minimise or maximise button, and the focus goes to it
-// when its parent is clicked.
+// While the window is still unmapped, so that the window manager takes it as a dialog of its
+// parent from the start: kept above it, minimised and restored with it, and given the focus when
+// the parent is clicked.
 void SdlDisplay::MakeDialog(WindowSurface& surface, SDL_Window* window)
 {
 	if (std::shared_ptr<WindowSurface> parent = surface.parent.lock()) {
