@@ -58,6 +58,7 @@ private:
 	void Create(WindowSurface& surface, Native& native);
 	void Present(WindowSurface& surface, Native& native);
 	void FollowForeignWindow(SDL_Window* window);
+	void MakeDialog(WindowSurface& surface, SDL_Window* window);
 	// After the root window changed size.
 	void RebindForeign();
 	// Shows the foreign window's own background where the surface was.

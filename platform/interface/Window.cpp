@@ -8,6 +8,7 @@
 #include <interface/DeviceMap.h>
 #include <interface/Screen.h>
 #include <interface/View.h>
+#include <kernel/OS.h>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,8 @@ void BWindow::Show()
 	if (state->fullScreen || state->connection->FillsScreen())
 		CoverScreen();
 	InvalidateArea(Bounds());
+	if (state->feel == B_MODAL_APP_WINDOW_FEEL)
+		AttachToOwner();
 	state->connection->SetShown(true);
 	if (!state->running) {
 		state->running = true;
@@ -160,6 +163,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case kUpdateMessage:
 			Update();
 			return;
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK)
+				FrameMoved(where);
+			return;
+		}
 		case B_WINDOW_RESIZED: {
 			float width = 0, height = 0;
 			message->FindFloat("width", &width);
@@ -189,6 +198,8 @@ void BWindow::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
+
+void BWindow::FrameMoved(BPoint newPosition) {}
 
 void BWindow::FrameResized(float newWidth, float newHeight) {}
 
@@ -404,6 +415,13 @@ int32 BWindow::DeviceScale() const
 WindowConnection& BWindow::Connection()
 {
 	return *state->connection;
+}
+
+std::optional<BRect> BWindow::AttachToOwner()
+{
+	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	return state->connection->AdoptParent(
+		owner != nullptr && owner != this ? owner->state->connection.get() : nullptr);
 }
 
 void BWindow::SetFocus(BView* view, bool focus)

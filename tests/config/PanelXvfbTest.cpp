@@ -14,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/file.h>
 #include <thread>
 
 namespace {
@@ -143,6 +146,14 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	expected.swirlie = false;
 	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
+	// A change stored meanwhile by another program survives the panel's next store.
+	auto set = Run({"config", "set", "clearscreen", "6"});
+	ASSERT_EQ(set->Wait(), 0) << set->Errors();
+	ClickAt(window, kPanelOrigin + BPoint(187, 72));
+	expected.color_two = make_color(255, 255, 255, 255);
+	expected.clearscreen = 6;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
 	auto config = Run({"config"});
 	EXPECT_EQ(config->Wait(), 0);
 	EXPECT_EQ(ListedValue(config->Output(), "numfireworks"), "30") << config->Output();
@@ -243,4 +254,85 @@ TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsContr
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// Under openbox, the picker is a modal dialog of the settings window: the window manager keeps it
+// above that window, minimises and restores the two together, and its close button is Cancel.
+TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	Settings expected;
+	expected.color_one = make_color(203, 0, 51, 255);
+	ASSERT_TRUE(WriteSettings(expected));
+	const std::string stored = FileBytes(settingsHome.SettingsFile());
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	ClickAt(window, kPanelOrigin + BPoint(50, 42));  // "Color 1"
+	const Window picker = screen->WaitForLitWindow("ColorSelector", 411, 151);
+	ASSERT_NE(picker, 0u);
+	EXPECT_EQ(screen->TransientFor(picker), window);
+	EXPECT_EQ(screen->AtomNames(picker, "_NET_WM_WINDOW_TYPE"),
+		std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+	const std::vector<std::string> state = screen->AtomNames(picker, "_NET_WM_STATE");
+	EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+
+	// A click on the settings window, where the picker does not cover it.
+	ClickAt(window, BPoint(20, 20));
+	EXPECT_GT(screen->StackingIndex(screen->TopLevel(picker)),
+		screen->StackingIndex(screen->TopLevel(window)))
+		<< "the settings window was raised over its dialog";
+
+	// Minimising the picker takes the settings window with it, and bringing that back brings both,
+	// each to its place.
+	int windowX = 0, windowY = 0, pickerX = 0, pickerY = 0;
+	screen->GetPosition(window, &windowX, &windowY);
+	screen->GetPosition(picker, &pickerX, &pickerY);
+	XScreen::Xdotool("windowminimize " + Hex(picker));
+	EXPECT_TRUE(screen->WaitForIconic(picker, true));
+	EXPECT_TRUE(screen->WaitForIconic(window, true)) << "the settings window stayed, dead";
+	XScreen::Xdotool("windowactivate " + Hex(window));
+	EXPECT_TRUE(screen->WaitForIconic(window, false));
+	EXPECT_TRUE(screen->WaitForIconic(picker, false));
+	EXPECT_TRUE(screen->WaitForPosition(window, windowX, windowY));
+	EXPECT_TRUE(screen->WaitForPosition(picker, pickerX, pickerY));
+
+	// The window manager's close button cancels: nothing is stored, and the settings window
+	// takes input again.
+	screen->RequestClose(picker);
+	EXPECT_TRUE(screen->WaitUntilGone(picker));
+	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
+	ClickAt(window, kPanelOrigin + BPoint(187, 72));  // "Random" of slot 2
+	expected.color_two = make_color(255, 255, 255, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// A store that waits for another program's lock ends at once on SIGTERM, with no alert to hold
+// up the end, and stores nothing.
+TEST_F(PanelOnX, ASignalEndsAStoreThatWaitsForALock)
+{
+	ASSERT_TRUE(WriteSettings(Settings()));
+	const std::string stored = FileBytes(settingsHome.SettingsFile());
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+
+	const int lock =
+		open(settingsHome.File(".BeVELK.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+	ASSERT_EQ(flock(lock, LOCK_EX), 0);
+	ClickAt(window, kPanelOrigin + BPoint(187, 42));
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (settings->Errors().find("waiting for") == std::string::npos
+		&& std::chrono::steady_clock::now() < end)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	ASSERT_NE(settings->Errors().find("waiting for"), std::string::npos) << settings->Errors();
+	settings->Signal(SIGTERM);
+	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
+	close(lock);
+	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
 }

@@ -4,6 +4,7 @@
 #include "TemporaryDirectory.h"
 #include "XScreen.h"
 
+#include <WindowManager.h>
 #include <Xvfb.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,28 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
+}
+
+// Under a window manager, which places a new window before it makes it full screen: a hand
+// resting on the mouse does not end the run, a clear movement does.
+TEST_F(OnX, UnderAWindowManagerFullScreenEndsOnAClearMovementOnly)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	XScreen::Xdotool("mousemove 500 400");
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture;
+	for (const char* jitter : {"1 0", "0 1", "-- -1 -1", "2 0"}) {
+		XScreen::Xdotool(std::string("mousemove_relative ") + jitter);
+		// Frames drawn after it: the run goes on.
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_TRUE(bevelk->Running()) << "ended on a jitter of " << jitter;
+	}
+	XScreen::Xdotool("mousemove_relative 40 40");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
