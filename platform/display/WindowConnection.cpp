@@ -42,8 +42,16 @@ std::optional<BRect> WindowConnection::AdoptParent(const WindowConnection* owner
 		DisplayServer::Get().AdoptParent(surface, owner != nullptr ? owner->surface : nullptr);
 	if (parent == nullptr)
 		return std::nullopt;
-	std::lock_guard<std::mutex> lock(parent->mutex);
-	return parent->frame;
+	BRect frame;
+	{
+		std::lock_guard<std::mutex> lock(parent->mutex);
+		frame = parent->frame;
+	}
+	// In this window's units, which may not be the parent's.
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const BPoint leftTop = surface->ToLogical(frame.LeftTop());
+	const BPoint end = surface->ToLogical(frame.RightBottom() + BPoint(1, 1));
+	return BRect(leftTop.x, leftTop.y, end.x - 1, end.y - 1);
 }
 
 BRect WindowConnection::Frame() const

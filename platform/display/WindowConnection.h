@@ -39,7 +39,7 @@ public:
 	void SetShown(bool shown);
 	// For a modal window, before it is first shown: makes it a dialog of `owner`'s window, the
 	// one that shows it (see DisplayServer::AdoptParent). Returns the parent's frame, if it has
-	// a parent.
+	// a parent, in this window's units.
 	std::optional<BRect> AdoptParent(const WindowConnection* owner);
 
 	// In screen coordinates; the server moves and resizes it as the window manager does.

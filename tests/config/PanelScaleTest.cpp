@@ -212,7 +212,7 @@ TEST_F(PanelAtScale, MenusDialogsAndAlertsOpenTwiceAsLargeWhereTheyBelong)
 	EXPECT_TRUE(NothingStored());
 
 	// A drop is taken at its logical point: on swatch 2 it sets slot 2; beside the swatches the
-	// alert asks, centred on the screen as the interface sees it.
+	// alert asks, centred over the panel's window.
 	const rgb_color dropped = {40, 200, 120, 255};
 	DropColor(dropped, MiddleOf(SwatchOf(2)));
 	Settings expected = Colourful();
@@ -222,8 +222,8 @@ TEST_F(PanelAtScale, MenusDialogsAndAlertsOpenTwiceAsLargeWhereTheyBelong)
 	auto* alert = dynamic_cast<BAlert*>(FindWindow("Color Slot"));
 	ASSERT_NE(alert, nullptr);
 	EXPECT_EQ(PresentedSize(alert).Width() + 1, kScale * (alert->Bounds().Width() + 1));
-	const BRect screen = BScreen().Frame();
-	EXPECT_NEAR(MiddleOf(alert->Frame()).x, MiddleOf(screen).x, 1);
+	EXPECT_NEAR(MiddleOf(alert->Frame()).x, MiddleOf(hostWindow->Frame()).x, 1);
+	EXPECT_NEAR(MiddleOf(alert->Frame()).y, MiddleOf(hostWindow->Frame()).y, 1);
 	ASSERT_TRUE(AnswerAlert("Color Slot", 2));
 	expected.color_three = dropped;
 	EXPECT_EQ(Stored(), expected);
