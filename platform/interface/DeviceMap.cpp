@@ -37,36 +37,17 @@ BPoint DeviceMap::Pixel(BPoint point) const
 	return BPoint(float(pixels.left), float(pixels.top));
 }
 
+BPoint DeviceMap::Middle(BPoint point) const
+{
+	const BPoint pixel = Pixel(point);
+	if (scale == 1)
+		return pixel;
+	const float inside = float(scale - 1) / 2;
+	return BPoint(pixel.x + inside, pixel.y + inside);
+}
+
 BPoint DeviceMap::Point(BPoint point) const
 {
 	const BPoint shifted = point + shift;
 	return BPoint(shifted.x * float(scale), shifted.y * float(scale));
-}
-
-void DeviceMap::Triangle(const BPoint (&logical)[3], BPoint (&device)[3]) const
-{
-	if (scale == 1) {
-		for (int i = 0; i < 3; i++)
-			device[i] = logical[i] + shift;
-		return;
-	}
-	IntRect pixels[3];
-	int64 sumX = 0, sumY = 0;  // three times the middle
-	for (int i = 0; i < 3; i++) {
-		pixels[i] = Canvas::PixelsOf(BRect(logical[i] + shift, logical[i] + shift));
-		if (pixels[i].IsEmpty()) {
-			device[0] = device[1] = device[2] = BPoint(NAN, NAN);
-			return;
-		}
-		sumX += pixels[i].left;
-		sumY += pixels[i].top;
-	}
-	// A block's middle lies between device pixels when the scale is even: the canvas rounds it.
-	auto corner = [this](int32 pixel, int64 sum) {
-		const int64 thrice = int64(pixel) * 3;
-		const double inside = thrice < sum ? 0 : thrice > sum ? scale - 1 : (scale - 1) / 2.0;
-		return float(double(pixel) * scale + inside);
-	};
-	for (int i = 0; i < 3; i++)
-		device[i] = BPoint(corner(pixels[i].left, sumX), corner(pixels[i].top, sumY));
 }

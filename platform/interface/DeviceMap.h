@@ -24,11 +24,12 @@ public:
 	// The top left device pixel of the point's logical pixel: where a pen of `scale` device
 	// pixels square covers that logical pixel.
 	BPoint Pixel(BPoint point) const;
+	// The middle of the point's block (between device pixels at an even scale, where the
+	// canvas rounds it down and right): a triangle's corner, so that a triangle is the same
+	// shape as at a scale of 1, and triangles that share an edge share it exactly.
+	BPoint Middle(BPoint point) const;
 	// A point on the finer grid, where text's baseline begins.
 	BPoint Point(BPoint point) const;
-	// A triangle's corners: each on the outer corner of its logical pixel, as seen from the
-	// middle of the triangle, so that the triangle reaches as far as at a scale of 1.
-	void Triangle(const BPoint (&logical)[3], BPoint (&device)[3]) const;
 
 private:
 	BPoint shift;

@@ -132,9 +132,8 @@ void BView::FillEllipse(BRect rect, pattern p)
 void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		BPoint corners[3];
-		target.map.Triangle({a, b, c}, corners);
-		target.canvas->FillTriangle(corners[0], corners[1], corners[2],
+		const DeviceMap& map = target.map;
+		target.canvas->FillTriangle(map.Middle(a), map.Middle(b), map.Middle(c),
 			PatternColor(p, highColor, lowColor));
 	});
 }

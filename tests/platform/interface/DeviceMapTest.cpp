@@ -59,9 +59,7 @@ TEST(DeviceMap, AtOneEveryCoordinateIsOnlyShifted)
 	EXPECT_EQ(map.Area(BRect(1.25f, 2, 3, 4.75f)), BRect(11.75f, -1, 13.5f, 1.75f));
 	EXPECT_EQ(map.Pixel(BPoint(0.25f, 0.75f)), BPoint(10.75f, -2.25f));
 	EXPECT_EQ(map.Point(BPoint(1, 2)), BPoint(11.5f, -1));
-	BPoint corners[3];
-	map.Triangle({BPoint(0, 0), BPoint(4.25f, 0), BPoint(2, 3)}, corners);
-	EXPECT_EQ(corners[1], BPoint(14.75f, -3));
+	EXPECT_EQ(map.Middle(BPoint(4.25f, 0)), BPoint(14.75f, -3));
 	EXPECT_EQ(map.Length(3), 3);
 }
 
@@ -77,19 +75,13 @@ TEST(DeviceMap, PointsLandOnTheirBlocksOrTheFinerGrid)
 	EXPECT_EQ(map.Length(2.5f), 7.5f);
 }
 
-// A triangle's corners go to the outer corners of their blocks, seen from its middle, so that
-// it reaches as far as the blocks of its corners do; a corner level with the middle stays in the
-// middle of its block.
-TEST(DeviceMap, TriangleCornersReachTheOuterCornersOfTheirBlocks)
+// A triangle's corner is the middle of its block, whichever triangle it belongs to.
+TEST(DeviceMap, CornersLieInTheMiddleOfTheirBlocks)
 {
-	const DeviceMap map(BPoint(), 3);
-	BPoint corners[3];
-	map.Triangle({BPoint(0, 0), BPoint(6, 0), BPoint(3, 4)}, corners);
-	EXPECT_EQ(corners[0], BPoint(0, 0));
-	EXPECT_EQ(corners[1], BPoint(20, 0));
-	EXPECT_EQ(corners[2], BPoint(10, 14));
-
-	map.Triangle({BPoint(kNaN, 0), BPoint(6, 0), BPoint(3, 4)}, corners);
-	EXPECT_TRUE(std::isnan(corners[0].x) && std::isnan(corners[1].x) && std::isnan(corners[2].x))
-		<< "a corner that is no number draws nothing";
+	EXPECT_EQ(DeviceMap(BPoint(5, 6), 3).Middle(BPoint(1, 2)), BPoint(19, 25));
+	EXPECT_EQ(DeviceMap(BPoint(), 2).Middle(BPoint(1.4f, 0)), BPoint(2.5f, 0.5f));
+	EXPECT_EQ(Canvas::PixelsOf(BRect(BPoint(2.5f, 0.5f), BPoint(2.5f, 0.5f))),
+		(IntRect{3, 1, 3, 1}))
+		<< "the canvas rounds a middle between pixels down and right";
+	EXPECT_TRUE(std::isnan(DeviceMap(BPoint(), 2).Middle(BPoint(kNaN, 0)).x));
 }
