@@ -15,7 +15,8 @@
 
 namespace {
 
-// The scale asked for, else the stored one, as picked on the monitor where the window opens.
+// The scale asked for, else the stored one, as picked on the monitor where the window opens. A
+// compositor that scales windows itself has picked it already: there auto matches its scale.
 int32 WindowScale(const CommandLine& line)
 {
 	const std::vector<Monitor> monitors = BScreen().Monitors();
@@ -26,7 +27,10 @@ int32 WindowScale(const CommandLine& line)
 			break;
 		}
 	}
-	return ScaleFor(under, line.scale.value_or(ReadSettings().scale));
+	const uint32 asked = line.scale.value_or(ReadSettings().scale);
+	if (asked == 0 && under.compositorScale > 0)
+		return ScaleFor(under, uint32(under.compositorScale));
+	return ScaleFor(under, asked);
 }
 
 }  // namespace

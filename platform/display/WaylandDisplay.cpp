@@ -66,6 +66,7 @@ bool WaylandDisplay::ReadOutputs()
 		monitor.heightMm = output->heightMm;
 		// In logical pixels over the physical size: a scaled output counts as less dense.
 		SetDensity(&monitor, getenv("GDK_SCALE"), 0, 0);
+		monitor.compositorScale = std::max(output->scale, 1);
 		now.push_back(monitor);
 		width = std::max(width, output->x + output->width);
 		height = std::max(height, output->y + output->height);
