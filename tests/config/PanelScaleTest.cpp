@@ -228,3 +228,20 @@ TEST_F(PanelAtScale, MenusDialogsAndAlertsOpenTwiceAsLargeWhereTheyBelong)
 	expected.color_three = dropped;
 	EXPECT_EQ(Stored(), expected);
 }
+
+TEST_F(PanelAtScale, EveryScaleKeepsTheLayoutAndWhereClicksLand)
+{
+	for (const int32 scale : {1, 3, 8}) {
+		SCOPED_TRACE("scale " + std::to_string(scale));
+		BScreen::SetDeviceScale(scale);
+		Settings expected;
+		OpenPanel(expected);
+		EXPECT_EQ(hostWindow->Bounds(), BRect(0, 0, 519, 269));
+		EXPECT_EQ(PresentedSize(hostWindow),
+			BRect(0, 0, float(520 * scale - 1), float(270 * scale - 1)));
+		ClickView(hostWindow, "RandThree");
+		expected.color_three = {0, 51, 203, 255};
+		EXPECT_EQ(Stored(), expected);
+		EXPECT_EQ(PanelPixel(MiddleOf(SwatchOf(3))), Pixel(expected.color_three));
+	}
+}
