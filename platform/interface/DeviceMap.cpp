@@ -19,35 +19,16 @@ IntRect DeviceMap::Pixels(BRect rect) const
 		device(logical.bottom, 1)};
 }
 
-BRect DeviceMap::Area(BRect rect) const
+BRect DeviceMap::ScaledArea(BRect rect) const
 {
-	if (scale == 1)
-		return rect.OffsetByCopy(shift.x, shift.y);
 	const IntRect pixels = Pixels(rect);
 	return BRect(float(pixels.left), float(pixels.top), float(pixels.right), float(pixels.bottom));
 }
 
-BPoint DeviceMap::Pixel(BPoint point) const
+BPoint DeviceMap::ScaledPixel(BPoint point) const
 {
-	if (scale == 1)
-		return point + shift;
 	const IntRect pixels = Pixels(BRect(point, point));
 	if (pixels.IsEmpty())
 		return BPoint(NAN, NAN);
 	return BPoint(float(pixels.left), float(pixels.top));
-}
-
-BPoint DeviceMap::Middle(BPoint point) const
-{
-	const BPoint pixel = Pixel(point);
-	if (scale == 1)
-		return pixel;
-	const float inside = float(scale - 1) / 2;
-	return BPoint(pixel.x + inside, pixel.y + inside);
-}
-
-BPoint DeviceMap::Point(BPoint point) const
-{
-	const BPoint shifted = point + shift;
-	return BPoint(shifted.x * float(scale), shifted.y * float(scale));
 }
