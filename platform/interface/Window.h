@@ -73,7 +73,8 @@ public:
 	// Device pixels across each logical pixel: the canvas is the bounds' size times this, and the
 	// views draw on it at device resolution, while the frame, the bounds, the views' coordinates
 	// and the input stay logical (the screen's pixels divided by it, as BScreen(this) sees the
-	// screen). A window takes BScreen::DeviceScale() when it is made.
+	// screen). A window takes BScreen::DeviceScale() when it is made; set it with the window
+	// locked.
 	void SetDeviceScale(int32 scale);
 	int32 DeviceScale() const;
 
