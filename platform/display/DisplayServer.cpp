@@ -515,8 +515,8 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 	BPoint where, screenWhere;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		where = surface->ToWindow(event.where);
-		screenWhere = surface->ToLogical(event.where);
+		where = surface->WindowPoint(event.where);
+		screenWhere = surface->LogicalPoint(event.where);
 	}
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
@@ -538,8 +538,8 @@ void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 	BPoint inWindow, onScreen;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		inWindow = surface->ToWindow(where);
-		onScreen = surface->ToLogical(where);
+		inWindow = surface->WindowPoint(where);
+		onScreen = surface->LogicalPoint(where);
 	}
 	BMessage dropped(*drag);
 	dropped.RemoveName("_drop_point_");

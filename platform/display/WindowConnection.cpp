@@ -170,7 +170,7 @@ void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const
 {
 	DisplayServer::Get().GetPointer(where, buttons);
 	std::lock_guard<std::mutex> lock(surface->mutex);
-	*where = surface->ToLogical(*where);
+	*where = surface->LogicalPoint(*where);
 }
 
 void WindowConnection::StartDrag(const BMessage& message)

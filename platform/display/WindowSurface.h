@@ -5,6 +5,7 @@
 #include <graphics/IntRect.h>
 #include <graphics/Rect.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,13 +53,17 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	int32 Width() const { return frame.IntegerWidth() + 1; }
 	int32 Height() const { return frame.IntegerHeight() + 1; }
 
-	// Between the screen's units and the window's logical ones; the last logical pixel may be
-	// cut by the frame's edge.
+	// Between the screen's units and the window's logical ones, for frames; the last logical
+	// pixel may be cut by the frame's edge.
 	BPoint ToLogical(BPoint screen) const
 	{
 		return BPoint(screen.x / float(frameScale), screen.y / float(frameScale));
 	}
-	BPoint ToWindow(BPoint screen) const { return ToLogical(screen - frame.LeftTop()); }
+	// Where a point of the screen (the pointer, a drop) lands, on the screen and in the window:
+	// on the logical pixel it lies in, as the whole pixels of a screen of the window's scale
+	// would give it, so that the last device pixels of a view's last logical pixel are in it.
+	BPoint LogicalPoint(BPoint screen) const { return OnPixel(ToLogical(screen)); }
+	BPoint WindowPoint(BPoint screen) const { return OnPixel(ToLogical(screen - frame.LeftTop())); }
 	int32 LogicalExtent(int32 screenUnits) const
 	{
 		return (screenUnits + frameScale - 1) / frameScale;
@@ -68,6 +73,10 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 		const BPoint leftTop = ToLogical(frame.LeftTop());
 		return BRect(leftTop.x, leftTop.y, leftTop.x + float(LogicalExtent(Width()) - 1),
 			leftTop.y + float(LogicalExtent(Height()) - 1));
+	}
+	BPoint OnPixel(BPoint logical) const
+	{
+		return frameScale == 1 ? logical : BPoint(std::floor(logical.x), std::floor(logical.y));
 	}
 	void SetLogicalFrame(BRect logical)
 	{

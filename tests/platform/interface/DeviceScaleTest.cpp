@@ -132,11 +132,15 @@ TEST_F(DeviceScaleTest, FramesBoundsAndInputStayLogical)
 	EXPECT_EQ(display->Pixels(window).Height(), 160);
 
 	// The device pixel (2 * 135 + 1, 2 * 145 + 1) is in the logical pixel (135, 145) of the
-	// screen: (25, 25) of the recorder.
+	// screen: (25, 25) of the recorder. So is the last device pixel of the recorder's last
+	// logical pixel in the recorder.
 	display->Click(BPoint(271, 291));
 	display->WaitUntilIdle();
-	EXPECT_EQ(recorder->down, BPoint(25.5f, 25.5f));
-	EXPECT_EQ(recorder->asked, BPoint(25.5f, 25.5f));
+	EXPECT_EQ(recorder->down, BPoint(25, 25));
+	EXPECT_EQ(recorder->asked, BPoint(25, 25));
+	display->Click(BPoint(2 * (100 + 89) + 1, 2 * (100 + 79) + 1));
+	display->WaitUntilIdle();
+	EXPECT_EQ(recorder->down, BPoint(79, 59));
 
 	// The window manager's frames are in device pixels, the window's in logical ones.
 	display->ResizeWindow(window, 300, 200);
