@@ -252,10 +252,15 @@ int32 BAlert::Go()
 	if (const std::optional<BRect> parent = AttachToOwner())
 		CentreOver(*parent);
 	Show();
-	BLooper::SynchronousWait([&waiting] {
-		std::unique_lock lock(waiting->mutex);
-		waiting->changed.wait(lock, [&waiting] { return waiting->done; });
-	});
+	// A caller asked to quit meanwhile gets no answer: the alert closes, so that the quit can
+	// happen (a signal ending the program while an alert is open).
+	const BMessenger self(this);
+	BLooper::SynchronousWait(
+		[&waiting] {
+			std::unique_lock lock(waiting->mutex);
+			waiting->changed.wait(lock, [&waiting] { return waiting->done; });
+		},
+		[self] { self.SendMessage(B_QUIT_REQUESTED); });
 	std::lock_guard lock(waiting->mutex);
 	waiting->resumed = true;
 	waiting->changed.notify_all();

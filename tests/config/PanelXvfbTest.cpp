@@ -346,3 +346,22 @@ TEST_F(PanelOnX, ASignalEndsAStoreThatWaitsForALock)
 	close(lock);
 	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
 }
+
+// A signal ends the preferences window while an alert of the panel waits for an answer.
+TEST_F(PanelOnX, ASignalEndsTheSettingsWhileAnAlertIsOpen)
+{
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	// Every kind off, then OK: the panel's thread asks "Problem" and waits.
+	ClickAt(window, kPanelOrigin + BPoint(115, 227));
+	const Window options = screen->WaitForLitWindow("Misc. Options", 231, 261);
+	ASSERT_NE(options, 0u);
+	for (BPoint box : {BPoint(40, 25), BPoint(40, 55), BPoint(115, 25), BPoint(117, 55)})
+		ClickAt(options, BPoint(5, 5) + box);
+	ClickAt(options, BPoint(105, 237));
+	ASSERT_NE(screen->WaitForLitWindow("Problem"), 0u);
+
+	settings->Signal(SIGTERM);
+	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
+}

@@ -86,7 +86,7 @@ Window XScreen::WaitForLitWindow(const std::string& name, int width, int height)
 		for (Window candidate : WindowsNamed(name)) {
 			int w = 0, h = 0;
 			GetSize(candidate, &w, &h);
-			if (w == width && h == height && Lit(Pixels(candidate)) > 0) {
+			if ((width == 0 || (w == width && h == height)) && Lit(Pixels(candidate)) > 0) {
 				window = candidate;
 				return true;
 			}

@@ -22,10 +22,10 @@ public:
 
 	// Mapped top-level windows named `name` (inside a window manager's frames too), newest last.
 	std::vector<Window> WindowsNamed(const std::string& name);
-	// A mapped window named `name` of `width` x `height` that shows lit pixels, or 0 after the
-	// limit. Backends may replace a window as it becomes full screen: this finds the one that
-	// stays.
-	Window WaitForLitWindow(const std::string& name, int width, int height);
+	// A mapped window named `name` of `width` x `height` (any size when 0) that shows lit pixels,
+	// or 0 after the limit. Backends may replace a window as it becomes full screen: this finds
+	// the one that stays.
+	Window WaitForLitWindow(const std::string& name, int width = 0, int height = 0);
 	bool WaitUntilGone(Window window);
 	void GetSize(Window window, int* width, int* height);
 	// Where the window lies on the screen.

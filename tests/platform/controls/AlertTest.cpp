@@ -308,6 +308,35 @@ TEST_F(AlertTest, AWindowThreadWaitingForAnAlertBlocksOnlyItself)
 	EXPECT_EQ(recorder->Messages().size(), 2u);
 }
 
+// A window asked to quit while its thread waits for an alert (a signal ending the program) gets
+// no answer: the alert closes, and the window goes on to quit. So does one asked just before.
+TEST_F(AlertTest, AWindowAskedToQuitStopsWaitingForItsAlert)
+{
+	for (bool before : {false, true}) {
+		SCOPED_TRACE(before ? "asked before the alert opens" : "asked while it is open");
+		auto* asking = new AskingWindow;
+		asking->Show();
+		BMessenger window(asking);
+		if (before) {
+			asking->Lock();
+			asking->PostMessage(kAsk);
+			asking->PostMessage(B_QUIT_REQUESTED);
+			asking->Unlock();
+		} else {
+			asking->PostMessage(kAsk);
+			ASSERT_NE(WaitForWindow("Problem", [] { return false; }), nullptr);
+			window.SendMessage(B_QUIT_REQUESTED);
+		}
+		// Bounded, so that a window that never quits fails the test instead of hanging it.
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (window.IsValid() && std::chrono::steady_clock::now() < end)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ASSERT_FALSE(window.IsValid()) << "the window still waits for its alert";
+		Idle();
+		EXPECT_EQ(FindWindow("Problem"), nullptr);
+	}
+}
+
 // The alert is a dialog of the window that asks and opens centred over it; when a modal dialog
 // blocks that window, it belongs to the dialog. Meanwhile other threads can lock the asking
 // window, as a preview that draws in it does.

@@ -669,7 +669,7 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 				B_MODAL_APP_WINDOW_FEEL, 0);
 			dialog->AddChild(new Answer(&answered));
 			dialog->Show();
-			BLooper::SynchronousWait([&answered] { answered.get_future().wait(); });
+			BLooper::SynchronousWait([&answered] { answered.get_future().wait(); }, [] {});
 			resumed = true;
 			Activity::Changed();
 		}
