@@ -173,14 +173,15 @@ void DisplayServer::Run(const std::function<bool()>& round)
 
 void DisplayServer::Pump()
 {
-	std::vector<InputEvent> events;
+	// Both lists are kept from round to round, so that a round allocates nothing.
+	events.clear();
 	backend->WaitForInput(&events);
 	for (InputEvent& event : events)
 		Route(event);
-	std::vector<Surface> current;
+	events.clear();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		current = surfaces;
+		current.assign(surfaces.begin(), surfaces.end());
 	}
 	for (const Surface& surface : current) {
 		bool removed;
@@ -196,6 +197,7 @@ void DisplayServer::Pump()
 		std::lock_guard<std::mutex> lock(mutex);
 		std::erase(surfaces, surface);
 	}
+	current.clear();
 	Activity::Changed();
 }
 
@@ -214,7 +216,8 @@ bool DisplayServer::MainThreadDone()
 		return false;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
+		if (surface->shown
+			&& (surface->changed || (surface->buffer != nullptr && surface->buffer->Unshown())))
 			return false;
 	}
 	return true;
@@ -419,13 +422,17 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 	bool exited)
 {
 	BPoint origin;
+	float scale;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
 		origin = surface->frame.LeftTop();
+		scale = float(surface->scale);
 	}
+	// In the window's own pixels, each of which covers scale x scale of the screen's.
+	const BPoint inWindow = event.where - origin;
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
-	mouse.AddPoint("where", event.where - origin);
+	mouse.AddPoint("where", BPoint(inWindow.x / scale, inWindow.y / scale));
 	mouse.AddPoint("screen_where", event.where);
 	mouse.AddInt32("buttons", int32(buttons));
 	mouse.AddInt32("modifiers", int32(event.modifiers));

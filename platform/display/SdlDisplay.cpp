@@ -2,9 +2,11 @@
 
 #include <app/InputDefs.h>
 #include <display/WindowSurface.h>
+#include <display/XPresenter.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -151,29 +153,30 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		return nullptr;
 	}
 	const char* xDisplay = getenv("DISPLAY");
-	const bool x11 = xDisplay != nullptr && xDisplay[0] != '\0';
+	if (xDisplay == nullptr || xDisplay[0] == '\0') {
+		*error = options.foreignWindow != 0 || options.rootWindow
+			? "drawing into another program's window needs an X display (DISPLAY)"
+			: "windows need an X display (DISPLAY)";
+		return nullptr;
+	}
+	// Frames are pushed from the windows' threads, on a connection of their own.
+	XInitThreads();
 	// Where the X server does not answer SDL would go on to its other drivers, and the user would
 	// read their complaints instead of this.
-	if (x11) {
-		Display* connection = XOpenDisplay(nullptr);
-		if (connection == nullptr) {
-			*error = CannotOpenXDisplay(xDisplay);
-			return nullptr;
-		}
-		XCloseDisplay(connection);
+	Display* connection = XOpenDisplay(nullptr);
+	if (connection == nullptr) {
+		*error = CannotOpenXDisplay(xDisplay);
+		return nullptr;
 	}
+	XCloseDisplay(connection);
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
-		if (!x11) {
-			*error = "drawing into another program's window needs an X display (DISPLAY)";
-			return nullptr;
-		}
 		display->foreignWindow = options.foreignWindow;
 		display->rootWindow = options.rootWindow;
 		if (!InspectWindow(&display->foreignWindow, options.rootWindow, &display->screenWidth,
 				&display->screenHeight, error))
 			return nullptr;
-		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 		// SDL's displays do not matter here, and through RandR it finds none, and fails, while
 		// every output is off.
 		SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
@@ -188,17 +191,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	// A click on an inactive window both activates it and works the control under the pointer;
 	// without this SDL drops a press that comes within a few ms of the focus.
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-	// Frames go to the X server as images; a GL renderer in between would only add work.
-	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	// Frames go to the X server as images, on our own connection; SDL only keeps the windows.
 	SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		*error = std::string("cannot open the display: ") + SDL_GetError();
 		return nullptr;
 	}
-	const char* driver = SDL_GetCurrentVideoDriver();
-	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0
-		|| std::strcmp(driver, "dummy") == 0) {
-		*error = "cannot open the display: SDL found no usable video driver";
+	// After SDL's start, which installs its own X error handler: the presenter's goes before.
+	display->presenter = XPresenter::Open();
+	if (display->presenter == nullptr) {
+		*error = "cannot show frames on the X display: its screen is not of 24-bit colour";
 		SDL_Quit();
 		return nullptr;
 	}
@@ -215,8 +217,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		display->screenWidth = mode.w;
 		display->screenHeight = mode.h;
 	}
-	if (std::strcmp(driver, "x11") == 0)
-		display->xMonitors = XMonitors::Open();
+	display->xMonitors = XMonitors::Open();
 	display->monitors = display->ReadMonitors();
 	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (display->wakeFd < 0) {
@@ -333,7 +334,8 @@ void SdlDisplay::RebindForeign()
 	for (auto& [surface, native] : natives) {
 		if (native.foreign) {
 			native.window = again;
-			native.pushAll = true;
+			if (native.targeted != nullptr)
+				presenter->PushWhole(*native.targeted);
 		}
 	}
 	SDL_DestroyWindow(foreign);
@@ -350,6 +352,11 @@ bool SdlDisplay::IsDisplay(const BRect& frame) const
 			return true;
 	}
 	return false;
+}
+
+std::shared_ptr<FrameBuffer> SdlDisplay::NewFrameBuffer(int32 width, int32 height)
+{
+	return presenter->NewFrameBuffer(width, height);
 }
 
 void SdlDisplay::Wake()
@@ -539,11 +546,12 @@ uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* inpu
 		input->type = InputEvent::Type::activated;
 		break;
 	case SDL_WINDOWEVENT_EXPOSED:
-		// What the window showed is lost: the next present pushes it whole (every window drawn
-		// into a foreign one).
+		// What the window showed is lost: it is pushed whole again (every window drawn into a
+		// foreign one).
 		for (auto& [surface, native] : natives) {
-			if (native.window != nullptr && SDL_GetWindowID(native.window) == event.window.windowID)
-				native.pushAll = true;
+			if (native.window != nullptr && native.targeted != nullptr
+				&& SDL_GetWindowID(native.window) == event.window.windowID)
+				presenter->PushWhole(*native.targeted);
 		}
 		return 0;
 	default:
@@ -568,7 +576,7 @@ void SdlDisplay::Update(WindowSurface& surface)
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	if (native.window == nullptr || (native.foreign && daemonWindowLost)) {
 		surface.changed = false;
-		surface.ClearDirty();
+		Target(surface, native, false);
 		return;
 	}
 	if (surface.changed && !native.foreign) {
@@ -601,7 +609,6 @@ void SdlDisplay::Update(WindowSurface& surface)
 		if (surface.shown != native.shown) {
 			native.shown = surface.shown;
 			if (native.shown) {
-				native.pushAll = true;
 				SDL_ShowWindow(native.window);
 				SDL_RaiseWindow(native.window);
 			} else {
@@ -614,10 +621,28 @@ void SdlDisplay::Update(WindowSurface& surface)
 			anyFullScreen |= otherNative.shown && otherNative.fullScreen;
 		SDL_ShowCursor(anyFullScreen ? SDL_DISABLE : SDL_ENABLE);
 	}
-	if (native.shown || native.foreign)
-		Present(surface, native);
-	else
-		surface.ClearDirty();
+	Target(surface, native, native.shown || native.foreign);
+}
+
+void SdlDisplay::Target(WindowSurface& surface, Native& native, bool shows)
+{
+	// The window's thread pushes its frames into the native window from now on.
+	FrameBuffer* wanted = shows ? surface.buffer.get() : nullptr;
+	if (wanted == native.targeted.get())
+		return;
+	if (native.targeted != nullptr)
+		presenter->SetTarget(*native.targeted, 0, 0, 0);
+	native.targeted = shows ? surface.buffer : nullptr;
+	if (wanted == nullptr)
+		return;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(native.window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	// Windows in a foreign window lie at their frames in it; others fill their own.
+	presenter->SetTarget(*wanted, info.info.x11.window,
+		native.foreign ? int32(surface.frame.left) : 0,
+		native.foreign ? int32(surface.frame.top) : 0);
 }
 
 void SdlDisplay::Create(WindowSurface& surface, Native& native)
@@ -650,14 +675,24 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 			flags |= SDL_WINDOW_RESIZABLE;
 		if (!surface.style.bordered)
 			flags |= SDL_WINDOW_BORDERLESS;
-		if (surface.fullScreen && !IsDisplay(surface.frame))
-			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+		// Full screen is made at the monitor's size and shown so from its first map, without
+		// SDL's own, which waits for a window manager's answer even where there is none. A
+		// monitor that is none of SDL's displays (one a client set, a Xinerama screen) gets a
+		// borderless window at its exact place, above the others, instead.
+		const bool wholeDisplay = surface.fullScreen && IsDisplay(surface.frame);
+		if (surface.fullScreen)
+			flags |= SDL_WINDOW_BORDERLESS;
+		if (surface.fullScreen && !wholeDisplay)
+			flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
 			std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
 			return;
 		}
+		native.fullScreen = surface.fullScreen;
+		if (surface.fullScreen)
+			PrepareFullScreen(native.window, wholeDisplay);
 		native.title = surface.title;
 		surface.changed = true;
 		byId[SDL_GetWindowID(native.window)] = &surface;
@@ -668,6 +703,25 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		if (SDL_GetWindowWMInfo(native.window, &info) && info.subsystem == SDL_SYSWM_X11)
 			xFd = ConnectionNumber(info.info.x11.display);
 	}
+}
+
+void SdlDisplay::PrepareFullScreen(SDL_Window* window, bool wholeDisplay)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	Display* x = info.info.x11.display;
+	const Window id = info.info.x11.window;
+	// What the server shows until the first frame arrives, instead of what lay beneath.
+	XSetWindowBackground(x, id, BlackPixel(x, DefaultScreen(x)));
+	if (wholeDisplay) {
+		// Set on a window not yet mapped, the state is read by the window manager as it maps it.
+		Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+		XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32,
+			PropModeAppend, reinterpret_cast<unsigned char*>(&fullScreen), 1);
+	}
+	XFlush(x);
 }
 
 void SdlDisplay::FollowForeignWindow(SDL_Window* window)
@@ -699,56 +753,13 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 	XFlush(info.info.x11.display);
 }
 
-void SdlDisplay::Present(WindowSurface& surface, Native& native)
-{
-	SDL_Surface* target = SDL_GetWindowSurface(native.window);
-	if (target == nullptr || surface.pixels.empty()) {
-		surface.ClearDirty();
-		return;
-	}
-	// A resized window comes with a new surface whose pixels are unknown.
-	if (target->w != native.pushedWidth || target->h != native.pushedHeight) {
-		native.pushAll = true;
-		native.pushedWidth = target->w;
-		native.pushedHeight = target->h;
-	}
-	// Windows in a foreign window lie at their frames in it; others fill their own.
-	const int32 left = native.foreign ? std::max(int32(surface.frame.left), 0) : 0;
-	const int32 top = native.foreign ? std::max(int32(surface.frame.top), 0) : 0;
-	const int32 width = std::min(target->w - left, surface.width);
-	const int32 height = std::min(target->h - top, surface.height);
-	const IntRect whole{0, 0, width - 1, height - 1};
-	if (native.pushAll)
-		surface.dirtyRects.assign(1, whole);
-	if (SDL_MUSTLOCK(target))
-		SDL_LockSurface(target);
-	pushed.clear();
-	for (const IntRect& rect : surface.dirtyRects) {
-		const IntRect area = rect.Intersect(whole);
-		if (area.IsEmpty())
-			continue;
-		const uint32* from =
-			surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
-		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from,
-			surface.width * 4, target->format->format,
-			static_cast<uint8*>(target->pixels) + size_t(top + area.top) * size_t(target->pitch)
-				+ size_t(left + area.left) * target->format->BytesPerPixel,
-			target->pitch);
-		pushed.push_back(SDL_Rect{left + area.left, top + area.top, area.Width(), area.Height()});
-	}
-	if (SDL_MUSTLOCK(target))
-		SDL_UnlockSurface(target);
-	surface.ClearDirty();
-	native.pushAll = false;
-	if (!pushed.empty())
-		SDL_UpdateWindowSurfaceRects(native.window, pushed.data(), int(pushed.size()));
-}
-
 void SdlDisplay::Remove(WindowSurface& surface)
 {
 	auto found = natives.find(&surface);
 	if (found == natives.end())
 		return;
+	if (found->second.targeted != nullptr)
+		presenter->SetTarget(*found->second.targeted, 0, 0, 0);
 	if (found->second.window != nullptr && !found->second.foreign) {
 		byId.erase(SDL_GetWindowID(found->second.window));
 		SDL_DestroyWindow(found->second.window);

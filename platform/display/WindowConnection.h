@@ -9,6 +9,7 @@
 
 class BMessage;
 class Canvas;
+class FrameBuffer;
 struct WindowSurface;
 
 // What the display server sends a window besides input and the application's codes.
@@ -44,7 +45,17 @@ public:
 	// Backends with a single screen area (the terminal) give it to every window.
 	bool FillsScreen() const;
 
-	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	// Each pixel of the window's canvas shows as scale x scale pixels of the screen; the frame
+	// stays in the screen's pixels. Call FitCanvas after.
+	void SetPixelScale(int32 scale);
+	int32 PixelScale() const { return scale; }
+	// Sizes `canvas` for a frame of width x height pixels of the screen, and makes what the window
+	// is shown from: at a scale of 1 the canvas draws straight into it. On the window's thread, as
+	// the calls below.
+	void FitCanvas(Canvas& canvas, int32 width, int32 height);
+	// Call before writing to the canvas: waits until the screen has taken the last frame.
+	void PrepareCanvas();
+	// Shows what was drawn on the canvas since the last call.
 	void Present(Canvas& canvas);
 
 	// The pointer as the server knows it now, in screen coordinates.
@@ -54,4 +65,9 @@ public:
 
 private:
 	std::shared_ptr<WindowSurface> surface;
+	std::shared_ptr<FrameBuffer> buffer;
+	int32 scale = 1;
+	Canvas* drawnStraight = nullptr;  // the canvas that draws into the buffer itself
+	// The buffer's pixels, into which a scaled canvas is magnified.
+	std::unique_ptr<Canvas> screen;
 };

@@ -1,17 +1,16 @@
 #pragma once
 
 #include <app/Messenger.h>
+#include <display/FrameBuffer.h>
 #include <display/WindowStyle.h>
-#include <graphics/IntRect.h>
 #include <graphics/Rect.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
-// What a window shares with the main thread: how it wants to appear, and its last finished
-// frame. The window writes, the main thread reads and presents. `messenger` and `style` are set
+// What a window shares with the main thread: how it wants to appear, and what it is shown from.
+// The window writes, the main thread reads. `messenger` and `style` are set
 // before the surface reaches the server and stay; everything else is under `mutex`.
 struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	BMessenger messenger;  // the window, for input; safe after the window is gone
@@ -26,19 +25,10 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	uint64 order = 0;     // stacking: a higher order lies above
 	bool changed = true;  // the native window must follow the fields above
 
-	// The last finished frame, and the part of it not yet presented: the rectangles that
-	// changed, and their union.
-	std::vector<uint32> pixels;
-	int32 width = 0;
-	int32 height = 0;
-	std::vector<IntRect> dirtyRects;
-	IntRect dirty;
-
-	void ClearDirty()
-	{
-		dirtyRects.clear();
-		dirty = IntRect();
-	}
+	// What the window is shown from, at the frame's size; each of its pixels shows `scale` x
+	// `scale` of the screen's.
+	std::shared_ptr<FrameBuffer> buffer;
+	int32 scale = 1;
 
 	int32 Width() const { return frame.IntegerWidth() + 1; }
 	int32 Height() const { return frame.IntegerHeight() + 1; }

@@ -57,6 +57,8 @@ struct BWindow::State {
 	uint32 buttons = 0;
 	BRect invalid;
 	bool updatePosted = false;
+	int32 screenWidth = 0;  // the frame's pixels, which the canvas shows at the pixel scale
+	int32 screenHeight = 0;
 };
 
 BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
@@ -72,9 +74,11 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->look = look;
 	state->feel = feel;
 	state->flags = flags;
-	state->canvas.Resize(width, height);
 	state->connection = std::make_unique<WindowConnection>(BMessenger(this), frame, title,
 		StyleOf(look, feel, flags));
+	state->screenWidth = width;
+	state->screenHeight = height;
+	state->connection->FitCanvas(state->canvas, width, height);
 	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
@@ -338,7 +342,17 @@ void BWindow::Flush()
 
 Canvas* BWindow::GetCanvas()
 {
+	state->connection->PrepareCanvas();
 	return &state->canvas;
+}
+
+void BWindow::SetPixelScale(int32 scale)
+{
+	if (scale == state->connection->PixelScale())
+		return;
+	state->connection->SetPixelScale(scale);
+	const BRect frame = Frame();
+	FitCanvas(PixelCount(frame.Width()), PixelCount(frame.Height()));
 }
 
 void BWindow::SetFullScreen(bool fullScreen)
@@ -590,11 +604,18 @@ void BWindow::HandleDrop(BMessage* message)
 
 void BWindow::ApplySize(int32 width, int32 height)
 {
-	Canvas& canvas = state->canvas;
-	if (width == canvas.Width() && height == canvas.Height())
+	if (width == state->screenWidth && height == state->screenHeight)
 		return;
-	canvas.Resize(width, height);
-	state->top->SetFrame(BRect(0, 0, float(width - 1), float(height - 1)));
+	FitCanvas(width, height);
+}
+
+void BWindow::FitCanvas(int32 width, int32 height)
+{
+	state->screenWidth = width;
+	state->screenHeight = height;
+	Canvas& canvas = state->canvas;
+	state->connection->FitCanvas(canvas, width, height);
+	state->top->SetFrame(Bounds());
 	InvalidateArea(Bounds());
-	FrameResized(float(width - 1), float(height - 1));
+	FrameResized(float(canvas.Width() - 1), float(canvas.Height() - 1));
 }

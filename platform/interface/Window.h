@@ -68,6 +68,10 @@ public:
 	void SetFullScreen(bool fullScreen);
 	void SetFullScreen(BRect area);
 	bool IsFullScreen() const;
+	// Shows each pixel of the window's views as scale x scale pixels of the screen: the bounds
+	// become the frame's size divided by the scale, rounded up; the frame, ResizeTo and the
+	// screen stay in the screen's pixels.
+	void SetPixelScale(int32 scale);
 
 private:
 	struct State;
@@ -89,6 +93,7 @@ private:
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
 	void ApplySize(int32 width, int32 height);
+	void FitCanvas(int32 width, int32 height);
 	void MarkFullScreen(bool fullScreen);
 	void CoverScreen();
 };

@@ -1,0 +1,106 @@
+#include <graphics/Damage.h>
+
+#include <algorithm>
+
+namespace {
+
+// Boxes a little bigger than their content cost less than the requests a presenter would make
+// for each of their parts.
+constexpr int64 kSlack = 16;
+// How far back among the boxes made so far Simplify looks for one to join: boxes lie sorted by
+// their tops, so those near a rectangle are among the last.
+constexpr size_t kLookBack = 48;
+
+int64 AreaOf(const IntRect& rect)
+{
+	return int64(rect.Width()) * int64(rect.Height());
+}
+
+}  // namespace
+
+Damage::Damage()
+{
+	boxes.reserve(kCapacity);
+}
+
+Damage::Damage(const Damage& other) : Damage()
+{
+	*this = other;
+}
+
+Damage& Damage::operator=(const Damage& other)
+{
+	boxes.assign(other.boxes.begin(), other.boxes.end());
+	bounds = other.bounds;
+	return *this;
+}
+
+bool Damage::WorthJoining(const Box& a, const Box& b)
+{
+	return AreaOf(a.rect.Union(b.rect)) <= 2 * (a.covered + b.covered) + kSlack;
+}
+
+void Damage::Add(const IntRect& area)
+{
+	if (area.IsEmpty())
+		return;
+	bounds = bounds.Union(area);
+	const Box box{area, AreaOf(area)};
+	// Shapes drawn one after another mostly lie side by side.
+	if (!boxes.empty() && WorthJoining(boxes.back(), box)) {
+		boxes.back().rect = boxes.back().rect.Union(area);
+		boxes.back().covered += box.covered;
+		return;
+	}
+	if (boxes.size() == kCapacity) {
+		boxes.assign(1, Box{bounds, AreaOf(bounds)});
+		return;
+	}
+	boxes.push_back(box);
+}
+
+void Damage::Add(const Damage& other)
+{
+	for (const Box& box : other.boxes)
+		Add(box.rect);
+}
+
+void Damage::Clear()
+{
+	boxes.clear();
+	bounds = IntRect();
+}
+
+void Damage::Simplify()
+{
+	if (boxes.size() < 2)
+		return;
+	std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+		return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+	});
+	size_t kept = 0;
+	for (size_t i = 0; i < boxes.size(); i++) {
+		const Box box = boxes[i];
+		bool joined = false;
+		for (size_t j = kept; j > 0 && kept - j < kLookBack; j--) {
+			Box& into = boxes[j - 1];
+			if (WorthJoining(into, box)) {
+				into.rect = into.rect.Union(box.rect);
+				into.covered += box.covered;
+				joined = true;
+				break;
+			}
+		}
+		if (!joined)
+			boxes[kept++] = box;
+	}
+	boxes.resize(kept);
+}
+
+int64 Damage::Area() const
+{
+	int64 area = 0;
+	for (const Box& box : boxes)
+		area += AreaOf(box.rect);
+	return area;
+}
