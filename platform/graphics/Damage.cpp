@@ -9,11 +9,18 @@ namespace {
 constexpr int64 kSlack = 16;
 // How far back among the boxes made so far Simplify looks for one to join: boxes lie sorted by
 // their tops, so those near a rectangle are among the last.
-constexpr size_t kLookBack = 48;
+constexpr size_t kLookBack = 12;
 
-int64 AreaOf(const IntRect& rect)
+// Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
+inline int64 AreaOf(const IntRect& rect)
 {
-	return int64(rect.Width()) * int64(rect.Height());
+	return int64(rect.right - rect.left + 1) * int64(rect.bottom - rect.top + 1);
+}
+
+inline IntRect Joined(const IntRect& a, const IntRect& b)
+{
+	return IntRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+		std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -35,20 +42,20 @@ Damage& Damage::operator=(const Damage& other)
 	return *this;
 }
 
-bool Damage::WorthJoining(const Box& a, const Box& b)
+inline bool Damage::WorthJoining(const Box& a, const Box& b)
 {
-	return AreaOf(a.rect.Union(b.rect)) <= 2 * (a.covered + b.covered) + kSlack;
+	return AreaOf(Joined(a.rect, b.rect)) <= 2 * (a.covered + b.covered) + kSlack;
 }
 
 void Damage::Add(const IntRect& area)
 {
 	if (area.IsEmpty())
 		return;
-	bounds = bounds.Union(area);
+	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
 	const Box box{area, AreaOf(area)};
 	// Shapes drawn one after another mostly lie side by side.
 	if (!boxes.empty() && WorthJoining(boxes.back(), box)) {
-		boxes.back().rect = boxes.back().rect.Union(area);
+		boxes.back().rect = Joined(boxes.back().rect, area);
 		boxes.back().covered += box.covered;
 		return;
 	}
@@ -85,7 +92,7 @@ void Damage::Simplify()
 		for (size_t j = kept; j > 0 && kept - j < kLookBack; j--) {
 			Box& into = boxes[j - 1];
 			if (WorthJoining(into, box)) {
-				into.rect = into.rect.Union(box.rect);
+				into.rect = Joined(into.rect, box.rect);
 				into.covered += box.covered;
 				joined = true;
 				break;

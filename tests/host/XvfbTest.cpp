@@ -122,6 +122,32 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 	}
 }
 
+// At a pixel scale of 2 the saver draws on a view of half the monitor's size, and each of its
+// pixels shows as an exact block of 2 x 2 from the monitor's corner; input still ends the run.
+TEST_F(OnX, FullScreenAtScaleTwoShowsEachPixelAsAnExactBlock)
+{
+	auto bevelk = Start({"--scale", "2", "--numfireworks", "60"});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture;
+	for (int shot = 0; shot < 3; shot++) {
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_EQ(picture.size(), size_t(1280 * 1024));
+		ASSERT_GT(XScreen::Lit(picture), 0);
+		int broken = 0;
+		for (size_t y = 0; y < 1024; y += 2)
+			for (size_t x = 0; x < 1280; x += 2) {
+				const unsigned long corner = picture[y * 1280 + x];
+				broken += picture[y * 1280 + x + 1] != corner
+					|| picture[(y + 1) * 1280 + x] != corner
+					|| picture[(y + 1) * 1280 + x + 1] != corner;
+			}
+		EXPECT_EQ(broken, 0) << "blocks that are not of one colour";
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
 TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 {
 	struct Case {
