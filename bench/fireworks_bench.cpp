@@ -1,7 +1,9 @@
-// One update pass and one frame of 100 fireworks of one kind in mid-burst, on a 1920 x 1080 view,
-// with the allocations of each pass counted (the goal is none).
+// One update pass of 100 fireworks in mid-burst, of each kind and of all four in turn, and one
+// frame of them, on a 1920 x 1080 view, with the allocations of each pass counted (the goal is
+// none); and a frame of 30 of the four kinds beside a memset of the frame.
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
+#include "fireworks/RandomGenerator.h"
 #include "fireworks/StandardFireWork.h"
 #include "fireworks/Swirlie.h"
 
@@ -10,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,12 +40,19 @@ template <class Kind> std::unique_ptr<FireWork> MidBurst()
 	return firework;
 }
 
-template <class Kind> void UpdatePass(benchmark::State& state)
+using Build = std::unique_ptr<FireWork> (*)();
+const std::vector<Build> kAllKinds = {MidBurst<StandardFireWork>, MidBurst<Swirlie>,
+	MidBurst<Multi>, MidBurst<Massive>};
+
+// The slots take the kinds in turn.
+void UpdatePass(benchmark::State& state, const std::vector<Build>& kinds)
 {
-	srandom(1);
+	// As the saver's update thread draws.
+	RandomGenerator generator;
+	RandomGenerator::Use drawing(&generator);
 	std::vector<std::unique_ptr<FireWork>> fireworks;
-	for (int i = 0; i < kSlots; i++)
-		fireworks.push_back(MidBurst<Kind>());
+	for (size_t i = 0; i < kSlots; i++)
+		fireworks.push_back(kinds[i % kinds.size()]());
 	long counted = 0;
 	int passes = 0;
 	for (auto _ : state) {
@@ -54,8 +65,8 @@ template <class Kind> void UpdatePass(benchmark::State& state)
 		if (++passes % kMidBurst == 0) {
 			// Back to mid-burst, outside the measurement.
 			state.PauseTiming();
-			for (auto& firework : fireworks)
-				firework = MidBurst<Kind>();
+			for (size_t i = 0; i < kSlots; i++)
+				fireworks[i] = kinds[i % kinds.size()]();
 			state.ResumeTiming();
 		}
 	}
@@ -75,6 +86,7 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	int passes = 0;
 	for (auto _ : state) {
 		const long before = Allocations();
+		BView::DrawingScope drawing(&view);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
 		counted += Allocations() - before;
@@ -84,35 +96,90 @@ template <class Kind> void DrawPass(benchmark::State& state)
 	state.counters["allocs/pass"] = double(counted) / double(passes);
 }
 
+// The raw draws an update pass makes tens of thousands of: libc's random(), behind its lock,
+// beside the saver's own generator, which returns the same values.
+void LibcRandom(benchmark::State& state)
+{
+	srandom(1);
+	for (auto _ : state)
+		benchmark::DoNotOptimize(random());
+}
+
+void GeneratorNext(benchmark::State& state)
+{
+	RandomGenerator generator;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(generator.Next());
+}
+
+// The floor a frame is held against: memset of a frame's pixels.
+void ClearFrame(std::vector<uint32>& pixels)
+{
+	std::memset(pixels.data(), 0, pixels.size() * sizeof(uint32));
+	benchmark::DoNotOptimize(pixels.data());
+	benchmark::ClobberMemory();
+}
+
+void FrameMemset(benchmark::State& state)
+{
+	std::vector<uint32> pixels(1920 * 1080);
+	for (auto _ : state)
+		ClearFrame(pixels);
+}
+
+template <class Work> double Seconds(Work&& work)
+{
+	const auto start = std::chrono::steady_clock::now();
+	work();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One whole frame as the saver draws it: the view blackened, then 30 fireworks of the four kinds
-// in turn, all in mid-burst.
+// in turn, all in mid-burst. x_memset is its time over memset's, measured right after it in the
+// same run.
 void MixedFrame(benchmark::State& state)
 {
 	srandom(1);
-	using Build = std::unique_ptr<FireWork> (*)();
-	const Build kinds[] = {MidBurst<StandardFireWork>, MidBurst<Swirlie>, MidBurst<Multi>,
-		MidBurst<Massive>};
 	std::vector<std::unique_ptr<FireWork>> fireworks;
-	for (int i = 0; i < 30; i++)
-		fireworks.push_back(kinds[i % 4]());
+	for (size_t i = 0; i < 30; i++)
+		fireworks.push_back(kAllKinds[i % kAllKinds.size()]());
 	Canvas canvas(1920, 1080);
 	BView view(kBounds, "saver", B_FOLLOW_NONE, B_WILL_DRAW);
 	view.SetOffscreenCanvas(&canvas);
 	view.SetLowColor(make_color(0, 0, 0));
-	for (auto _ : state) {
+	auto frame = [&] {
+		BView::DrawingScope drawing(&view);
 		view.FillRect(view.Bounds(), B_SOLID_LOW);
 		for (auto& firework : fireworks)
 			firework->Draw(&view);
 		// Read as a presenter does, without marking the whole canvas changed.
 		benchmark::DoNotOptimize(std::as_const(canvas).Pixels());
-	}
+	};
+	int64 count = 0;
+	const double frames = Seconds([&] {
+		for (auto _ : state) {
+			frame();
+			count++;
+		}
+	});
+	// As many memsets, back to back like the frames, so that both run as warm as they can.
+	std::vector<uint32> pixels(1920 * 1080);
+	const double memsets = Seconds([&] {
+		for (int64 i = 0; i < count; i++)
+			ClearFrame(pixels);
+	});
+	state.counters["x_memset"] = frames / memsets;
 }
 
-BENCHMARK(MixedFrame)->Name("Frame/30Mixed");
-BENCHMARK(UpdatePass<StandardFireWork>)->Name("Update/Standard");
-BENCHMARK(UpdatePass<Swirlie>)->Name("Update/Swirlie");
-BENCHMARK(UpdatePass<Multi>)->Name("Update/Multi");
-BENCHMARK(UpdatePass<Massive>)->Name("Update/Massive");
+BENCHMARK(MixedFrame)->Name("Frame/30Mixed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameMemset)->Name("Frame/Memset")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdatePass, Mixed, kAllKinds)->Name("Update/Mixed");
+BENCHMARK_CAPTURE(UpdatePass, Standard, {MidBurst<StandardFireWork>})->Name("Update/Standard");
+BENCHMARK_CAPTURE(UpdatePass, Swirlie, {MidBurst<Swirlie>})->Name("Update/Swirlie");
+BENCHMARK_CAPTURE(UpdatePass, Multi, {MidBurst<Multi>})->Name("Update/Multi");
+BENCHMARK_CAPTURE(UpdatePass, Massive, {MidBurst<Massive>})->Name("Update/Massive");
+BENCHMARK(LibcRandom)->Name("Random/Libc");
+BENCHMARK(GeneratorNext)->Name("Random/Generator");
 BENCHMARK(DrawPass<StandardFireWork>)->Name("Draw/Standard");
 BENCHMARK(DrawPass<Swirlie>)->Name("Draw/Swirlie");
 BENCHMARK(DrawPass<Multi>)->Name("Draw/Multi");

@@ -2,8 +2,10 @@
 
 #include "config/CSlider.h"
 #include "settings/Settings.h"
+#include "settings/SettingsWatcher.h"
 
 #include <app/Message.h>
+#include <app/Messenger.h>
 #include <interface/Alert.h>
 #include <interface/Box.h>
 #include <interface/Button.h>
@@ -35,6 +37,8 @@ constexpr uint32 kColorCancel = four_cc("coca");
 constexpr uint32 kOptionsOk = four_cc("opok");
 constexpr uint32 kOptionsCancel = four_cc("opca");
 constexpr uint32 kOptionsDefaults = four_cc("opdf");
+// From the watch on the settings file.
+constexpr uint32 kStoredChanged = four_cc("fwsc");
 
 constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
@@ -177,6 +181,8 @@ ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint3
 	AddChild(miscOptionsButton);
 }
 
+ConfigView::~ConfigView() = default;
+
 void ConfigView::AttachedToWindow()
 {
 	BControl* controls[] = {color1Button, color2Button, color3Button, randOne, randTwo, randThree,
@@ -184,6 +190,15 @@ void ConfigView::AttachedToWindow()
 	for (BControl* control : controls)
 		control->SetTarget(this);
 	colorModeMenu->SetTargetForItems(this);
+	// The saver has handed over what it read from the file.
+	base = Current();
+	BMessenger self(this);
+	watcher = std::make_unique<SettingsWatcher>([self] { self.SendMessage(kStoredChanged); });
+}
+
+void ConfigView::DetachedFromWindow()
+{
+	watcher.reset();
 }
 
 void ConfigView::Draw(BRect updateRect)
@@ -280,6 +295,10 @@ void ConfigView::MessageReceived(BMessage* message)
 	case B_PASTE:
 		HandleColorDrop(message);
 		break;
+	case kStoredChanged:
+		if (base)
+			Follow(ReadSettings());
+		break;
 	default:
 		BView::MessageReceived(message);
 		break;
@@ -340,6 +359,28 @@ void ConfigView::SetNumFireWorks(int count)
 
 bool ConfigView::WritePrefs()
 {
+	Settings stored;
+	const status_t status = StoreSettings(Current(), base ? &*base : nullptr, &stored);
+	if (status == B_OK) {
+		if (base)
+			Follow(stored);
+		return true;
+	}
+	// A wait that ends because the program is ending needs no answer.
+	if (status != B_INTERRUPTED && Window() != nullptr) {
+		const std::string path = SettingsFilePath();
+		const std::string text = "The settings could not be stored in "
+			+ (path.empty() ? std::string("the settings file") : path) + ": "
+			+ DescribeStoreFailure(status) + ".";
+		(new BAlert("Settings Not Stored", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+			 B_STOP_ALERT))
+			->Go();
+	}
+	return false;
+}
+
+Settings ConfigView::Current() const
+{
 	Settings settings;
 	settings.numfireworks = numfireworks;
 	settings.color_one = color_one;
@@ -353,7 +394,63 @@ bool ConfigView::WritePrefs()
 	settings.massive = massive;
 	settings.multi = multi;
 	settings.color_mode = color_mode;
-	return WriteSettings(settings);
+	return settings;
+}
+
+void ConfigView::Follow(const Settings& stored)
+{
+	const Settings shown = Current();
+	const Settings now = MergeSettings(stored, shown, *base);
+	rgb_color* saved[3] = {&savedColorOne, &savedColorTwo, &savedColorThree};
+	rgb_color Settings::*const colors[3] = {&Settings::color_one, &Settings::color_two,
+		&Settings::color_three};
+	for (int slot = 1; slot <= 3; slot++) {
+		// So that Cancel in an open picker goes back to what the file holds now.
+		if (*saved[slot - 1] == (*base).*colors[slot - 1])
+			*saved[slot - 1] = stored.*colors[slot - 1];
+		if (!(now.*colors[slot - 1] == shown.*colors[slot - 1]))
+			SetColor(slot, now.*colors[slot - 1]);
+	}
+	if (now.numfireworks != shown.numfireworks)
+		SetNumFireWorks(int(now.numfireworks));
+	if (now.color_mode != shown.color_mode)
+		SetColorMode(now.color_mode);
+	if (optionsWindow != nullptr)
+		FollowInOptions(shown, now);
+	gravity = now.gravity;
+	updatespeed = now.updatespeed;
+	clearscreen = now.clearscreen;
+	standard = now.standard;
+	swirlie = now.swirlie;
+	massive = now.massive;
+	multi = now.multi;
+	base = stored;
+}
+
+// The open dialog's controls that still show what they showed take the new values; those the
+// user has changed keep theirs.
+void ConfigView::FollowInOptions(const Settings& shown, const Settings& now)
+{
+	optionsWindow->Lock();
+	const std::pair<BCheckBox*, bool Settings::*> kinds[4] = {{standardBox, &Settings::standard},
+		{swirlieBox, &Settings::swirlie}, {massiveBox, &Settings::massive},
+		{multiBox, &Settings::multi}};
+	for (const auto& [box, kind] : kinds) {
+		if (box->Value() == (shown.*kind ? 1 : 0))
+			box->SetValue(now.*kind ? 1 : 0);
+	}
+	// The slider shows a delay outside its range at its nearest end.
+	if (updateSpeedSlider->Value() == std::clamp(int32(shown.updatespeed / 1000), 1, 100))
+		updateSpeedSlider->SetValue(int32(now.updatespeed / 1000));
+	bool gravityAsShown = true;
+	for (size_t i = 0; i < std::size(kGravities); i++)
+		gravityAsShown =
+			gravityAsShown && gravityItems[i]->IsMarked() == (shown.gravity == kGravities[i].value);
+	if (gravityAsShown)
+		MarkGravity(now.gravity);
+	if (clearScreenText->Text() == std::to_string(shown.clearscreen))
+		clearScreenText->SetText(std::to_string(now.clearscreen).c_str());
+	optionsWindow->Unlock();
 }
 
 void ConfigView::ColorSelect(int slot)

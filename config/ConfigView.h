@@ -1,7 +1,10 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <interface/View.h>
 
+#include <memory>
 #include <optional>
 
 class BButton;
@@ -11,16 +14,23 @@ class BMenuItem;
 class BPopUpMenu;
 class BTextControl;
 class CSlider;
+class SettingsWatcher;
 
 // The saver's settings panel. Every change the user confirms is written to the settings file at
 // once; previews and Cancel write nothing. The saver fills the settings through the setters and
 // the public members before it adds the panel to the host's view.
+//
+// Other writers may store settings while the panel is open (bevelk config set, a second panel):
+// while it is in a window the panel follows the file, so their changes show in its controls, and
+// a store writes back only what was changed on this panel, over what the file holds by then.
 class ConfigView : public BView {
 public:
 	ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+	~ConfigView() override;
 
 	void MessageReceived(BMessage* message) override;
 	void AttachedToWindow() override;
+	void DetachedFromWindow() override;
 	void Draw(BRect updateRect) override;
 	void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
 
@@ -29,7 +39,9 @@ public:
 	void SetUseRandom(int slot);
 	void SetColorMode(int mode);
 	void SetNumFireWorks(int count);
-	// False when the settings file could not be opened; nothing was written then.
+	// Stores all twelve settings: those changed on this panel since it was attached, and what the
+	// file holds for the others (every setting, on a panel that is in no window). False when they
+	// could not be stored; the file is then as it was, and on a panel in a window an alert says why.
 	bool WritePrefs();
 	void HandleColorDrop(BMessage* message);
 	// Each brings the open picker or dialog forward rather than build a second one.
@@ -60,6 +72,11 @@ private:
 	void QuitOptionsWindow();
 	// Marks the gravity menu's item for `value`, if it has one.
 	void MarkGravity(double value);
+	// The settings as the panel holds them.
+	Settings Current() const;
+	// Takes what the file now holds for every setting not changed on this panel.
+	void Follow(const Settings& stored);
+	void FollowInOptions(const Settings& shown, const Settings& now);
 
 	BCheckBox* randOne = nullptr;
 	BCheckBox* randTwo = nullptr;
@@ -96,4 +113,8 @@ private:
 	uint32 numfireworks = 1;
 	uint8 highlight = 0;
 	uint8 color_mode = 0;
+	// What the file held when the panel last stored or followed it; a setting that differs from it
+	// was changed on this panel.
+	std::optional<Settings> base;
+	std::unique_ptr<SettingsWatcher> watcher;
 };

@@ -163,12 +163,13 @@ bool FireWork::SetColors(uint8 mode)
 bool FireWork::Update()
 {
 	Move(gravity);
+	// The trail is plain particles, made here: their operations need no virtual call.
 	for (uint32 i = 0; i < trailCount; i++) {
 		Particle* particle = trail[i];
 		if (particle->fuse != 0) {
-			particle->Update(gravity);
+			particle->Particle::Update(gravity);
 		} else if (GetRandom(1, 10) == 3) {
-			particle->Reset(int(x + trailOffset), int(y + trailOffset));
+			particle->Particle::Reset(int(x + trailOffset), int(y + trailOffset));
 			// While the rocket falls the two bounds come in reverse order, and negative.
 			particle->velocityY = double(RandomBetween(TruncateSaturated(velocityY * 0.25),
 				TruncateSaturated(velocityY * 0.5)));

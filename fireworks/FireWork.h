@@ -70,9 +70,10 @@ protected:
 	template <class SpeedRule>
 	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
-	// One update of single-stage sparks; `moved` is called on each spark that moved. The firework
-	// dies in the first update in which no spark had fuse left.
-	template <class Moved> void AdvanceSparks(Moved moved);
+	// One update of single-stage sparks, all of the class Spark; moved(spark, random) is called on
+	// each spark that moved. The firework dies in the first update in which no spark had fuse
+	// left.
+	template <class Spark, class Moved> void AdvanceSparks(Moved moved);
 
 	// Before the burst the rocket, after it the burning sparks, once dead nothing.
 	void DrawSingleStage(BView* view);
@@ -99,16 +100,19 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 	}
 }
 
-template <class Moved> void FireWork::AdvanceSparks(Moved moved)
+template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
 	alive = false;
-	for (uint32 i = 0; i < sparkCount; i++) {
-		Particle* spark = sparks[i];
-		if (spark->fuse != 0 && spark->Update(gravity)) {
-			moved(spark);
-			alive = true;
+	WithDraws([&](const auto& random) {
+		for (uint32 i = 0; i < sparkCount; i++) {
+			// The kind made its sparks, so it knows their class and needs no virtual call.
+			Spark* spark = static_cast<Spark*>(sparks[i]);
+			if (spark->fuse != 0 && spark->Spark::Update(gravity)) {
+				moved(spark, random);
+				alive = true;
+			}
 		}
-	}
+	});
 	if (!alive)
 		exploded = false;
 }

@@ -42,39 +42,42 @@ void Massive::DoExplosion()
 		BurstSparks(BurstSpeeds, 15, 30);
 		return;
 	}
+	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
 	alive = false;
-	for (uint32 i = 0; i < sparkCount; i++) {
-		Particle* spark = sparks[i];
-		Particle** row = subSparks[i];
-		if (spark->fuse == 0) {
-			// A burnt-out spark sheds no more; its tail burns out.
-			for (uint32 j = 0; j < subSparkCount; j++) {
-				if (row[j]->Update(gravity))
-					alive = true;
-			}
-			continue;
-		}
-		if (spark->Update(gravity))
-			alive = true;
-		for (uint32 j = 0; j < subSparkCount; j++) {
-			Particle* particle = row[j];
-			if (particle->fuse != 0) {
-				if (particle->Update(gravity))
-					alive = true;
+	WithDraws([this](const auto& random) {
+		for (uint32 i = 0; i < sparkCount; i++) {
+			Particle* spark = sparks[i];
+			Particle** row = subSparks[i];
+			if (spark->fuse == 0) {
+				// A burnt-out spark sheds no more; its tail burns out.
+				for (uint32 j = 0; j < subSparkCount; j++) {
+					if (row[j]->Particle::Update(gravity))
+						alive = true;
+				}
 				continue;
 			}
-			double horizontal = GetRandom(1, 2);
-			double vertical = GetRandom(1, 2);
-			if (GetRandom(1, 2) == 2)
-				horizontal = -horizontal;
-			if (GetRandom(1, 2) == 2)
-				vertical = -vertical;
-			particle->SetVelocity(horizontal, vertical);
-			particle->SetFuse(int(GetRandom(4, 7)));
-			// From the middle of the spark's 2-pixel ellipse, where it has just moved to.
-			particle->SetLocation(uint32(spark->x + 1), uint32(spark->y + 1));
+			if (spark->Particle::Update(gravity))
+				alive = true;
+			for (uint32 j = 0; j < subSparkCount; j++) {
+				Particle* particle = row[j];
+				if (particle->fuse != 0) {
+					if (particle->Particle::Update(gravity))
+						alive = true;
+					continue;
+				}
+				double horizontal = random(1, 2);
+				double vertical = random(1, 2);
+				if (random(1, 2) == 2)
+					horizontal = -horizontal;
+				if (random(1, 2) == 2)
+					vertical = -vertical;
+				particle->SetVelocity(horizontal, vertical);
+				particle->SetFuse(int(random(4, 7)));
+				// From the middle of the spark's 2-pixel ellipse, where it has just moved to.
+				particle->SetLocation(uint32(spark->x + 1), uint32(spark->y + 1));
+			}
 		}
-	}
+	});
 	if (!alive)
 		exploded = false;
 }

@@ -47,34 +47,37 @@ void Multi::DoExplosion()
 		BurstSparks(BurstSpeeds, 5, 20);
 		return;
 	}
+	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
 	alive = false;
-	for (uint32 i = 0; i < sparkCount; i++) {
-		Particle* spark = sparks[i];
-		if (spark->fuse != 0) {
-			if (spark->Update(gravity))
-				alive = true;
-			continue;
-		}
-		for (uint32 j = 0; j < subSparkCount; j++) {
-			Particle* particle = subSparks[i][j];
-			if (particle->fuse != kWaiting) {
-				if (particle->Update(gravity))
+	WithDraws([this](const auto& random) {
+		for (uint32 i = 0; i < sparkCount; i++) {
+			Particle* spark = sparks[i];
+			if (spark->fuse != 0) {
+				if (spark->Particle::Update(gravity))
 					alive = true;
 				continue;
 			}
-			// The second burst leaves where the spark died, carried on by its last velocity.
-			// Activation is not life: a row activated while nothing else burns is never shown.
-			particle->SetFuse(int(GetRandom(5, 10)));
-			particle->SetLocation(spark->x, spark->y);
-			double horizontal = GetRandom(1, 5);
-			double vertical = GetRandom(1, 5);
-			if (GetRandom(1, 2) == 2)
-				horizontal = -horizontal;
-			if (GetRandom(1, 2) == 2)
-				vertical = -vertical;
-			particle->SetVelocity(spark->velocityX + horizontal, spark->velocityY + vertical);
+			for (uint32 j = 0; j < subSparkCount; j++) {
+				Particle* particle = subSparks[i][j];
+				if (particle->fuse != kWaiting) {
+					if (particle->Particle::Update(gravity))
+						alive = true;
+					continue;
+				}
+				// The second burst leaves where the spark died, carried on by its last velocity.
+				// Activation is not life: a row activated while nothing else burns is never shown.
+				particle->SetFuse(int(random(5, 10)));
+				particle->SetLocation(spark->x, spark->y);
+				double horizontal = random(1, 5);
+				double vertical = random(1, 5);
+				if (random(1, 2) == 2)
+					horizontal = -horizontal;
+				if (random(1, 2) == 2)
+					vertical = -vertical;
+				particle->SetVelocity(spark->velocityX + horizontal, spark->velocityY + vertical);
+			}
 		}
-	}
+	});
 	if (!alive)
 		exploded = false;
 }

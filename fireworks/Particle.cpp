@@ -1,7 +1,6 @@
 #include "fireworks/Particle.h"
 
 #include "fireworks/GetRandom.h"
-#include "fireworks/Truncate.h"
 
 #include <interface/View.h>
 
@@ -34,39 +33,11 @@ void Particle::Reset(int newX, int newY)
 		velocityY = -velocityY;
 }
 
-bool Particle::Update(double gravity)
-{
-	if (fuse == 0)
-		return false;
-	fuse--;
-	Move(gravity);
-	return true;
-}
-
 void Particle::SetColor(int red, int green, int blue)
 {
 	color.red = uint8(red);
 	color.green = uint8(green);
 	color.blue = uint8(blue);
-}
-
-void Particle::SetVelocity(double newVelocityX, double newVelocityY)
-{
-	velocityX = newVelocityX;
-	velocityY = newVelocityY;
-}
-
-void Particle::SetLocation(double newX, double newY)
-{
-	x = TruncateWrapped(newX);
-	y = TruncateWrapped(newY);
-}
-
-void Particle::Move(double gravity)
-{
-	y -= TruncateWrapped(velocityY);
-	velocityY -= gravity;
-	x += TruncateWrapped(velocityX);
 }
 
 void Particle::DrawAt(BView* view, uint32 left, uint32 top) const

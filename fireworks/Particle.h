@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fireworks/Truncate.h"
+
 #include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
@@ -18,17 +20,33 @@ public:
 	virtual void Draw(BView* view);
 	// Places the particle and gives it a new random life (5..10) and drift.
 	virtual void Reset(int x, int y);
-	// One update: false, changing nothing, when the fuse is already 0.
-	virtual bool Update(double gravity);
+	// One update: false, changing nothing, when the fuse is already 0. Owners that made the
+	// particle themselves call Particle::Update directly, which inlines.
+	virtual bool Update(double gravity)
+	{
+		if (fuse == 0)
+			return false;
+		fuse--;
+		Move(gravity);
+		return true;
+	}
 	virtual ~Particle() = default;
 
 	void SetFuse(int newFuse) { fuse = newFuse; }
 	void SetColor(rgb_color newColor) { color = newColor; }
 	// The low byte of each; alpha stays.
 	void SetColor(int red, int green, int blue);
-	void SetVelocity(double newVelocityX, double newVelocityY);
+	void SetVelocity(double newVelocityX, double newVelocityY)
+	{
+		velocityX = newVelocityX;
+		velocityY = newVelocityY;
+	}
 	// Truncated toward zero and kept modulo 2^32.
-	void SetLocation(double newX, double newY);
+	void SetLocation(double newX, double newY)
+	{
+		x = TruncateWrapped(newX);
+		y = TruncateWrapped(newY);
+	}
 
 	uint32 x = 0;
 	uint32 y = 0;
@@ -40,7 +58,12 @@ public:
 
 protected:
 	// The move of one update without the fuse: by the velocity from before this update's gravity.
-	void Move(double gravity);
+	void Move(double gravity)
+	{
+		y -= TruncateWrapped(velocityY);
+		velocityY -= gravity;
+		x += TruncateWrapped(velocityX);
+	}
 	// Fills the ellipse of `size` with its top left corner at (left, top), in `color`.
 	void DrawAt(BView* view, uint32 left, uint32 top) const;
 };

@@ -2,7 +2,30 @@
 
 #include "fireworks/GetRandom.h"
 
+#include <array>
 #include <cmath>
+
+namespace {
+
+// After its step the angle lies in -1..361, and so does 360 - angle.
+constexpr int32 kLowestAngle = -1;
+constexpr int32 kHighestAngle = 361;
+
+// trunc(10 sin(k)) for those whole radians k, made by the very sine the offsets were taken from,
+// so that a table look-up gives the same offsets bit for bit.
+const std::array<int32, kHighestAngle - kLowestAngle + 1> kOffsets = [] {
+	std::array<int32, kHighestAngle - kLowestAngle + 1> offsets{};
+	for (int32 angle = kLowestAngle; angle <= kHighestAngle; angle++)
+		offsets[size_t(angle - kLowestAngle)] = int32(10.0 * std::sin(double(angle)));
+	return offsets;
+}();
+
+uint32 Offset(int32 angle)
+{
+	return uint32(kOffsets[size_t(angle - kLowestAngle)]);
+}
+
+}  // namespace
 
 RotatingParticle::RotatingParticle(int startX, int startY) : Particle(startX, startY)
 {
@@ -39,7 +62,7 @@ bool RotatingParticle::Update(double gravity)
 	else
 		angle += direction == 1 ? 1 : -1;
 	// Whole radians on purpose: the point hops about the centre instead of circling it.
-	drawX = x + uint32(int32(10.0 * std::sin(double(360 - angle))));
-	drawY = y + uint32(int32(10.0 * std::sin(double(angle))));
+	drawX = x + Offset(360 - angle);
+	drawY = y + Offset(angle);
 	return true;
 }

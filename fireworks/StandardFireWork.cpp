@@ -22,16 +22,13 @@ void StandardFireWork::DoExplosion()
 		BurstSparks(BurstSpeeds, 10, 25);
 		return;
 	}
-	AdvanceSparks([](Particle* spark) {
-		// Four separate chances make the cloud flicker.
-		if (GetRandom(1, 6) == 3)
-			spark->x += 3;
-		if (GetRandom(1, 6) == 3)
-			spark->x -= 3;
-		if (GetRandom(1, 6) == 3)
-			spark->y += 3;
-		if (GetRandom(1, 6) == 3)
-			spark->y -= 3;
+	AdvanceSparks<Particle>([](Particle* spark, const auto& random) {
+		// Four separate chances make the cloud flicker; added without branches, which would
+		// guess wrong every sixth time.
+		spark->x += random(1, 6) == 3 ? 3 : 0;
+		spark->x -= random(1, 6) == 3 ? 3 : 0;
+		spark->y += random(1, 6) == 3 ? 3 : 0;
+		spark->y -= random(1, 6) == 3 ? 3 : 0;
 	});
 }
 

@@ -1,11 +1,10 @@
 #include "ConfigCommand.h"
 
 #include "SettingText.h"
+#include "SignalWatcher.h"
 
 #include "settings/PrefsDB.h"
 #include "settings/SettingKeys.h"
-
-#include <storage/Path.h>
 
 #include <cstdio>
 #include <string>
@@ -13,41 +12,8 @@
 
 namespace {
 
-const char* Describe(status_t status)
-{
-	switch (status) {
-	case B_ENTRY_NOT_FOUND:
-		return "no such file or directory";
-	case B_PERMISSION_DENIED:
-		return "permission denied";
-	case B_READ_ONLY_DEVICE:
-		return "read-only file system";
-	case B_DEVICE_FULL:
-		return "no space left";
-	case B_BAD_VALUE:
-		return "not a usable path";
-	case B_NO_MEMORY:
-		return "out of memory";
-	// A typed Set only says that it failed: a store opened that way refuses writes.
-	case B_ERROR:
-		return "the file or its directory may not be written";
-	default:
-		return "input/output error";
-	}
-}
-
 constexpr char kNoDirectory[] =
 	"no settings directory: XDG_CONFIG_HOME, HOME and the passwd entry give no absolute path";
-
-// Where the file is, without creating anything; empty when there is no settings directory.
-std::string SettingsFilePath()
-{
-	BPath path;
-	if (find_directory(B_USER_SETTINGS_DIRECTORY, &path) != B_OK
-		|| path.Append(kSettingsFileName) != B_OK)
-		return {};
-	return path.Path();
-}
 
 void PrintHelp()
 {
@@ -74,12 +40,12 @@ int UsageError(const std::string& message)
 int List()
 {
 	std::string path = SettingsFilePath();
-	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
+	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, B_READ_ONLY | B_CREATE_FILE);
 	int result = 0;
 	if (store.InitCheck() != B_OK) {
 		fprintf(stderr, "bevelk config: cannot open %s: %s; these are the defaults\n",
 			path.empty() ? "the settings file" : path.c_str(),
-			path.empty() ? kNoDirectory : Describe(store.InitCheck()));
+			path.empty() ? kNoDirectory : DescribeStoreFailure(store.InitCheck()));
 		result = 1;
 	}
 	printf("Settings file: %s\n", path.empty() ? "none" : path.c_str());
@@ -111,17 +77,20 @@ int Set(const char* name, const char* text)
 		return UsageError(std::string("'") + text + "' is not a value for " + key->key + ": "
 			+ "expected " + ExpectedFor(*key));
 
+	// The watcher ends a wait for another program's lock on SIGINT or SIGTERM.
+	SignalWatcher signals([] {});
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
 	status_t status = store.InitCheck();
-	if (status == B_OK)
-		status = WriteSetting(store, *key, settings);
-	if (status == B_OK)
-		status = store.Sync();
+	if (status == B_OK) {
+		status_t written = WriteSetting(store, *key, settings);
+		status_t synced = store.Sync();
+		status = synced != B_OK ? synced : written;
+	}
 	if (status != B_OK) {
 		std::string path = SettingsFilePath();
 		fprintf(stderr, "bevelk config: cannot store %s in %s: %s\n", key->key,
 			path.empty() ? "the settings file" : path.c_str(),
-			path.empty() ? kNoDirectory : Describe(status));
+			path.empty() ? kNoDirectory : DescribeStoreFailure(status));
 		return 1;
 	}
 	return 0;

@@ -208,7 +208,7 @@ int RunSaverCommand(const CommandLine& line)
 		window->Show();
 	}
 	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
-	application.Run();
+	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");
 	return 0;

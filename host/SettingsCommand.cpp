@@ -19,6 +19,6 @@ int RunSettingsCommand(const CommandLine& line)
 	BMessenger messenger(window);
 	SignalWatcher signals([messenger] { messenger.SendMessage(B_QUIT_REQUESTED); });
 	window->Show();
-	application.Run();
+	RunHostApplication(application);
 	return 0;
 }

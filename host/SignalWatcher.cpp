@@ -1,5 +1,7 @@
 #include "SignalWatcher.h"
 
+#include <storage/StorageWaits.h>
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -56,7 +58,9 @@ void SignalWatcher::Watch()
 		if (fds[1].revents != 0)
 			return;
 		signalfd_siginfo info;
-		if (fds[0].revents != 0 && read(signalFd, &info, sizeof(info)) == sizeof(info))
+		if (fds[0].revents != 0 && read(signalFd, &info, sizeof(info)) == sizeof(info)) {
+			interrupt_storage_waits();
 			onSignal();
+		}
 	}
 }

@@ -4,7 +4,8 @@
 #include <thread>
 
 // Turns SIGINT and SIGTERM into a call on a thread of its own, so a run can end in order
-// (StopSaver, terminal restored) instead of dying inside a draw.
+// (StopSaver, terminal restored) instead of dying inside a draw. A signal also ends every wait
+// for a settings file's lock, which no blocked signal could interrupt.
 class SignalWatcher {
 public:
 	// Call first in main: threads started later inherit the blocked signals, so none of them can

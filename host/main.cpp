@@ -5,13 +5,25 @@
 #include "SettingsCommand.h"
 #include "SignalWatcher.h"
 
+#include <storage/StorageNotice.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+namespace {
+
+void PrintNotice(const char* message)
+{
+	fprintf(stderr, "bevelk: %s\n", message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
 	SignalWatcher::BlockSignals();
+	set_storage_notice_handler(PrintNotice);
 	std::string error;
 	auto line = CommandLine::Parse(argc, argv, &error);
 	if (!line) {

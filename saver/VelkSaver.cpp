@@ -52,8 +52,13 @@ status_t VelkSaver::StartSaver(BView* view, bool preview)
 			color->red = color->green = color->blue = 0;
 		color_mode = 0;
 	}
-	for (uint32 slot = 0; slot < SlotsInUse(); slot++)
-		CreateNewFireWork(slot, view->Bounds());
+	// The run goes on from libc's generator, which the constructor or the host seeded.
+	generator = RandomGenerator::TakeOverLibc();
+	{
+		RandomGenerator::Use drawing(&generator);
+		for (uint32 slot = 0; slot < SlotsInUse(); slot++)
+			CreateNewFireWork(slot, view->Bounds());
+	}
 
 	fireWorksLock = create_sem(1, "fireworks locker");
 	stopSignal = create_sem(0, "fireworks stop");
@@ -87,6 +92,8 @@ void VelkSaver::Draw(BView* view, int32 frame)
 		beep();
 		return;
 	}
+	// Thousands of small shapes: the view's canvas is found once for all of them.
+	BView::DrawingScope drawing(view);
 	if (clearCounter == clearscreen) {
 		clearCounter = 0;
 		Blacken(view);
@@ -178,6 +185,7 @@ void VelkSaver::CreateNewFireWork(uint32 slot, BRect bounds)
 int32 VelkSaver::FireWorkLoop(void* data)
 {
 	auto* saver = static_cast<VelkSaver*>(data);
+	RandomGenerator::Use drawing(&saver->generator);
 	const bigtime_t period = saver->UpdatePeriod();
 	while (!saver->quitting) {
 		// Taken before the lock, so that waiting for a frame to finish counts against the period.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fireworks/RandomGenerator.h"
+
 #include <graphics/GraphicsDefs.h>
 #include <graphics/Rect.h>
 #include <screensaver/ScreenSaver.h>
@@ -58,4 +60,7 @@ private:
 	bool massive = false;
 	// Never released: deleting it wakes the update thread from its sleep when the run ends.
 	sem_id stopSignal = -1;
+	// This saver's random numbers, drawn only on the thread in StartSaver and then on the update
+	// thread, so that another saver in the process neither races with it nor changes its sequence.
+	RandomGenerator generator;
 };

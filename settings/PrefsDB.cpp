@@ -11,7 +11,7 @@ PrefsDB::PrefsDB(const char* path)
 	initStatus = SetTo(path, B_READ_WRITE | B_CREATE_FILE);
 }
 
-PrefsDB::PrefsDB(const char* name, directory_which which)
+PrefsDB::PrefsDB(const char* name, directory_which which, uint32 openMode)
 {
 	BPath path;
 	initStatus = find_directory(which, &path, true);
@@ -20,7 +20,7 @@ PrefsDB::PrefsDB(const char* name, directory_which which)
 	initStatus = path.Append(name, true);
 	if (initStatus != B_OK)
 		return;
-	initStatus = SetTo(path.Path(), B_READ_WRITE | B_CREATE_FILE);
+	initStatus = SetTo(path.Path(), openMode);
 }
 
 status_t PrefsDB::SetDBEntry(const char* name, uint32 type, const void* data)

@@ -10,7 +10,8 @@
 // writes. The pass is one transaction (see BNode): a Set is seen at once by this store's Gets, but
 // reaches the file with all the others of the pass, when the store is synced or destroyed. So a
 // crash between the twelve Sets of a settings write leaves the earlier or the later settings,
-// never a mixture of both; and a writer in another process waits for the pass to end.
+// never a mixture of both; and a writer in another process waits for the pass to end. Sync()
+// also says why Sets were refused, which they themselves only report as -1.
 //
 // Every typed Get succeeds (0) only when the whole value was read, and otherwise leaves *value as
 // it was (-1); an entry longer than the type yields its first bytes. Every Set returns 0 when the
@@ -19,8 +20,10 @@ class PrefsDB : public BFile {
 public:
 	// Opens, creating the file but not its directory: SetTo(path, B_READ_WRITE | B_CREATE_FILE).
 	explicit PrefsDB(const char* path);
-	// Opens `name` in a standard directory, creating the directory and the file as needed.
-	PrefsDB(const char* name, directory_which which);
+	// Opens `name` in a standard directory, creating the directory and the file as needed. A pass
+	// that only reads opens with B_READ_ONLY | B_CREATE_FILE, which takes no lock.
+	PrefsDB(const char* name, directory_which which,
+		uint32 openMode = B_READ_WRITE | B_CREATE_FILE);
 
 	status_t InitCheck() const { return initStatus; }
 

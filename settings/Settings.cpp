@@ -3,10 +3,12 @@
 #include "settings/PrefsDB.h"
 #include "settings/SettingKeys.h"
 
+#include <storage/Path.h>
+
 Settings ReadSettings()
 {
 	Settings settings;
-	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
+	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, B_READ_ONLY | B_CREATE_FILE);
 	if (store.InitCheck() != B_OK)
 		return settings;
 	for (const SettingKey& key : kSettingKeys)
@@ -14,7 +16,7 @@ Settings ReadSettings()
 	return settings;
 }
 
-bool WriteSettings(const Settings& settings)
+status_t StoreSettings(const Settings& settings, const Settings* base, Settings* stored)
 {
 	// The panel's order of writing.
 	static constexpr const char* kWriteOrder[] = {"numfireworks", "color_one", "color_two",
@@ -22,10 +24,84 @@ bool WriteSettings(const Settings& settings)
 		"multi", "color_mode"};
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY);
 	if (store.InitCheck() != B_OK)
-		return false;
+		return store.InitCheck();
+	Settings current;
+	for (const SettingKey& key : kSettingKeys)
+		ReadSetting(store, key, &current);
+	const Settings merged = base != nullptr ? MergeSettings(current, settings, *base) : settings;
 	// A key that cannot be written does not stop the others, but the pass is not reported stored.
-	bool written = true;
-	for (const char* name : kWriteOrder)
-		written = WriteSetting(store, *FindSettingKey(name), settings) == B_OK && written;
-	return store.Sync() == B_OK && written;
+	status_t written = B_OK;
+	for (const char* name : kWriteOrder) {
+		status_t status = WriteSetting(store, *FindSettingKey(name), merged);
+		if (written == B_OK)
+			written = status;
+	}
+	status_t synced = store.Sync();
+	status_t result = synced != B_OK ? synced : written;
+	if (result == B_OK && stored != nullptr) {
+		*stored = current;
+		for (const char* name : kWriteOrder)
+			std::visit([&](auto member) { stored->*member = merged.*member; },
+				FindSettingKey(name)->member);
+	}
+	return result;
+}
+
+bool WriteSettings(const Settings& settings)
+{
+	return StoreSettings(settings) == B_OK;
+}
+
+Settings MergeSettings(const Settings& stored, const Settings& mine, const Settings& base)
+{
+	Settings merged = stored;
+	for (const SettingKey& key : kSettingKeys) {
+		std::visit(
+			[&](auto member) {
+				if (!(mine.*member == base.*member))
+					merged.*member = mine.*member;
+			},
+			key.member);
+	}
+	return merged;
+}
+
+std::string SettingsFilePath()
+{
+	BPath path;
+	if (find_directory(B_USER_SETTINGS_DIRECTORY, &path) != B_OK
+		|| path.Append(kSettingsFileName) != B_OK)
+		return {};
+	return path.Path();
+}
+
+const char* DescribeStoreFailure(status_t status)
+{
+	switch (status) {
+	case B_ENTRY_NOT_FOUND:
+		return "no such file or directory";
+	case B_PERMISSION_DENIED:
+		return "permission denied";
+	case B_READ_ONLY_DEVICE:
+		return "read-only file system";
+	case B_DEVICE_FULL:
+		return "no space left";
+	case B_BAD_VALUE:
+		return "not a usable path";
+	case B_BAD_TYPE:
+		return "not a regular file";
+	case B_NOT_ALLOWED:
+		return "refused: it, or its lock file, may have been put there by another user";
+	case B_TIMED_OUT:
+		return "another program holds the settings file's lock";
+	case B_INTERRUPTED:
+		return "interrupted";
+	case B_NO_MEMORY:
+		return "out of memory";
+	// A typed Set only says that it failed.
+	case B_ERROR:
+		return "a value could not be written";
+	default:
+		return "input/output error";
+	}
 }

@@ -3,6 +3,8 @@
 #include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
+#include <string>
+
 // The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
 // file. The starting values are the defaults that a missing or unreadable key takes.
 struct Settings {
@@ -31,9 +33,22 @@ inline constexpr uint32 kMaxScale = 8;
 // The settings file, in B_USER_SETTINGS_DIRECTORY.
 inline constexpr char kSettingsFileName[] = "BeVELK";
 
-// Reads the settings file, creating the directory and an empty file when they are missing. Every
-// key that is missing or unreadable takes its default, so this never fails.
+// Reads the settings file, creating the directory and an empty file when they are missing; takes
+// no lock. Every key that is missing or unreadable takes its default, so this never fails.
 Settings ReadSettings();
-// Stores the panel's twelve keys in one pass; a stored `scale` stays. False when the file cannot be opened, written or replaced;
-// the file is then left as it was.
+// Stores the panel's twelve keys in one pass, in its order of writing; a stored `scale` stays.
+// With a `base`, only the keys in which `settings` differs from it are taken from `settings`, and
+// the others keep what the file holds when the pass begins: so a writer that changed one key
+// undoes no change that another stored meanwhile. `stored`, when given, receives what the file
+// then holds. On failure the file is left as it was.
+status_t StoreSettings(const Settings& settings, const Settings* base = nullptr,
+	Settings* stored = nullptr);
+// Stores the twelve keys of `settings`; false when that failed.
 bool WriteSettings(const Settings& settings);
+// `stored`, with the keys in which `mine` differs from `base` taken from `mine`.
+Settings MergeSettings(const Settings& stored, const Settings& mine, const Settings& base);
+
+// Where the settings file is, without making anything; empty when there is no settings directory.
+std::string SettingsFilePath();
+// What a failed open or store of the settings file means, for the user.
+const char* DescribeStoreFailure(status_t status);

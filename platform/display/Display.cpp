@@ -24,3 +24,8 @@ status_t OpenDisplay(const DisplayOptions& options, std::string* error)
 	std::string ignored;
 	return DisplayServer::Open(options, error != nullptr ? error : &ignored);
 }
+
+std::string DisplayFailure()
+{
+	return DisplayServer::Get().Failure();
+}

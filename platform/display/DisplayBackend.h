@@ -6,6 +6,7 @@
 #include <support/SupportDefs.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct WindowSurface;
@@ -44,4 +45,7 @@ public:
 	virtual bool WindowsFillScreen() const { return false; }
 	// True while input given to the backend has not been routed yet, as far as it can tell.
 	virtual bool HoldsInput() { return false; }
+	// Why windows cannot reach the screen any more (one could not be had, the display went);
+	// empty while they can. Once it is set the application's loop ends.
+	virtual std::string Failure() const { return {}; }
 };

@@ -6,10 +6,12 @@
 #include <display/HeadlessDisplay.h>
 #include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
+#include <display/WaylandDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +23,36 @@ DisplayServer* instance = nullptr;
 	MainLoop::Register([]() -> MainLoop& { return DisplayServer::Get(); });
 	return true;
 }();
+
+const char* Variable(const char* name)
+{
+	const char* value = getenv(name);
+	return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Wayland where the session has it: drawing there natively costs less than through XWayland, and
+// only there do menus and full screen follow the compositor. A daemon's window is an X window.
+std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::string* error)
+{
+	if (!HasDisplay()) {
+		*error = kNoDisplay;
+		return nullptr;
+	}
+	const char* wayland = Variable("WAYLAND_DISPLAY");
+	const char* x11 = Variable("DISPLAY");
+	const bool foreign = options.foreignWindow != 0 || options.rootWindow;
+	if (foreign && x11 == nullptr) {
+		*error = "drawing into a screen-saver daemon's window (-root, -window-id) needs an X "
+				 "display, and DISPLAY is not set";
+		return nullptr;
+	}
+	if (wayland != nullptr && !foreign) {
+		std::unique_ptr<DisplayBackend> backend = WaylandDisplay::Open(wayland, error);
+		if (backend != nullptr || x11 == nullptr)
+			return backend;
+	}
+	return SdlDisplay::Open(options, error);
+}
 
 }  // namespace
 
@@ -49,8 +81,8 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 	case DisplayOptions::Kind::headless:
 		backend = std::make_unique<HeadlessDisplay>();
 		break;
-	case DisplayOptions::Kind::sdl:
-		backend = SdlDisplay::Open(options, error);
+	case DisplayOptions::Kind::desktop:
+		backend = OpenDesktop(options, error);
 		break;
 	case DisplayOptions::Kind::terminal:
 		backend = TerminalDisplay::Open(error);
@@ -95,8 +127,11 @@ void DisplayServer::SetShown(const Surface& surface, bool shown)
 			std::lock_guard<std::mutex> surfaceLock(surface->mutex);
 			surface->shown = shown;
 			surface->changed = true;
-			if (shown)
+			if (shown) {
 				surface->order = nextOrder++;
+				if (surface->parent.expired() && active != surface)
+					surface->parent = active;
+			}
 		}
 		if (shown)
 			Activate(surface);
@@ -162,7 +197,7 @@ void DisplayServer::ApplicationCreated()
 
 void DisplayServer::Run(const std::function<bool()>& round)
 {
-	while (round())
+	while (backend->Failure().empty() && round())
 		Pump();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
@@ -259,6 +294,10 @@ void DisplayServer::Route(InputEvent& event)
 		event.surface->frame.OffsetTo(event.where);
 		return;
 	}
+	case InputEvent::Type::dismissed:
+		// Gone from the screen already: no window of ours can refuse that.
+		event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
 	case InputEvent::Type::activated: {
 		std::lock_guard<std::mutex> lock(mutex);
 		if (!Blocked(event.surface))
@@ -280,7 +319,8 @@ void DisplayServer::RouteMouse(InputEvent& event)
 {
 	std::lock_guard<std::mutex> lock(mutex);
 	pointer = event.where;
-	Surface under = WindowUnder(event.where);
+	Surface under = event.surface != nullptr ? (Shown(event.surface) ? event.surface : nullptr)
+											 : WindowUnder(event.where);
 	switch (event.type) {
 	case InputEvent::Type::mouseMoved:
 		if (hover != nullptr && hover != under && hover != grab)
@@ -377,6 +417,12 @@ void DisplayServer::ActivateTopmost()
 		}
 	}
 	Activate(topmost);
+}
+
+bool DisplayServer::Shown(const Surface& surface)
+{
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	return surface->shown;
 }
 
 DisplayServer::Surface DisplayServer::WindowUnder(BPoint where)

@@ -24,6 +24,8 @@ public:
 	DisplayBackend& Backend() { return *backend; }
 	void GetScreenSize(int32* width, int32* height);
 	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
+	// Why windows cannot reach the screen any more; empty while they can.
+	std::string Failure() const { return backend->Failure(); }
 
 	// Surfaces, from any thread.
 	void AddSurface(const std::shared_ptr<WindowSurface>& surface);
@@ -65,6 +67,7 @@ private:
 	void Activate(const Surface& surface);
 	void ActivateTopmost();
 	void Forget(const Surface& surface);
+	static bool Shown(const Surface& surface);
 	Surface WindowUnder(BPoint where);
 	Surface TopModal();
 	bool Blocked(const Surface& surface);

@@ -162,7 +162,7 @@ void HeadlessDisplay::Update(WindowSurface& surface)
 		buffer = surface.buffer;
 	}
 	if (auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get()))
-		memory->TakeUnshown([](const uint32*, int32, int32, const Damage&) {});
+		memory->ShowUnshown([](const uint32*, int32, int32, const Damage&) { return true; });
 }
 
 Canvas HeadlessDisplay::Pixels(const BHandler* window)

@@ -20,11 +20,13 @@ struct InputEvent {
 		resized,
 		moved,
 		activated,        // the window manager gave the window the keyboard
+		dismissed,        // the window manager took a popup down
 		monitorsChanged,  // of no window
 	};
 	Type type = Type::mouseMoved;
-	// The window the event came from; mouse events without one go to the window under `where`,
-	// keys without one to the active window.
+	// The window the event came from. For mouse events, the window under the pointer where the
+	// backend knows it better than the frames do; without one they go to the window under
+	// `where`. Keys go to the active window.
 	std::shared_ptr<WindowSurface> surface;
 	BPoint where;  // screen coordinates
 	uint32 buttons = 0;

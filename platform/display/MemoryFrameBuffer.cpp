@@ -34,6 +34,12 @@ void MemoryFrameBuffer::Present(const Damage& damage)
 	DisplayServer::Get().Wake();
 }
 
+bool MemoryFrameBuffer::Presented()
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	return presented;
+}
+
 bool MemoryFrameBuffer::Unshown()
 {
 	std::lock_guard<std::mutex> lock(mutex);

@@ -15,16 +15,19 @@ public:
 	void Present(const Damage& damage) override;
 	bool Unshown() override;
 
-	// Calls show(pixels, width, height, damage) with what was presented and the part of it
-	// not taken before. On the main thread.
-	template <class Show> void TakeUnshown(Show show)
+	// Once a frame was presented, calls show(pixels, width, height, damage) with what was
+	// presented and the part of it not shown yet, which counts as shown from then on when it
+	// returns true. On the main thread.
+	template <class Show> void ShowUnshown(Show show)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		show(shown.data(), Width(), Height(), unshown);
-		unshown.Clear();
+		if (presented && show(static_cast<const uint32*>(shown.data()), Width(), Height(),
+				static_cast<const Damage&>(unshown)))
+			unshown.Clear();
 	}
 	// What was presented last; nothing before the first present.
 	std::vector<uint32> Shown();
+	bool Presented();
 
 private:
 	std::vector<uint32> drawn;

@@ -148,15 +148,9 @@ uint32 ButtonBit(uint8 button)
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std::string* error)
 {
 	// SDL starts even without a display, on its offscreen driver: decide before it does.
-	if (!HasDisplay()) {
-		*error = kNoDisplay;
-		return nullptr;
-	}
-	const char* xDisplay = getenv("DISPLAY");
-	if (xDisplay == nullptr || xDisplay[0] == '\0') {
-		*error = options.foreignWindow != 0 || options.rootWindow
-			? "drawing into another program's window needs an X display (DISPLAY)"
-			: "windows need an X display (DISPLAY)";
+	const char* x11 = getenv("DISPLAY");
+	if (x11 == nullptr || x11[0] == '\0') {
+		*error = "no X display (DISPLAY is not set)";
 		return nullptr;
 	}
 	// Frames are pushed from the windows' threads, on a connection of their own.
@@ -165,11 +159,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	// read their complaints instead of this.
 	Display* connection = XOpenDisplay(nullptr);
 	if (connection == nullptr) {
-		*error = CannotOpenXDisplay(xDisplay);
+		*error = CannotOpenXDisplay(x11);
 		return nullptr;
 	}
 	XCloseDisplay(connection);
-	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		display->foreignWindow = options.foreignWindow;
@@ -185,6 +178,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		XSetErrorHandler(NoteDaemonWindowError);
 		XSetIOErrorHandler(EndWithTheServer);
 	}
+	// Its Wayland driver would draw through GL only; Wayland has a backend of its own.
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 	// The host handles signals itself; a full-screen saver must not minimise when it loses focus.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -475,8 +470,13 @@ void SdlDisplay::Translate(const SDL_Event& event, std::vector<InputEvent>* even
 	if (input.type == InputEvent::Type::mouseMoved || input.type == InputEvent::Type::mouseDown
 		|| input.type == InputEvent::Type::mouseUp) {
 		input.modifiers = Modifiers(uint16(SDL_GetModState()));
-		std::lock_guard<std::mutex> lock(input.surface->mutex);
-		input.where += input.surface->frame.LeftTop();
+		{
+			std::lock_guard<std::mutex> lock(input.surface->mutex);
+			input.where += input.surface->frame.LeftTop();
+		}
+		// Frames on X are where the windows are, and they tell the window under the pointer
+		// also while a press holds the pointer to the window it began in.
+		input.surface = nullptr;
 	}
 	events->push_back(std::move(input));
 }
@@ -687,7 +687,7 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
-			std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+			Fail(std::string("cannot open a window: ") + SDL_GetError());
 			return;
 		}
 		native.fullScreen = surface.fullScreen;
@@ -751,6 +751,12 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 	XClearArea(info.info.x11.display, info.info.x11.window, int(surface.frame.left),
 		int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()), False);
 	XFlush(info.info.x11.display);
+}
+
+void SdlDisplay::Fail(const std::string& why)
+{
+	if (failure.empty())
+		failure = why;
 }
 
 void SdlDisplay::Remove(WindowSurface& surface)

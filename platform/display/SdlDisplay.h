@@ -15,9 +15,9 @@ struct SDL_Window;
 class XPresenter;
 union SDL_Event;
 
-// SDL2 windows: several at once, full screen on a monitor, windowed, or drawing into a foreign X
-// window (several windows into rectangles of the root window). SDL keeps the windows and brings
-// the input; the windows' threads push their frames themselves (XPresenter).
+// SDL2 windows on an X display: several at once, full screen on a monitor, windowed, or drawing
+// into a foreign X window (several windows into rectangles of the root window). SDL keeps the
+// windows and brings the input; the windows' threads push their frames themselves (XPresenter).
 class SdlDisplay : public DisplayBackend {
 public:
 	// Null with `error` set when there is no display or the foreign window does not exist.
@@ -31,6 +31,7 @@ public:
 	std::shared_ptr<FrameBuffer> NewFrameBuffer(int32 width, int32 height) override;
 	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override;
+	std::string Failure() const override { return failure; }
 
 private:
 	struct Native {
@@ -68,6 +69,7 @@ private:
 	// Reads the monitors again; true when they differ from those known.
 	bool MonitorsChanged();
 	bool IsDisplay(const BRect& frame) const;
+	void Fail(const std::string& why);
 
 	uint64 foreignWindow = 0;
 	bool rootWindow = false;
@@ -89,4 +91,5 @@ private:
 	int32 screenHeight = 0;
 	std::vector<Monitor> monitors;  // under sizeMutex
 	std::unique_ptr<XPresenter> presenter;
+	std::string failure;
 };

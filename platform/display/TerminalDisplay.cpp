@@ -278,9 +278,10 @@ void TerminalDisplay::Update(WindowSurface& surface)
 	if (takes && (memory->Width() != width || memory->Height() != height))
 		return;
 	frame.clear();
-	memory->TakeUnshown([&](const uint32* pixels, int32, int32, const Damage& damage) {
+	memory->ShowUnshown([&](const uint32* pixels, int32, int32, const Damage& damage) {
 		if (takes && !damage.IsEmpty())
 			encoder.Encode(pixels, width, height, damage.Bounds(), &frame);
+		return true;
 	});
 	WriteFrame();
 }

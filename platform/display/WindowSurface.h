@@ -22,7 +22,9 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	bool shown = false;
 	bool fullScreen = false;
 	bool removed = false;
-	uint64 order = 0;     // stacking: a higher order lies above
+	uint64 order = 0;  // stacking: a higher order lies above
+	// The window that was active when this one was first shown: a dialog or a menu belongs to it.
+	std::weak_ptr<WindowSurface> parent;
 	bool changed = true;  // the native window must follow the fields above
 
 	// What the window is shown from, at the frame's size; each of its pixels shows `scale` x

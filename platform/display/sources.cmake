@@ -7,10 +7,38 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/MemoryFrameBuffer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalEncoder.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WaylandConnection.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WaylandDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WaylandSeat.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp
 	${CMAKE_CURRENT_LIST_DIR}/XPresenter.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
-target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
+target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11 PkgConfig::WAYLAND)
+
+# The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where
+# the outputs lie.
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
+	message(FATAL_ERROR "wayland-protocols and wayland-scanner are needed (scripts/install-deps)")
+endif()
+set(protocol_dir ${CMAKE_BINARY_DIR}/wayland-protocols)
+foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unstable-v1)
+	get_filename_component(name ${protocol} NAME)
+	set(xml ${WAYLAND_PROTOCOLS_DIR}/${protocol}.xml)
+	add_custom_command(OUTPUT ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c
+		COMMAND ${CMAKE_COMMAND} -E make_directory ${protocol_dir}
+		COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${protocol_dir}/${name}-client-protocol.h
+		COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${protocol_dir}/${name}-protocol.c
+		DEPENDS ${xml}
+		COMMENT "Generating the ${name} protocol code")
+	target_sources(platform PRIVATE ${protocol_dir}/${name}-client-protocol.h
+		${protocol_dir}/${name}-protocol.c)
+endforeach()
+target_include_directories(platform PRIVATE ${protocol_dir})

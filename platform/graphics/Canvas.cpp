@@ -1,6 +1,7 @@
 #include <graphics/Canvas.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -32,6 +33,17 @@ bool ToPixel(float value, int64* pixel)
 		return false;
 	*pixel = Floor(std::clamp(double(value), -kLimit, kLimit) + 0.5);
 	return true;
+}
+
+// Canvas::PixelsOf, which the shapes of this file call without going through the library's
+// symbol table.
+IntRect PixelRect(BRect rect)
+{
+	int64 left, top, right, bottom;
+	if (!ToPixel(rect.left, &left) || !ToPixel(rect.top, &top) || !ToPixel(rect.right, &right)
+		|| !ToPixel(rect.bottom, &bottom))
+		return IntRect();
+	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
 }
 
 int64 FloorDiv(int64 numerator, int64 denominator)
@@ -210,7 +222,67 @@ private:
 	}
 };
 
+// Small ellipses, of the few sizes particles come in, are drawn from stamps: the spans that
+// RoundShape gives each row of a shape of that size at the origin. Its spans do not depend on
+// where the shape lies (its outline is whole pixels less a quarter, exact at any place a pixel
+// can be seen), so a stamp moved to the shape's place has exactly the rasterizer's pixels.
+class EllipseStamp {
+public:
+	static constexpr int32 kLargest = 8;
+
+	// The stamp for an ellipse of `width` x `height` pixels, both 1..kLargest.
+	static const EllipseStamp& Of(int32 width, int32 height)
+	{
+		static const auto stamps = [] {
+			std::array<EllipseStamp, size_t(kLargest * kLargest)> made;
+			for (int32 width = 1; width <= kLargest; width++)
+				for (int32 height = 1; height <= kLargest; height++) {
+					EllipseStamp& stamp = made[size_t((width - 1) * kLargest + height - 1)];
+					const RoundShape shape(IntRect{0, 0, width - 1, height - 1}, INFINITY,
+						INFINITY);
+					for (int32 y = 0; y < height; y++) {
+						int64 first, last;
+						if (shape.Span(y, &first, &last))
+							stamp.rows[size_t(y)] = Row{int8(first), int8(last)};
+					}
+				}
+			return made;
+		}();
+		return stamps[size_t((width - 1) * kLargest + height - 1)];
+	}
+
+	void Fill(Writer& writer, const IntRect& area, uint32 color) const
+	{
+		const int32 top = std::max(area.top, writer.Clip().top);
+		const int32 bottom = std::min(area.bottom, writer.Clip().bottom);
+		for (int32 y = top; y <= bottom; y++) {
+			const Row& row = rows[size_t(y - area.top)];
+			if (row.first <= row.last)
+				writer.Fill(y, int64(area.left) + row.first, int64(area.left) + row.last, color);
+		}
+	}
+
+private:
+	// Offsets from the shape's left edge; first > last for a row with nothing.
+	struct Row {
+		int8 first = 0;
+		int8 last = -1;
+	};
+	std::array<Row, size_t(kLargest)> rows;
+};
+
 }  // namespace
+
+// Inline in this file, where the shapes call it: as a symbol of the library it would cost a call
+// through its table for every particle.
+inline void Canvas::Written(const IntRect& area)
+{
+	if (area.IsEmpty())
+		return;
+	damage.Add(area);
+	if (filled)
+		drawn.Add(area);
+}
 
 Canvas::Canvas(int32 width, int32 height)
 {
@@ -320,16 +392,12 @@ void Canvas::ResetClip()
 
 IntRect Canvas::PixelsOf(BRect rect)
 {
-	int64 left, top, right, bottom;
-	if (!ToPixel(rect.left, &left) || !ToPixel(rect.top, &top) || !ToPixel(rect.right, &right)
-		|| !ToPixel(rect.bottom, &bottom))
-		return IntRect();
-	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
+	return PixelRect(rect);
 }
 
 void Canvas::FillRect(BRect rect, uint32 color)
 {
-	const IntRect area = PixelsOf(rect).Intersect(clip);
+	const IntRect area = PixelRect(rect).Intersect(clip);
 	if (area.IsEmpty())
 		return;
 	if (area != IntRect{0, 0, width - 1, height - 1}) {
@@ -359,29 +427,34 @@ void Canvas::Fill(const IntRect& area, uint32 color)
 
 void Canvas::FillEllipse(BRect rect, uint32 color)
 {
+	const IntRect area = PixelRect(rect);
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Fill(writer, color);
+	if (!area.IsEmpty() && area.Width() <= EllipseStamp::kLargest
+		&& area.Height() <= EllipseStamp::kLargest)
+		EllipseStamp::Of(area.Width(), area.Height()).Fill(writer, area, color);
+	else
+		RoundShape(area, INFINITY, INFINITY).Fill(writer, color);
 	Written(writer.Touched());
 }
 
 void Canvas::FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelsOf(rect), xRadius, yRadius).Fill(writer, color);
+	RoundShape(PixelRect(rect), xRadius, yRadius).Fill(writer, color);
 	Written(writer.Touched());
 }
 
 void Canvas::StrokeEllipse(BRect rect, uint32 color)
 {
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelsOf(rect), INFINITY, INFINITY).Stroke(writer, color);
+	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color);
 	Written(writer.Touched());
 }
 
 void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelsOf(rect), xRadius, yRadius).Stroke(writer, color);
+	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color);
 	Written(writer.Touched());
 }
 
@@ -453,7 +526,7 @@ void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
 
 void Canvas::StrokeRect(BRect rect, uint32 color)
 {
-	IntRect area = PixelsOf(rect);
+	IntRect area = PixelRect(rect);
 	if (area.IsEmpty())
 		return;
 	Writer writer(pixels, width, clip);
@@ -507,11 +580,3 @@ void Canvas::MarkDirty(const IntRect& area)
 	Written(area.Intersect(IntRect{0, 0, width - 1, height - 1}));
 }
 
-void Canvas::Written(const IntRect& area)
-{
-	if (area.IsEmpty())
-		return;
-	damage.Add(area);
-	if (filled)
-		drawn.Add(area);
-}

@@ -4,6 +4,5 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Damage.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Font.cpp
 	${CMAKE_CURRENT_LIST_DIR}/FontCache.cpp
-	${CMAKE_CURRENT_LIST_DIR}/IntRect.cpp
 	${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp)
 target_link_libraries(platform PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::PNG)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <app/Handler.h>
+#include <graphics/Canvas.h>
 #include <graphics/Font.h>
 #include <graphics/GraphicsDefs.h>
 #include <graphics/Point.h>
@@ -12,7 +13,6 @@
 
 class BMessage;
 class BWindow;
-class Canvas;
 
 // Mouse event mask: a view that sets B_POINTER_EVENTS in MouseDown gets every mouse event until
 // the buttons are released, wherever the pointer goes.
@@ -134,13 +134,48 @@ public:
 
 private:
 	friend class BWindow;
-	struct DrawTarget;
+	// Where drawing lands: the canvas, the shift from the view's coordinates to the canvas's,
+	// and the canvas clip to restore afterwards (the window may have narrowed it to the area
+	// being updated).
+	struct DrawTarget {
+		Canvas* canvas = nullptr;
+		BPoint shift;
+		IntRect savedClip;
+
+		DrawTarget() = default;
+		DrawTarget(const DrawTarget&) = delete;
+		DrawTarget& operator=(const DrawTarget&) = delete;
+		~DrawTarget();
+
+		BPoint Map(BPoint point) const { return point + shift; }
+		BRect Map(BRect rect) const { return rect.OffsetByCopy(shift.x, shift.y); }
+	};
+
+public:
+	// Finds the view's drawing target once for every drawing call made while it lives, so that
+	// a frame of many small shapes does not climb to the window's canvas for each. Meanwhile the
+	// view keeps its place in its tree and window. An inner scope adds nothing.
+	class DrawingScope {
+	public:
+		explicit DrawingScope(BView* view);
+		~DrawingScope();
+		DrawingScope(const DrawingScope&) = delete;
+		DrawingScope& operator=(const DrawingScope&) = delete;
+
+	private:
+		BView* view;
+		DrawTarget target;
+	};
+
+private:
 	void AttachTo(BWindow* newWindow);
 	void DetachFromWindow();
 	void SetFrame(BRect newFrame);
 	void ParentResized(float dw, float dh);
 	void InvalidateInParent();
 	bool PrepareDrawing(DrawTarget* target) const;
+	// Calls draw(target) with the held target, or with one found now; not at all without one.
+	template <class Operation> void WithTarget(Operation draw);
 
 	BWindow* window = nullptr;
 	BView* parent = nullptr;
@@ -156,4 +191,5 @@ private:
 	BFont font;
 	uint32 eventMask = 0;
 	Canvas* offscreenCanvas = nullptr;
+	const DrawTarget* heldTarget = nullptr;  // while a DrawingScope lives
 };

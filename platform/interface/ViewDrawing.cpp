@@ -5,26 +5,38 @@
 #include <graphics/FontCache.h>
 #include <interface/Window.h>
 
-// Where one drawing operation lands: the canvas, the shift from the view's coordinates to the
-// canvas's, and the canvas clip to restore afterwards (the window may have narrowed it to the
-// area being updated).
-struct BView::DrawTarget {
-	Canvas* canvas = nullptr;
-	BPoint shift;
-	IntRect savedClip;
+#include <optional>
 
-	DrawTarget() = default;
-	DrawTarget(const DrawTarget&) = delete;
-	DrawTarget& operator=(const DrawTarget&) = delete;
-	~DrawTarget()
-	{
-		if (canvas != nullptr)
-			canvas->SetClip(savedClip);
+BView::DrawTarget::~DrawTarget()
+{
+	if (canvas != nullptr)
+		canvas->SetClip(savedClip);
+}
+
+BView::DrawingScope::DrawingScope(BView* view) : view(view)
+{
+	if (view != nullptr && view->heldTarget == nullptr && view->PrepareDrawing(&target))
+		view->heldTarget = &target;
+	else
+		this->view = nullptr;
+}
+
+BView::DrawingScope::~DrawingScope()
+{
+	if (view != nullptr)
+		view->heldTarget = nullptr;
+}
+
+template <class Operation> void BView::WithTarget(Operation draw)
+{
+	if (heldTarget != nullptr) {
+		draw(*heldTarget);
+		return;
 	}
-
-	BPoint Map(BPoint point) const { return point + shift; }
-	BRect Map(BRect rect) const { return rect.OffsetByCopy(shift.x, shift.y); }
-};
+	DrawTarget target;
+	if (PrepareDrawing(&target))
+		draw(target);
+}
 
 bool BView::PrepareDrawing(DrawTarget* target) const
 {
@@ -103,74 +115,73 @@ uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
 
 void BView::FillRect(BRect rect, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->FillRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->FillEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->FillTriangle(target.Map(a), target.Map(b), target.Map(c),
 			PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->FillRoundRect(target.Map(rect), xRadius, yRadius,
 			PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::StrokeRect(BRect rect, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->StrokeRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->StrokeEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->StrokeRoundRect(target.Map(rect), xRadius, yRadius,
 			PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::StrokeTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
-	DrawTarget target;
-	if (!PrepareDrawing(&target))
-		return;
 	const uint32 color = PatternColor(p, highColor, lowColor);
-	target.canvas->StrokeLine(target.Map(a), target.Map(b), color);
-	target.canvas->StrokeLine(target.Map(b), target.Map(c), color);
-	target.canvas->StrokeLine(target.Map(c), target.Map(a), color);
+	WithTarget([&](const DrawTarget& target) {
+		target.canvas->StrokeLine(target.Map(a), target.Map(b), color);
+		target.canvas->StrokeLine(target.Map(b), target.Map(c), color);
+		target.canvas->StrokeLine(target.Map(c), target.Map(a), color);
+	});
 }
 
 void BView::StrokeLine(BPoint from, BPoint to, pattern p)
 {
 	penLocation = to;
-	DrawTarget target;
-	if (PrepareDrawing(&target))
+	WithTarget([&](const DrawTarget& target) {
 		target.canvas->StrokeLine(target.Map(from), target.Map(to),
 			PatternColor(p, highColor, lowColor));
+	});
 }
 
 void BView::StrokeLine(BPoint to, pattern p)
@@ -186,10 +197,12 @@ void BView::DrawString(const char* string, BPoint baseline)
 void BView::DrawString(const char* string, int32 length, BPoint baseline)
 {
 	// The pen ends past the text, so that strings drawn one after another follow on.
-	DrawTarget target;
-	float width = PrepareDrawing(&target) ? FontCache::Get().DrawString(target.canvas, font, string,
-					  length, target.Map(baseline), highColor.Pixel())
-										  : font.StringWidth(string, length);
+	std::optional<float> drawn;
+	WithTarget([&](const DrawTarget& target) {
+		drawn = FontCache::Get().DrawString(target.canvas, font, string, length,
+			target.Map(baseline), highColor.Pixel());
+	});
+	const float width = drawn ? *drawn : font.StringWidth(string, length);
 	penLocation = BPoint(baseline.x + width, baseline.y);
 }
 

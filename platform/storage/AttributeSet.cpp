@@ -1,5 +1,6 @@
 #include <storage/AttributeSet.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -158,8 +159,8 @@ ssize_t AttributeSet::Write(const char* name, type_code type, const void* buffer
 	if (name == nullptr || !ValidName(name) || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
 	const Entry* old = Find(name);
-	size_t oldSize = old ? kEntryOverhead + strlen(name) + old->value.size() : 0;
-	size_t newSize = kEntryOverhead + strlen(name) + length;
+	size_t oldSize = old ? EntrySize(name, old->value.size()) : 0;
+	size_t newSize = EntrySize(name, length);
 	if (length > kMaxFileSize || serializedSize - oldSize + newSize > kMaxFileSize)
 		return B_DEVICE_FULL;
 	Entry& entry = entries[name];
@@ -189,9 +190,36 @@ status_t AttributeSet::Remove(const char* name)
 	const Entry* entry = Find(name);
 	if (entry == nullptr)
 		return B_ENTRY_NOT_FOUND;
-	serializedSize -= kEntryOverhead + strlen(name) + entry->value.size();
+	serializedSize -= EntrySize(name, entry->value.size());
 	entries.erase(entries.find(name));
 	return B_OK;
+}
+
+bool AttributeSet::MakeRoom(const char* name, size_t length, const std::set<std::string>& keep)
+{
+	if (name == nullptr || !ValidName(name) || length > kMaxFileSize)
+		return false;
+	const Entry* old = Find(name);
+	size_t needed =
+		serializedSize - (old ? EntrySize(name, old->value.size()) : 0) + EntrySize(name, length);
+	std::vector<std::pair<size_t, std::string>> removable;
+	size_t freeable = 0;
+	for (const auto& [entryName, entry] : entries) {
+		if (entryName != name && !keep.contains(entryName)) {
+			removable.emplace_back(EntrySize(entryName, entry.value.size()), entryName);
+			freeable += removable.back().first;
+		}
+	}
+	if (needed - freeable > kMaxFileSize)
+		return false;
+	std::sort(removable.rbegin(), removable.rend());
+	for (const auto& [size, entryName] : removable) {
+		if (needed <= kMaxFileSize)
+			break;
+		Remove(entryName.c_str());
+		needed -= size;
+	}
+	return true;
 }
 
 std::vector<std::string> AttributeSet::Names() const
@@ -206,6 +234,11 @@ bool AttributeSet::ValidName(std::string_view name)
 {
 	return !name.empty() && name.size() <= kMaxNameLength
 		&& name.find('\0') == std::string_view::npos;
+}
+
+size_t AttributeSet::EntrySize(std::string_view name, size_t length)
+{
+	return kEntryOverhead + name.size() + length;
 }
 
 const AttributeSet::Entry* AttributeSet::Find(const char* name) const

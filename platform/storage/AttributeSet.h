@@ -3,6 +3,7 @@
 #include <storage/StorageDefs.h>
 
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ public:
 	ssize_t Write(const char* name, type_code type, const void* buffer, size_t length);
 	status_t GetInfo(const char* name, attr_info* info) const;
 	status_t Remove(const char* name);
+	// Removes entries, the largest first and none named in `keep`, until `length` bytes written as
+	// `name` fit in kMaxFileSize. False, with nothing removed, when they cannot fit even so.
+	bool MakeRoom(const char* name, size_t length, const std::set<std::string>& keep);
 
 	std::vector<std::string> Names() const;
 	bool operator==(const AttributeSet& other) const = default;
@@ -46,6 +50,7 @@ private:
 		bool operator==(const Entry& other) const = default;
 	};
 	static bool ValidName(std::string_view name);
+	static size_t EntrySize(std::string_view name, size_t length);
 	const Entry* Find(const char* name) const;
 
 	std::map<std::string, Entry, std::less<>> entries;

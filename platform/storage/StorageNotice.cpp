@@ -12,7 +12,7 @@ namespace {
 
 void PrintNotice(const char* message)
 {
-	fprintf(stderr, "bevelk: %s\n", message);
+	fprintf(stderr, "%s\n", message);
 }
 
 std::atomic<storage_notice_handler> gHandler = PrintNotice;
@@ -33,5 +33,10 @@ void give_storage_notice(const std::string& path, const std::string& message)
 		if (!told.insert(path).second)
 			return;
 	}
+	give_storage_notice(message);
+}
+
+void give_storage_notice(const std::string& message)
+{
 	gHandler.load()(message.c_str());
 }

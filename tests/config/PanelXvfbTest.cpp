@@ -14,9 +14,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/file.h>
 #include <thread>
 
 namespace {
@@ -139,6 +141,14 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	expected.swirlie = false;
 	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
+	// A change stored meanwhile by another program survives the panel's next store.
+	auto set = Run({"config", "set", "clearscreen", "6"});
+	ASSERT_EQ(set->Wait(), 0) << set->Errors();
+	ClickAt(window, kPanelOrigin + BPoint(187, 72));
+	expected.color_two = make_color(255, 255, 255, 255);
+	expected.clearscreen = 6;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
 	auto config = Run({"config"});
 	EXPECT_EQ(config->Wait(), 0);
 	EXPECT_EQ(ListedValue(config->Output(), "numfireworks"), "30") << config->Output();
@@ -172,4 +182,29 @@ TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsContr
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// A store that waits for another program's lock ends at once on SIGTERM, with no alert to hold
+// up the end, and stores nothing.
+TEST_F(PanelOnX, ASignalEndsAStoreThatWaitsForALock)
+{
+	ASSERT_TRUE(WriteSettings(Settings()));
+	const std::string stored = FileBytes(settingsHome.SettingsFile());
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+
+	const int lock =
+		open(settingsHome.File(".BeVELK.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+	ASSERT_EQ(flock(lock, LOCK_EX), 0);
+	ClickAt(window, kPanelOrigin + BPoint(187, 42));
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (settings->Errors().find("waiting for") == std::string::npos
+		&& std::chrono::steady_clock::now() < end)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	ASSERT_NE(settings->Errors().find("waiting for"), std::string::npos) << settings->Errors();
+	settings->Signal(SIGTERM);
+	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
+	close(lock);
+	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
 }

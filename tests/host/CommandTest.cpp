@@ -1,5 +1,6 @@
 // The real command, run as a child process.
 #include "HostProcess.h"
+#include "TemporaryDirectory.h"
 
 #include "settings/SettingKeys.h"
 
@@ -70,15 +71,24 @@ TEST(Command, WithNoDisplaySaysWhatToDoInstead)
 {
 	const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY",
 		"XSCREENSAVER_WINDOW"};
+	TemporaryDirectory runtime;
+	// A Wayland session whose compositor is not there, and no X.
+	const std::vector<std::string> noCompositor = {"DISPLAY", "XSCREENSAVER_WINDOW",
+		"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + runtime.Path()};
+	const char* none = "no display (neither WAYLAND_DISPLAY nor DISPLAY is set)";
 	struct Case {
 		std::vector<std::string> arguments;
 		std::vector<std::string> environment;
 		std::vector<const char*> told;
 	};
 	const Case cases[] = {
-		{{}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
-		{{"--window"}, noDisplay, {"no display", "DISPLAY", "--terminal", "bevelk render"}},
-		{{"settings"}, noDisplay, {"no display", "DISPLAY"}},
+		{{}, noDisplay, {none, "--terminal", "bevelk render"}},
+		{{"--window"}, noDisplay, {none, "--terminal", "bevelk render"}},
+		{{"settings"}, noDisplay, {none}},
+		{{"--window"}, noCompositor, {"cannot connect to the Wayland display 'wayland-9'"}},
+		{{"settings"}, noCompositor, {"cannot connect to the Wayland display 'wayland-9'"}},
+		{{"-root"}, noCompositor, {"-root", "X display", "DISPLAY is not set"}},
+		{{"-window-id", "0x400001"}, noCompositor, {"-window-id", "X display"}},
 		{{"--terminal"}, noDisplay, {"not a terminal"}},
 		{{}, {"XSCREENSAVER_WINDOW=abc"}, {"XSCREENSAVER_WINDOW", "'abc'"}},
 	};

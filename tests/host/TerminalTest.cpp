@@ -94,7 +94,7 @@ TEST(Terminal, ATerminalThatCannotShowColoursIsRefused)
 		{"TERM unset", "-u TERM", "--terminal",
 			{"the terminal cannot show colours (TERM is not set)"}},
 		{"no display, TERM=dumb", "TERM=dumb", "",
-			{"there is no display", "TERM=dumb", "DISPLAY", "bevelk render"}},
+			{"no display (", "TERM=dumb", "DISPLAY", "bevelk render"}},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -76,6 +76,34 @@ protected:
 	}
 };
 
+// Each run draws from a generator of its own that goes on from libc's: a saver that runs beside
+// another, their update threads drawing at the same moments, draws the frames it draws alone,
+// and the other, started from the same seed after it, draws other ones.
+TEST_F(VelkSaverTest, TwoSaversAtOnceEachDrawTheirOwnNumbers)
+{
+	Settings settings;
+	settings.numfireworks = 20;
+	settings.clearscreen = 3;
+	constexpr int32 kPasses = 40;
+	const std::vector<uint32> alone = AfterPasses(settings, kPasses);
+
+	use_virtual_clock(0);
+	Store(settings);
+	VelkSaver first(nullptr, 0);
+	VelkSaver second(nullptr, 0);
+	Canvas secondCanvas(kWidth, kHeight);
+	BView secondView(view.Frame(), "second", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	secondView.SetOffscreenCanvas(&secondCanvas);
+	Start(first);
+	ASSERT_EQ(second.StartSaver(&secondView, false), B_OK);
+	for (int32 pass = 1; pass < kPasses; pass++)
+		Tick(first.TickSize());
+	EXPECT_EQ(Frame(first), alone);
+	second.Draw(&secondView, 1);
+	EXPECT_NE(std::vector<uint32>(secondCanvas.Pixels(), secondCanvas.Pixels() + kWidth * kHeight),
+		alone);
+}
+
 TEST_F(VelkSaverTest, ARunHoldsItsLockAndThreadUntilItStops)
 {
 	VelkSaver saver(nullptr, 0);

@@ -1,6 +1,7 @@
 #include "ConfigHome.h"
 #include "CounterState.h"
 #include "NoticeRecorder.h"
+#include "Unwritable.h"
 
 #include "settings/PrefsDB.h"
 #include "settings/SettingKeys.h"
@@ -10,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,48 +34,6 @@ protected:
 
 	ConfigHome home;
 	NoticeRecorder notices;
-};
-
-// Takes write access to a directory away for one scope. Permissions do not bind root, so for root
-// the directory is made immutable, where the filesystem and the process's capabilities allow.
-class Unwritable {
-public:
-	explicit Unwritable(const std::string& directory) : directory(directory)
-	{
-		if (geteuid() != 0) {
-			applied = chmod(directory.c_str(), 0500) == 0;
-			return;
-		}
-		int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-		int flags = 0;
-		applied = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-			&& (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-		if (fd >= 0)
-			close(fd);
-	}
-
-	~Unwritable()
-	{
-		if (!applied)
-			return;
-		if (geteuid() != 0) {
-			chmod(directory.c_str(), 0700);
-			return;
-		}
-		int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-		int flags = 0;
-		if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-			flags &= ~FS_IMMUTABLE_FL;
-			ioctl(fd, FS_IOC_SETFLAGS, &flags);
-		}
-		close(fd);
-	}
-
-	bool Applied() const { return applied; }
-
-private:
-	std::string directory;
-	bool applied = false;
 };
 
 Settings NonDefaults()
@@ -125,6 +81,27 @@ TEST_F(SettingsTest, WrittenSettingsReadBack)
 		ASSERT_TRUE(WriteSettings(settings));
 		EXPECT_EQ(ReadSettings(), settings);
 	}
+}
+
+// A writer that read the settings earlier stores what it changed since, and keeps what another
+// writer stored meanwhile, in every key it did not change itself.
+TEST_F(SettingsTest, AStoreOverABaseTakesOnlyTheChangedKeys)
+{
+	const Settings base = NonDefaults();
+	ASSERT_TRUE(WriteSettings(base));
+	Store("gravity", 2.0f);
+	Store("color_two", rgb_color{4, 5, 6, 255});
+	Settings mine = base;
+	mine.numfireworks = 3;
+	mine.color_two = {7, 8, 9, 255};  // changed here too: this writer's value wins
+	Settings stored;
+	ASSERT_EQ(StoreSettings(mine, &base, &stored), B_OK);
+	Settings expected = base;
+	expected.numfireworks = 3;
+	expected.gravity = 2.0;
+	expected.color_two = {7, 8, 9, 255};
+	EXPECT_EQ(stored, expected);
+	EXPECT_EQ(ReadSettings(), expected);
 }
 
 TEST_F(SettingsTest, GravityIsStoredAsTheNearestFloat)

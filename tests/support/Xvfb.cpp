@@ -60,6 +60,11 @@ Xvfb::Xvfb(int width, int height, int dpi, const std::vector<std::string>& more)
 		previousDisplay = old;
 	}
 	setenv("DISPLAY", display.c_str(), 1);
+	// Desktop windows go to Wayland first: the tests' windows stay off a developer's session.
+	if (const char* old = getenv("WAYLAND_DISPLAY")) {
+		previousWayland = old;
+		unsetenv("WAYLAND_DISPLAY");
+	}
 }
 
 Xvfb::~Xvfb()
@@ -72,11 +77,13 @@ Xvfb::~Xvfb()
 		setenv("DISPLAY", previousDisplay.c_str(), 1);
 	else
 		unsetenv("DISPLAY");
+	if (!previousWayland.empty())
+		setenv("WAYLAND_DISPLAY", previousWayland.c_str(), 1);
 }
 
 int Xvfb::Run(const std::string& command) const
 {
-	std::string line = "DISPLAY=" + display + " " + command;
+	std::string line = "DISPLAY=" + display + " WAYLAND_DISPLAY= " + command;
 	int status = std::system(line.c_str());
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -4,8 +4,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// A private X server for one test process: starts Xvfb on a free display, points DISPLAY at it,
-// and stops it when destroyed. Available() is false when Xvfb is not installed. The server keeps
+// A private X server for one test process: starts Xvfb on a free display, points DISPLAY at it
+// (and unsets WAYLAND_DISPLAY), and stops it when destroyed. Available() is false when Xvfb is not installed. The server keeps
 // what clients set (monitors, resources) when the last of them goes.
 class Xvfb {
 public:
@@ -27,4 +27,5 @@ private:
 	std::string display;
 	std::string previousDisplay;
 	bool hadDisplay = false;
+	std::string previousWayland;
 };

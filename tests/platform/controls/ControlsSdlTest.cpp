@@ -34,7 +34,7 @@ int32 Count(Recorder* recorder, uint32 what)
 TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 {
 	SdlApp sdl(640, 480);
-	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::sdl});
+	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	ASSERT_TRUE(error.empty()) << error;
 	Recorder* recorder = new Recorder;
 

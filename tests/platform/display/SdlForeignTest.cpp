@@ -27,8 +27,8 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 		const char* says;
 	};
 	const Failure failures[] = {
-		{"no display", {DisplayOptions::Kind::sdl, 0, false}, true, "DISPLAY"},
-		{"no such window", {DisplayOptions::Kind::sdl, 0x1fffff0, false}, false,
+		{"no display", {DisplayOptions::Kind::desktop, 0, false}, true, "DISPLAY"},
+		{"no such window", {DisplayOptions::Kind::desktop, 0x1fffff0, false}, false,
 			"no X window with the id 0x1fffff0"},
 	};
 	for (const Failure& failure : failures) {
@@ -42,7 +42,8 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 		setenv("DISPLAY", display.c_str(), 1);
 	}
 
-	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::sdl, daemon, false});
+	const std::string error =
+		sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop, daemon, false});
 	ASSERT_TRUE(error.empty()) << error;
 	EXPECT_EQ(BScreen().Frame(), BRect(0, 0, 199, 99));
 

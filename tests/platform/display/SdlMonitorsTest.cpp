@@ -42,7 +42,7 @@ protected:
 			error = "xrandr cannot set monitors";
 			return;
 		}
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::sdl});
+		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
 	static void TearDownTestSuite() { delete sdl; }
 

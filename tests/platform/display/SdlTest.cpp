@@ -51,7 +51,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		sdl = new SdlApp(640, 480);
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::sdl});
+		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
 	static void TearDownTestSuite() { delete sdl; }
 

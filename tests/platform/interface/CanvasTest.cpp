@@ -519,6 +519,50 @@ TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 	EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
 }
 
+// What was drawn since the canvas held one colour is kept as the rectangles drawn: a fill in that
+// colour rewrites those, and nothing else.
+TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
+{
+	struct Case {
+		const char* name;
+		std::function<void(Canvas&)> draw;
+		std::vector<IntRect> rewritten;
+	};
+	const Case cases[] = {
+		{"two dots",
+			[](Canvas& c) {
+				c.FillRect(BRect(2, 3, 2, 3), kWhite);
+				c.FillEllipse(BRect(10, 8, 12, 10), kRed);
+			},
+			{{2, 3, 2, 3}, {10, 8, 12, 10}}},
+		{"a part in the canvas's own colour is written again",
+			[](Canvas& c) {
+				c.FillRect(BRect(30, 1, 31, 2), kWhite);
+				c.FillRect(BRect(5, 5, 20, 12), 0);
+			},
+			{{30, 1, 31, 2}, {5, 5, 20, 12}}},
+		{"a glyph",
+			[](Canvas& c) {
+				const uint8 mask[4] = {0, 80, 160, 255};
+				c.BlendMask(40, 6, mask, 2, 2, 2, kWhite);
+			},
+			{{40, 6, 41, 7}}},
+		{"a line",
+			[](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); },
+			{{60, 2, 67, 2}}},
+	};
+	for (const Case& c : cases) {
+		Canvas canvas = Cleared();
+		c.draw(canvas);
+		canvas.TakeDamage();
+		canvas.FillRect(kEverything, 0);
+		EXPECT_EQ(Rects(canvas.TakeDamage()), c.rewritten) << c.name;
+		EXPECT_TRUE(AllPixelsAre(canvas, 0)) << c.name;
+		canvas.FillRect(kEverything, 0);
+		EXPECT_TRUE(canvas.TakeDamage().IsEmpty()) << c.name;
+	}
+}
+
 TEST(CanvasDamage, WhatWasWrittenInPartIsRewrittenByTheNextWholeFill)
 {
 	struct Case {
@@ -644,6 +688,52 @@ TEST(Damage, PastItsCapacityHoldsTheBounds)
 			ASSERT_EQ(damage.Count(), Damage::kCapacity);
 	}
 	EXPECT_EQ(Rects(damage), (std::vector<IntRect>{{0, 0, 3150, 6400}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Small ellipses come from stamps; a round rectangle whose radii reach past its middle is the
+// same ellipse through the general path. The two must agree pixel for pixel wherever the shape
+// lies, cut by the clip or not, up to the largest canvases.
+TEST(CanvasEllipse, SmallEllipsesHaveTheGeneralPathsPixelsAnywhere)
+{
+	constexpr int32 kWidth = 16400;
+	constexpr int32 kHeight = 14;
+	Canvas stamped(kWidth, kHeight);
+	Canvas general(kWidth, kHeight);
+	std::vector<int32> lefts;
+	for (int32 x = -11; x <= 300; x++)
+		lefts.push_back(x);
+	for (int32 x = kWidth - 300; x <= kWidth + 1; x++)
+		lefts.push_back(x);
+	const IntRect clips[] = {{0, 0, kWidth - 1, kHeight - 1}, {5, 4, kWidth - 7, 8}};
+	for (const IntRect& clip : clips)
+		for (int32 width = 1; width <= 10; width++)
+			for (int32 height = 1; height <= 10; height++)
+				for (int32 left : lefts)
+					for (float shift : {0.0f, 0.4f}) {
+						stamped.SetClip(clip);
+						general.SetClip(clip);
+						const float x = float(left) + shift, y = 2 - shift;
+						const BRect rect(x, y, x + float(width - 1), y + float(height - 1));
+						stamped.FillEllipse(rect, kWhite);
+						general.FillRoundRect(rect, 1e6f, 1e6f, kWhite);
+						for (int32 row = 0; row < kHeight; row++)
+							for (int32 column = std::max(left - 1, 0);
+								 column <= std::min(left + width, kWidth - 1); column++) {
+								ASSERT_EQ(stamped.PixelAt(column, row),
+									general.PixelAt(column, row))
+									<< width << "x" << height << " at " << x << ", clip "
+									<< clip.left << " at (" << column << ", " << row << ")";
+							}
+						stamped.ResetClip();
+						general.ResetClip();
+						const BRect box(float(left - 1), 0, float(left + width), kHeight - 1);
+						stamped.FillRect(box, 0);
+						general.FillRect(box, 0);
+					}
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(DrawingAllocation, NothingAllocatesOnceTheGlyphsAreCached)
 			view->GetFontHeight(&height);
 			view->StringWidth("Fireworks 1.0");
 		}
+		BView::DrawingScope scope(child);
+		child->FillEllipse(BRect(4, 4, 6, 6));
 		const uint8 mask[4] = {0, 80, 160, 255};
 		canvas.BlendMask(3, 3, mask, 2, 2, 2, 0xffffff);
 		canvas.TakeDirty();

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -164,6 +166,43 @@ TEST(ViewDrawing, TheCanvasClipIsHonouredAndRestored)
 			const bool inside = x >= 2 && x <= 6 && y >= 3 && y <= 7;
 			EXPECT_EQ(canvas.PixelAt(x, y) != 0, inside) << "at (" << x << ", " << y << ")";
 		}
+}
+
+// A scope finds the target once; what is drawn meanwhile is what single calls draw, clipped to
+// the view and to the window's update area, and the canvas gets its clip back at the end.
+TEST(ViewDrawing, AScopeDrawsWhatSingleCallsDrawAndGivesTheClipBack)
+{
+	auto draw = [](bool scoped) {
+		auto canvas = std::make_unique<Canvas>(40, 30);
+		const IntRect update{1, 2, 36, 27};
+		canvas->SetClip(update);
+		BView root(BRect(100, 200, 139, 229), "root", B_FOLLOW_NONE, B_WILL_DRAW);
+		root.SetOffscreenCanvas(canvas.get());
+		BView* child = NewView(BRect(10, 5, 29, 19), "child");
+		root.AddChild(child);
+		{
+			std::optional<BView::DrawingScope> scope, inner;
+			if (scoped) {
+				scope.emplace(child);
+				inner.emplace(child);
+			}
+			child->SetHighColor(kOrange);
+			child->FillRect(BRect(-5, -5, 50, 3));
+			child->SetHighColor(kTeal);
+			for (float x = -3; x < 24; x += 3)
+				child->FillEllipse(BRect(x, 6, x + 2, 8));
+			child->FillTriangle(BPoint(0, 16), BPoint(30, 10), BPoint(5, 30));
+			child->DrawString("W", BPoint(2, 14));
+			root.FillRect(BRect(0, 25, 39, 29));
+			EXPECT_EQ(canvas->Clip() == update, !scoped);
+		}
+		EXPECT_EQ(canvas->Clip(), update);
+		return canvas;
+	};
+	const std::unique_ptr<Canvas> single = draw(false);
+	const std::unique_ptr<Canvas> scoped = draw(true);
+	EXPECT_TRUE(std::equal(single->Pixels(), single->Pixels() + 40 * 30, scoped->Pixels()));
+	EXPECT_FALSE(Unchanged(*scoped, 0));
 }
 
 TEST(ViewDrawing, FarCoordinatesOfWrappedParticlesAreClippedAway)

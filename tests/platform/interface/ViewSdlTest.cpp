@@ -13,7 +13,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		sdl = new SdlApp(320, 240);
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::sdl});
+		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
 	static void TearDownTestSuite() { delete sdl; }
 

@@ -260,3 +260,34 @@ TEST(AttributeSetEntries, WriteKeepsTheFileWithinItsLimit)
 	EXPECT_EQ(parsed.Parse(set.Serialize()).verdict, Verdict::Ours);
 	EXPECT_EQ(set.Write("x", kRawType, "", 0), B_DEVICE_FULL);
 }
+
+// A full set makes room for a write by dropping its largest entries, but never those it is told
+// to keep, and nothing at all when that would not be enough.
+TEST(AttributeSetEntries, MakeRoomDropsTheLargestEntriesNotKept)
+{
+	const size_t third = AttributeSet::kMaxFileSize / 3;
+	std::vector<uint8> bytes(third);
+	AttributeSet full;
+	for (const char* name : {"kept", "large", "larger"}) {
+		size_t size = std::string(name) == "larger" ? third : third - 100;
+		ASSERT_EQ(full.Write(name, kRawType, bytes.data(), size), ssize_t(size));
+	}
+	ASSERT_EQ(full.Write("small", kRawType, "s", 1), 1);
+	ASSERT_EQ(full.Write("new", kRawType, bytes.data(), 200), B_DEVICE_FULL);
+
+	AttributeSet set = full;
+	ASSERT_TRUE(set.MakeRoom("new", 200, {"kept"}));
+	EXPECT_EQ(set.Names(), (std::vector<std::string>{"kept", "large", "small"}));
+	EXPECT_EQ(set.Write("new", kRawType, bytes.data(), 200), 200);
+
+	// Growing an entry that is there counts only the growth.
+	set = full;
+	ASSERT_TRUE(set.MakeRoom("small", 150, {}));
+	EXPECT_EQ(set.Names(), (std::vector<std::string>{"kept", "large", "small"}));
+
+	set = full;
+	EXPECT_FALSE(set.MakeRoom("new", 200, {"kept", "large", "larger", "small"}));
+	EXPECT_EQ(set, full);
+	EXPECT_FALSE(set.MakeRoom("huge", AttributeSet::kMaxFileSize, {}));
+	EXPECT_EQ(set, full);
+}

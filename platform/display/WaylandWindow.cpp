@@ -1,0 +1,218 @@
+#include <display/WaylandWindow.h>
+
+#include <display/WaylandConnection.h>
+
+#include <wayland-client.h>
+#include <xdg-shell-client-protocol.h>
+
+#include <algorithm>
+
+WaylandWindow::WaylandWindow(WaylandConnection& connection, bool* attention)
+	: connection(connection), attention(attention), buffers(connection.Shm(), [this] { Ready(); })
+{
+	surface = wl_compositor_create_surface(connection.Compositor());
+	wl_surface_set_user_data(surface, this);
+	xdgSurface = xdg_wm_base_get_xdg_surface(connection.Shell(), surface);
+	static const xdg_surface_listener listener = {SurfaceConfigured};
+	xdg_surface_add_listener(xdgSurface, &listener, this);
+}
+
+WaylandWindow::~WaylandWindow()
+{
+	if (frame != nullptr)
+		wl_callback_destroy(frame);
+	if (popup != nullptr)
+		xdg_popup_destroy(popup);
+	if (toplevel != nullptr)
+		xdg_toplevel_destroy(toplevel);
+	xdg_surface_destroy(xdgSurface);
+	wl_surface_destroy(surface);
+}
+
+void WaylandWindow::MakeToplevel(const std::string& title, const std::string& appId,
+	WaylandWindow* parentWindow)
+{
+	toplevel = xdg_surface_get_toplevel(xdgSurface);
+	// Bound at version 2: bounds and capabilities never come.
+	static const xdg_toplevel_listener listener = {ToplevelConfigured, ToplevelClosed, nullptr,
+		nullptr};
+	xdg_toplevel_add_listener(toplevel, &listener, this);
+	xdg_toplevel_set_title(toplevel, title.c_str());
+	xdg_toplevel_set_app_id(toplevel, appId.c_str());
+	if (parentWindow != nullptr)
+		xdg_toplevel_set_parent(toplevel, parentWindow->Toplevel()->toplevel);
+	// The first commit has no buffer: it asks for the first configure.
+	wl_surface_commit(surface);
+}
+
+void WaylandWindow::MakePopup(WaylandWindow& parentWindow, const IntRect& area, wl_seat* seat,
+	uint32 grabSerial)
+{
+	parent = &parentWindow;
+	xdg_positioner* positioner = xdg_wm_base_create_positioner(connection.Shell());
+	xdg_positioner_set_size(positioner, std::max(area.Width(), 1), std::max(area.Height(), 1));
+	// The anchor must lie on the parent; what the popup's corner lies beyond it is an offset.
+	const int32 x = std::clamp(area.left, 0, std::max(parent->shownWidth - 1, 0));
+	const int32 y = std::clamp(area.top, 0, std::max(parent->shownHeight - 1, 0));
+	xdg_positioner_set_anchor_rect(positioner, x, y, 1, 1);
+	xdg_positioner_set_offset(positioner, area.left - x, area.top - y);
+	xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+	xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+	xdg_positioner_set_constraint_adjustment(positioner,
+		XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X
+			| XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+	popup = xdg_surface_get_popup(xdgSurface, parent->xdgSurface, positioner);
+	xdg_positioner_destroy(positioner);
+	static const xdg_popup_listener listener = {PopupConfigured, PopupDone, nullptr};
+	xdg_popup_add_listener(popup, &listener, this);
+	if (seat != nullptr && grabSerial != 0)
+		xdg_popup_grab(popup, seat, grabSerial);
+	wl_surface_commit(surface);
+}
+
+void WaylandWindow::SetTitle(const std::string& title)
+{
+	if (toplevel != nullptr)
+		xdg_toplevel_set_title(toplevel, title.c_str());
+}
+
+void WaylandWindow::SetFixedSize(int32 width, int32 height)
+{
+	if (toplevel == nullptr)
+		return;
+	xdg_toplevel_set_min_size(toplevel, width, height);
+	xdg_toplevel_set_max_size(toplevel, width, height);
+}
+
+void WaylandWindow::SetFullScreen(wl_output* output)
+{
+	if (toplevel == nullptr)
+		return;
+	if (output != nullptr)
+		xdg_toplevel_set_fullscreen(toplevel, output);
+	else
+		xdg_toplevel_unset_fullscreen(toplevel);
+}
+
+bool WaylandWindow::ShowsSize(int32 width, int32 height) const
+{
+	return shownWidth == width && shownHeight == height;
+}
+
+bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
+	const std::vector<IntRect>& dirty, std::string* error)
+{
+	// Until the compositor is ready the frame is owed, and its readiness wakes the caller.
+	owed = true;
+	if (!CanPresent() || width <= 0 || height <= 0)
+		return false;
+	ShmBufferPool::Buffer* buffer = buffers.Take(width, height, error);
+	if (buffer == nullptr)
+		return false;
+	owed = false;
+	const IntRect whole{0, 0, width - 1, height - 1};
+	damage.clear();
+	if (ShowsSize(width, height)) {
+		for (const IntRect& rect : dirty) {
+			const IntRect inside = rect.Intersect(whole);
+			if (inside.IsEmpty())
+				continue;
+			// Rows of changed tiles come one band after another: a run under one of the same
+			// width is one rectangle, and one request less.
+			auto above = std::find_if(damage.begin(), damage.end(), [&](const IntRect& other) {
+				return other.left == inside.left && other.right == inside.right
+					&& other.bottom + 1 == inside.top;
+			});
+			if (above != damage.end())
+				above->bottom = inside.bottom;
+			else
+				damage.push_back(inside);
+		}
+	} else {
+		damage.push_back(whole);
+	}
+	buffers.Write(buffer, pixels, damage);
+	buffers.Attach(buffer, surface, damage);
+	frame = wl_surface_frame(surface);
+	static const wl_callback_listener listener = {FrameDone};
+	wl_callback_add_listener(frame, &listener, this);
+	wl_surface_commit(surface);
+	shownWidth = width;
+	shownHeight = height;
+	return true;
+}
+
+WaylandWindow::News WaylandWindow::TakeNews()
+{
+	News taken = news;
+	news = News();
+	return taken;
+}
+
+void WaylandWindow::SurfaceConfigured(void* data, xdg_surface* xdgSurface, uint32 serial)
+{
+	auto* self = static_cast<WaylandWindow*>(data);
+	xdg_surface_ack_configure(xdgSurface, serial);
+	self->configured = true;
+	if (self->pending.sized) {
+		self->news.sized = true;
+		self->news.width = self->pending.width;
+		self->news.height = self->pending.height;
+	}
+	if (self->pending.moved) {
+		self->news.moved = true;
+		self->news.x = self->pending.x;
+		self->news.y = self->pending.y;
+	}
+	self->pending = News();
+	*self->attention = true;
+}
+
+void WaylandWindow::ToplevelConfigured(void* data, xdg_toplevel*, int32 width, int32 height,
+	wl_array*)
+{
+	// Zero leaves the size to us.
+	if (width <= 0 || height <= 0)
+		return;
+	auto* self = static_cast<WaylandWindow*>(data);
+	self->pending.sized = true;
+	self->pending.width = width;
+	self->pending.height = height;
+}
+
+void WaylandWindow::ToplevelClosed(void* data, xdg_toplevel*)
+{
+	auto* self = static_cast<WaylandWindow*>(data);
+	self->news.closeRequested = true;
+	*self->attention = true;
+}
+
+void WaylandWindow::PopupConfigured(void* data, xdg_popup*, int32 x, int32 y, int32, int32)
+{
+	auto* self = static_cast<WaylandWindow*>(data);
+	self->pending.moved = true;
+	self->pending.x = x;
+	self->pending.y = y;
+}
+
+void WaylandWindow::PopupDone(void* data, xdg_popup*)
+{
+	auto* self = static_cast<WaylandWindow*>(data);
+	self->news.dismissed = true;
+	*self->attention = true;
+}
+
+void WaylandWindow::FrameDone(void* data, wl_callback* callback, uint32)
+{
+	auto* self = static_cast<WaylandWindow*>(data);
+	wl_callback_destroy(callback);
+	self->frame = nullptr;
+	self->Ready();
+}
+
+void WaylandWindow::Ready()
+{
+	// A frame shown and nothing waiting: no need to wake anyone.
+	if (owed)
+		*attention = true;
+}

@@ -1,0 +1,229 @@
+// bevelk on a real Wayland compositor (a private headless sway) through its own Wayland backend,
+// driven through the compositor as a user would drive it.
+#include "HostProcess.h"
+#include "TemporaryDirectory.h"
+
+#include <Sway.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+class OnWayland : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!sway.Available())
+			GTEST_SKIP() << sway.Problem();
+	}
+
+	std::unique_ptr<HostProcess> Start(const std::vector<std::string>& arguments)
+	{
+		return std::make_unique<HostProcess>(arguments,
+			std::vector<std::string>{"XDG_CONFIG_HOME=" + settingsHome.Path(),
+				"XSCREENSAVER_WINDOW"});
+	}
+
+	// The newest window of bevelk that is `wanted` and shows lit pixels, once there is one.
+	std::optional<Sway::Window> WaitForLitWindow(
+		const std::function<bool(const Sway::Window&)>& wanted)
+	{
+		std::optional<Sway::Window> found;
+		Sway::WaitFor([&] {
+			for (const Sway::Window& window : sway.Windows("bevelk")) {
+				if (wanted(window) && sway.Screenshot(&window).Lit() > 0)
+					found = window;
+			}
+			return found.has_value();
+		});
+		return found;
+	}
+
+	// Waits until what the area shows differs from `before`.
+	Sway::Picture WaitForNewPicture(const Sway::Window& area, const Sway::Picture& before)
+	{
+		Sway::Picture picture;
+		Sway::WaitFor([&] {
+			picture = sway.Screenshot(&area);
+			return picture.width > 0 && picture.pixels != before.pixels;
+		});
+		return picture;
+	}
+
+	bool Gone(const std::function<bool(const Sway::Window&)>& wanted)
+	{
+		return Sway::WaitFor([&] {
+			for (const Sway::Window& window : sway.Windows("bevelk")) {
+				if (wanted(window))
+					return false;
+			}
+			return true;
+		});
+	}
+
+	static bool FullScreen(const Sway::Window& window)
+	{
+		return window.fullScreen && window.width == kScreenWidth && window.height == kScreenHeight;
+	}
+
+	Sway sway{kScreenWidth, kScreenHeight};
+	TemporaryDirectory settingsHome;
+};
+
+TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
+{
+	struct Case {
+		const char* name;
+		std::function<bool(Sway&)> input;
+	};
+	const Case cases[] = {
+		{"a key", [](Sway& sway) { return sway.PressKeys({"a"}); }},
+		{"a click", [](Sway& sway) { return sway.PressButton() && sway.ReleaseButton(); }},
+		{"a clear movement", [](Sway& sway) { return sway.MovePointer(340, 340); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(sway.MovePointer(300, 300));
+		auto bevelk = Start({});
+		auto window = WaitForLitWindow(FullScreen);
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_EQ(window->title, "BeVELK");
+		const Sway::Picture first = sway.Screenshot(&*window);
+		EXPECT_GT(WaitForNewPicture(*window, first).Lit(), 0) << "still animating";
+
+		EXPECT_TRUE(c.input(sway));
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+		EXPECT_TRUE(Gone(FullScreen));
+	}
+}
+
+TEST_F(OnWayland, EachOutputHasASaverOfItsOwnFullScreen)
+{
+	ASSERT_TRUE(sway.AddOutput(640, 480));
+	HostProcess list({"--list-monitors"});
+	EXPECT_EQ(list.Wait(), 0) << list.Errors();
+	EXPECT_NE(list.Output().find("HEADLESS-1  1280x1024+0+0"), std::string::npos) << list.Output();
+	EXPECT_NE(list.Output().find("HEADLESS-2  640x480+1280+0"), std::string::npos) << list.Output();
+
+	auto bevelk = Start({});
+	auto onSecond = [](const Sway::Window& window) {
+		return window.fullScreen && window.x == kScreenWidth && window.width == 640
+			&& window.height == 480;
+	};
+	EXPECT_TRUE(WaitForLitWindow(FullScreen)) << bevelk->Errors();
+	EXPECT_TRUE(WaitForLitWindow(onSecond)) << bevelk->Errors();
+	EXPECT_TRUE(sway.PressKeys({"a"}));
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, WindowedModesAreToplevelsThatEndOnTheirKeys)
+{
+	const std::pair<std::vector<std::string>, const char*> cases[] = {
+		{{"--window=640x480"}, "q"},
+		{{"--preview"}, "Escape"},
+	};
+	for (const auto& [arguments, key] : cases) {
+		SCOPED_TRACE(arguments[0]);
+		auto bevelk = Start(arguments);
+		auto window = WaitForLitWindow([](const Sway::Window& window) {
+			return !window.fullScreen && window.title == "BeVELK";
+		});
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_TRUE(sway.PressKeys({key}));
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
+{
+	auto bevelk = Start({"settings"});
+	auto window = WaitForLitWindow(
+		[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+	ASSERT_TRUE(window) << bevelk->Errors();
+	EXPECT_EQ(sway.Screenshot(&*window).At(5, 5), 0xd8d8d8u) << "the panel's grey";
+
+	// The Color Mode menu opens below its field, past the bottom of the window: a popup placed
+	// on its parent, not a window of its own.
+	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18};
+	auto menuShown = [this, &belowWindow] {
+		const Sway::Picture picture = sway.Screenshot(&belowWindow);
+		return picture.width > 0 && picture.Brighter(0xc0) == picture.width * picture.height;
+	};
+	EXPECT_EQ(sway.Screenshot(&belowWindow).Lit(), 0);
+	// With the default settings the colour buttons are off: the field is the fifth stop.
+	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+	EXPECT_TRUE(Sway::WaitFor(menuShown)) << bevelk->Errors();
+	EXPECT_EQ(sway.Windows("bevelk").size(), 1u) << "a menu is no toplevel";
+	ASSERT_TRUE(sway.PressKeys({"Escape"}));
+	EXPECT_TRUE(Sway::WaitFor([&] { return sway.Screenshot(&belowWindow).Lit() == 0; }));
+
+	// A press on the field, a drag onto the second row of its menu and a release there choose
+	// that row: the release comes to the field, in coordinates the menu shares.
+	ASSERT_TRUE(sway.MovePointer(window->x + 150, window->y + 202));
+	ASSERT_TRUE(sway.PressButton());
+	EXPECT_TRUE(Sway::WaitFor(menuShown)) << bevelk->Errors();
+	ASSERT_TRUE(sway.MovePointer(window->x + 150, window->y + 244));
+	ASSERT_TRUE(sway.ReleaseButton());
+	EXPECT_TRUE(Sway::WaitFor([&] { return sway.Screenshot(&belowWindow).Lit() == 0; }));
+	EXPECT_TRUE(Sway::WaitFor([&] {
+		HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		return config.Wait() == 0 && config.Output().find("color_mode    1 ") != std::string::npos;
+	})) << "Group Color stored";
+
+	// The Test button, at (260, 215, 340, 240) of the window.
+	ASSERT_TRUE(sway.Click(window->x + 300, window->y + 227));
+	auto test = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(test) << bevelk->Errors();
+	ASSERT_TRUE(sway.PressKeys({"a"}));
+	EXPECT_TRUE(Gone(FullScreen));
+	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
+{
+	auto bevelk = Start({"settings"});
+	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window& window) {
+		return window.width == 520 && window.height == 270;
+	})) << bevelk->Errors();
+	// The fireworks slider, the fourth stop, held at Right: sway repeats after 600 ms, 25 a
+	// second, and each step is stored.
+	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab"}));
+	ASSERT_TRUE(sway.HoldKey("Right", 1500));
+	auto stored = [this] {
+		HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		config.Wait();
+		const std::string text = config.Output();
+		const size_t at = text.find("numfireworks");
+		return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
+	};
+	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+}
+
+TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)
+{
+	auto bevelk = Start({"--window"});
+	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window&) { return true; })) << bevelk->Errors();
+	sway.Kill();
+	EXPECT_EQ(bevelk->Wait(30), 1);
+	EXPECT_NE(bevelk->Errors().find("lost the connection to the Wayland display"),
+		std::string::npos)
+		<< bevelk->Errors();
+}
+
+}  // namespace
