@@ -3,10 +3,9 @@
 #include <app/Activity.h>
 #include <app/AppDefs.h>
 #include <app/Looper.h>
+#include <display/BackendModule.h>
 #include <display/HeadlessDisplay.h>
-#include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
-#include <display/WaylandDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
@@ -47,11 +46,11 @@ std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::
 		return nullptr;
 	}
 	if (wayland != nullptr && !foreign) {
-		std::unique_ptr<DisplayBackend> backend = WaylandDisplay::Open(wayland, error);
+		std::unique_ptr<DisplayBackend> backend = OpenBackendModule("wayland", options, error);
 		if (backend != nullptr || x11 == nullptr)
 			return backend;
 	}
-	return SdlDisplay::Open(options, error);
+	return OpenBackendModule("x11", options, error);
 }
 
 }  // namespace

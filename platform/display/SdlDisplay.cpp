@@ -1,6 +1,7 @@
 #include <display/SdlDisplay.h>
 
 #include <app/InputDefs.h>
+#include <display/BackendModule.h>
 #include <display/WindowSurface.h>
 #include <display/XPresenter.h>
 
@@ -777,3 +778,5 @@ void SdlDisplay::Remove(WindowSurface& surface)
 		foreignSurface = nullptr;
 	natives.erase(found);
 }
+
+BEVELK_BACKEND_MODULE(SdlDisplay::Open)

@@ -1,5 +1,6 @@
 #include <display/WaylandDisplay.h>
 
+#include <display/BackendModule.h>
 #include <display/WaylandConnection.h>
 #include <display/WaylandWindow.h>
 #include <display/WindowSurface.h>
@@ -413,3 +414,15 @@ void WaylandDisplay::Remove(WindowSurface& surface)
 {
 	Destroy(surface);
 }
+
+namespace {
+
+std::unique_ptr<WaylandDisplay> OpenWayland(const DisplayOptions&, std::string* error)
+{
+	const char* name = getenv("WAYLAND_DISPLAY");
+	return WaylandDisplay::Open(name != nullptr ? name : "", error);
+}
+
+}  // namespace
+
+BEVELK_BACKEND_MODULE(OpenWayland)

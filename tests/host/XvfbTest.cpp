@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <thread>
 
@@ -146,6 +147,49 @@ TEST_F(OnX, FullScreenAtScaleTwoShowsEachPixelAsAnExactBlock)
 	}
 	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+// Whether the process blocks SIGTERM yet, as /proc tells; false once it is gone.
+bool BlocksTerm(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("SigBlk:", 0) == 0)
+			return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+	}
+	return false;
+}
+
+// From the moment bevelk has blocked the signals (before any library's constructor runs, right
+// after the loader) a SIGTERM at any moment, however early in the start, ends the command with
+// its own status: a render interrupted, a run ended.
+TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
+{
+	struct Case {
+		std::vector<std::string> arguments;
+		int status;
+	};
+	const Case cases[] = {
+		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")},
+			1},
+		{{"--window=320x200"}, 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.arguments[0]);
+		for (int run = 0; run < 40; run++) {
+			auto bevelk = Start(c.arguments);
+			// Looked at closely: a signal this early is what the test is about.
+			const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+			while (!BlocksTerm(bevelk->Pid()) && std::chrono::steady_clock::now() < limit)
+				std::this_thread::sleep_for(std::chrono::microseconds(100));
+			ASSERT_TRUE(BlocksTerm(bevelk->Pid())) << bevelk->Errors();
+			// Spread over the start: the display, the module and the saver.
+			std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
+			bevelk->Signal(SIGTERM);
+			ASSERT_EQ(bevelk->Wait(30), c.status) << "after " << run * 500 << " us\n"
+												  << bevelk->Errors();
+		}
+	}
 }
 
 TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
