@@ -31,7 +31,7 @@ export DISPLAY=:$number
 series() {  # series NAME COMMAND...: the median and the largest of $runs runs
 	local times=()
 	for _ in $(seq "$runs"); do
-		times+=("$("$work/first_lit" "$@")")
+		times+=("$("$work/first_lit" "${@:2}")")
 		sleep 0.2
 	done
 	printf '%s\n' "${times[@]}" | sort -n | awk -v name="$1" '{ t[NR] = $1 } END {

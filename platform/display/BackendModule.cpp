@@ -22,8 +22,9 @@ std::unique_ptr<DisplayBackend> OpenBackendModule(const char* name, const Displa
 	std::string* error)
 {
 	const std::string path = OwnDirectory() + "/libplatform-" + name + ".so";
-	// Kept for the rest of the process, as the backend is.
-	void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// Kept for the rest of the process, as the backend is; bound lazily, as the command itself is,
+	// since SDL brings dozens of libraries of which it calls little.
+	void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 	if (module == nullptr) {
 		*error = std::string("cannot load the display module: ") + dlerror();
 		return nullptr;

@@ -18,7 +18,7 @@ class Damage {
 	};
 
 public:
-	static constexpr size_t kCapacity = 8192;
+	static constexpr size_t kCapacity = 32768;
 
 	Damage();
 	Damage(const Damage& other);
