@@ -1,16 +1,22 @@
-/* Counts the frames of a program that pushes one image a frame: preloaded, it wraps the function
- * that BENCH_COUNT names (XPutImage or XShmPutImage) and adds one to the 64-bit counter at the start
- * of the file BENCH_COUNT_FILE for each call, where a script reads it while the program runs. */
+/* Counts the frames of a program that pushes its frames to the X server: preloaded, it wraps the
+ * function that BENCH_COUNT names and adds one to the 64-bit counter at the start of the file
+ * BENCH_COUNT_FILE for each frame, where a script reads it while the program runs. With
+ * BENCH_TIMES_FILE it also appends each frame's CLOCK_MONOTONIC time in nanoseconds there, as a
+ * line. A frame is a call of XPutImage, or one of XShmPutImage that asks for a completion event
+ * (bevelk's last rectangle of a frame). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 static volatile uint64_t* counter;
+static FILE* times;
 
 static void Count(const char* name)
 {
@@ -27,30 +33,41 @@ static void Count(const char* name)
 		if (mapped == MAP_FAILED)
 			return;
 		counter = mapped;
+		const char* timesPath = getenv("BENCH_TIMES_FILE");
+		if (timesPath != NULL)
+			times = fopen(timesPath, "a");
 	}
 	__atomic_add_fetch(counter, 1, __ATOMIC_RELAXED);
-}
-
-#define WRAP(name, params, args)                                                                   \
-	int name params                                                                                \
-	{                                                                                              \
-		static int(*real) params;                                                                  \
-		if (real == NULL)                                                                          \
-			real = (int(*) params)dlsym(RTLD_NEXT, #name);                                         \
-		Count(#name);                                                                              \
-		return real args;                                                                          \
+	if (times != NULL) {
+		struct timespec now;
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		fprintf(times, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+		fflush(times);
 	}
+}
 
 typedef struct _XDisplay Display;
 typedef unsigned long Drawable;
 typedef struct _XGC* GC;
 typedef struct _XImage XImage;
 
-WRAP(XPutImage,
-	(Display * d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy, unsigned width,
-		unsigned height),
-	(d, w, gc, i, sx, sy, dx, dy, width, height))
-WRAP(XShmPutImage,
-	(Display * d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy, unsigned width,
-		unsigned height, int sendEvent),
-	(d, w, gc, i, sx, sy, dx, dy, width, height, sendEvent))
+int XPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy,
+	unsigned width, unsigned height)
+{
+	static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+	if (real == NULL)
+		real = dlsym(RTLD_NEXT, "XPutImage");
+	Count("XPutImage");
+	return real(d, w, gc, i, sx, sy, dx, dy, width, height);
+}
+
+int XShmPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy,
+	unsigned width, unsigned height, int sendEvent)
+{
+	static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, int);
+	if (real == NULL)
+		real = dlsym(RTLD_NEXT, "XShmPutImage");
+	if (sendEvent)
+		Count("XShmPutImage");
+	return real(d, w, gc, i, sx, sy, dx, dy, width, height, sendEvent);
+}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <vector>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -63,6 +64,7 @@ public:
 	int32 left = 0;
 	int32 top = 0;
 	bool pushAll = true;
+	std::vector<XRectangle> clip;  // kept to push without allocating
 };
 
 XFrameBuffer::~XFrameBuffer()
@@ -120,6 +122,7 @@ std::shared_ptr<FrameBuffer> XPresenter::NewFrameBuffer(int32 width, int32 heigh
 	width = std::max(width, 1);
 	height = std::max(height, 1);
 	auto buffer = std::make_shared<XFrameBuffer>(*this, width, height);
+	buffer->clip.reserve(Damage::kCapacity);
 	std::lock_guard<std::mutex> lock(mutex);
 	Visual* visual = static_cast<Visual*>(this->visual);
 	if (shared) {
@@ -207,35 +210,54 @@ void XPresenter::Push(XFrameBuffer& buffer, const Damage* damage)
 		return;
 	}
 	const IntRect whole{0, 0, buffer.Width() - 1, buffer.Height() - 1};
-	auto put = [&](const IntRect& rect, bool last) {
-		const IntRect area = rect.Intersect(whole);
-		if (area.IsEmpty())
-			return;
+	const bool all = buffer.pushAll || damage == nullptr;
+	if (!all && damage->IsEmpty())
+		return;
+	buffer.pushAll = false;
+	GC context = static_cast<GC>(gc);
+	auto put = [&](const IntRect& area, bool last) {
 		if (last)
 			buffer.pushSerial = NextRequest(display);
 		if (buffer.shared)
-			XShmPutImage(display, buffer.window, static_cast<GC>(gc), buffer.image, area.left,
-				area.top, buffer.left + area.left, buffer.top + area.top, unsigned(area.Width()),
+			XShmPutImage(display, buffer.window, context, buffer.image, area.left, area.top,
+				buffer.left + area.left, buffer.top + area.top, unsigned(area.Width()),
 				unsigned(area.Height()), last ? True : False);
 		else
-			XPutImage(display, buffer.window, static_cast<GC>(gc), buffer.image, area.left,
-				area.top, buffer.left + area.left, buffer.top + area.top, unsigned(area.Width()),
+			XPutImage(display, buffer.window, context, buffer.image, area.left, area.top,
+				buffer.left + area.left, buffer.top + area.top, unsigned(area.Width()),
 				unsigned(area.Height()));
 	};
-	if (buffer.pushAll || damage == nullptr) {
-		buffer.pushAll = false;
+	if (all) {
+		XSetClipMask(display, context, None);
 		put(whole, true);
-	} else {
-		if (damage->IsEmpty())
+	} else if (buffer.shared) {
+		// One push of the damage's bounds, clipped to its rectangles: the server copies only
+		// those, and a frame costs two requests however many particles changed.
+		buffer.clip.clear();
+		for (const IntRect& rect : *damage) {
+			const IntRect area = rect.Intersect(whole);
+			if (!area.IsEmpty())
+				buffer.clip.push_back(XRectangle{short(buffer.left + area.left),
+					short(buffer.top + area.top), (unsigned short)(area.Width()),
+					(unsigned short)(area.Height())});
+		}
+		const IntRect bounds = damage->Bounds().Intersect(whole);
+		if (buffer.clip.empty() || bounds.IsEmpty())
 			return;
-		const size_t count = damage->Count();
-		size_t index = 0;
-		for (const IntRect& rect : *damage)
-			put(rect, ++index == count);
+		XSetClipRectangles(display, context, 0, 0, buffer.clip.data(), int(buffer.clip.size()),
+			Unsorted);
+		put(bounds, true);
+	} else {
+		// The pixels travel in the requests: only the damaged ones.
+		XSetClipMask(display, context, None);
+		for (const IntRect& rect : *damage) {
+			const IntRect area = rect.Intersect(whole);
+			if (!area.IsEmpty())
+				put(area, false);
+		}
 	}
-	// Only a shared image is read after the request has left; the last rectangle may have
-	// been empty, and then nothing waits.
-	buffer.pending = buffer.shared && buffer.pushSerial != 0;
+	// Only a shared image is read after the request has left.
+	buffer.pending = buffer.shared;
 	XFlush(display);
 }
 

@@ -12,8 +12,8 @@ class XFrameBuffer;
 
 // Frames pushed to the X server from the threads that drew them, on a connection of our own:
 // each window is shown from an image in memory shared with the server (MIT-SHM), into which its
-// canvas draws, and only the damaged rectangles are pushed, with no round trip; the server's
-// completion events tell when an image may be written again. Where the server shares no memory
+// canvas draws, and a frame is one push of the damage's bounds clipped to its rectangles, with no
+// round trip; the server's completion events tell when an image may be written again. Where the server shares no memory
 // (a remote one) the images travel in the requests. SDL's connection, on the main thread, keeps
 // the windows and the input.
 class XPresenter {
