@@ -569,7 +569,7 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 
 const Damage& Canvas::TakeDamage()
 {
-	std::swap(taken, damage);
+	taken.Swap(damage);
 	damage.Clear();
 	taken.Simplify();
 	return taken;

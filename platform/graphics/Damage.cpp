@@ -72,6 +72,12 @@ void Damage::Add(const Damage& other)
 		Add(box.rect);
 }
 
+void Damage::Swap(Damage& other)
+{
+	boxes.swap(other.boxes);
+	std::swap(bounds, other.bounds);
+}
+
 void Damage::Clear()
 {
 	boxes.clear();
@@ -82,9 +88,7 @@ void Damage::Simplify()
 {
 	if (boxes.size() < 2)
 		return;
-	std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-		return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
-	});
+	SortByTop();
 	size_t kept = 0;
 	for (size_t i = 0; i < boxes.size(); i++) {
 		const Box box = boxes[i];
@@ -102,6 +106,31 @@ void Damage::Simplify()
 			boxes[kept++] = box;
 	}
 	boxes.resize(kept);
+}
+
+void Damage::SortByTop()
+{
+	// Counted into rows: a frame has thousands of rectangles on a thousand rows or so, where a
+	// comparison sort would cost several times more.
+	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
+	if (rows > kMostSortedRows) {
+		std::sort(boxes.begin(), boxes.end(),
+			[](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
+		return;
+	}
+	if (sorted.capacity() < kCapacity) {
+		sorted.reserve(kCapacity);
+		starts.reserve(kMostSortedRows + 1);
+	}
+	starts.assign(rows + 1, 0);
+	for (const Box& box : boxes)
+		starts[size_t(box.rect.top - bounds.top) + 1]++;
+	for (size_t row = 1; row <= rows; row++)
+		starts[row] += starts[row - 1];
+	sorted.resize(boxes.size());
+	for (const Box& box : boxes)
+		sorted[starts[size_t(box.rect.top - bounds.top)]++] = box;
+	boxes.swap(sorted);
 }
 
 int64 Damage::Area() const

@@ -29,6 +29,8 @@ public:
 	void Add(const IntRect& area);
 	void Add(const Damage& other);
 	void Clear();
+	// Trades rectangles with `other`, each keeping what it has for Simplify.
+	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
 	// Joins rectangles that lie close together into boxes that cover them with little waste
@@ -72,7 +74,13 @@ public:
 private:
 	// Whether one box over both is worth its waste.
 	static bool WorthJoining(const Box& a, const Box& b);
+	void SortByTop();
+
+	static constexpr size_t kMostSortedRows = 8192;
 
 	std::vector<Box> boxes;
 	IntRect bounds;
+	// Simplify's, kept from frame to frame.
+	std::vector<Box> sorted;
+	std::vector<uint32> starts;
 };

@@ -687,7 +687,8 @@ TEST(Damage, PastItsCapacityHoldsTheBounds)
 		if (i + 1 == Damage::kCapacity)
 			ASSERT_EQ(damage.Count(), Damage::kCapacity);
 	}
-	EXPECT_EQ(Rects(damage), (std::vector<IntRect>{{0, 0, 3150, 6400}}));
+	EXPECT_EQ(Rects(damage),
+		(std::vector<IntRect>{{0, 0, 3150, int32(Damage::kCapacity / 64) * 50}}));
 }
 
 }  // namespace
