@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Milliseconds from exec to the first lit pixel on the X server's screen (read back by
-# bench/first_lit.c), for full screen and a window, each on a private Xvfb without and with a
-# window manager (openbox): the median and the largest of RUNS runs. Given a second build
+# Milliseconds from exec to the first lit pixel of bevelk's window as the X server shows it (read
+# back by bench/first_lit.c), for full screen and a window, each on a private Xvfb without and with
+# a window manager (openbox): the median and the largest of RUNS runs. Given a second build
 # directory, its figures are measured in the same run and shown before.
 #
 #   bench/first-frame.sh [BUILD_DIR] [RUNS] [OTHER_BUILD_DIR]     (defaults: build-bench, 15, none)
@@ -22,8 +22,7 @@ gcc -O2 -o "$work/first_lit" bench/first_lit.c -lX11 -lXext
 export XDG_CONFIG_HOME=$work
 
 mkfifo "$work/display"
-# -br: a black root, so that the first lit pixel is the saver's.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 10 number <"$work/display" || { echo "first-frame.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$number
@@ -31,7 +30,7 @@ export DISPLAY=:$number
 series() {  # series NAME COMMAND...: the median and the largest of $runs runs
 	local times=()
 	for _ in $(seq "$runs"); do
-		times+=("$("$work/first_lit" "${@:2}")")
+		times+=("$("$work/first_lit" BeVELK "${@:2}")")
 		sleep 0.2
 	done
 	printf '%s\n' "${times[@]}" | sort -n | awk -v name="$1" '{ t[NR] = $1 } END {

@@ -1,8 +1,9 @@
 /* Starts a command and prints the milliseconds from its exec to the first lit (non-black) pixel
- * that the X server shows on its screen, read back with the shared-memory extension as often as
- * it can; then ends the command with SIGTERM. The server's root must start black (Xvfb -br).
+ * that its window named NAME shows, read back from the X server with the shared-memory extension
+ * as often as it can (the window's own pixels: a window manager's frame around it does not
+ * count); then ends the command with SIGTERM.
  *
- *   first_lit COMMAND [ARGUMENT...]     (DISPLAY names the server) */
+ *   first_lit NAME COMMAND [ARGUMENT...]     (DISPLAY names the server) */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,7 +15,38 @@
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <string.h>
 #include <unistd.h>
+
+static int Ignore(Display* display, XErrorEvent* event)
+{
+	(void)display;
+	(void)event;
+	return 0;
+}
+
+// The mapped window named `name` under `parent`, or 0.
+static Window Find(Display* display, Window parent, const char* name)
+{
+	char* found = NULL;
+	XWindowAttributes attributes;
+	if (XFetchName(display, parent, &found) && found != NULL) {
+		const int same = strcmp(found, name) == 0;
+		XFree(found);
+		if (same && XGetWindowAttributes(display, parent, &attributes)
+			&& attributes.map_state == IsViewable)
+			return parent;
+	}
+	Window root, up, *children = NULL;
+	unsigned count = 0;
+	Window result = 0;
+	if (XQueryTree(display, parent, &root, &up, &children, &count)) {
+		for (unsigned i = 0; i < count && result == 0; i++)
+			result = Find(display, children[i], name);
+		XFree(children);
+	}
+	return result;
+}
 
 static double Now(void)
 {
@@ -25,8 +57,8 @@ static double Now(void)
 
 int main(int argc, char** argv)
 {
-	if (argc < 2) {
-		fprintf(stderr, "usage: first_lit COMMAND [ARGUMENT...]\n");
+	if (argc < 3) {
+		fprintf(stderr, "usage: first_lit NAME COMMAND [ARGUMENT...]\n");
 		return 2;
 	}
 	Display* display = XOpenDisplay(NULL);
@@ -35,26 +67,44 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	const int screen = DefaultScreen(display);
-	const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+	// Big enough for any window on the screen.
+	const int most = DisplayWidth(display, screen) * DisplayHeight(display, screen) * 4;
 	XShmSegmentInfo segment;
-	XImage* image = XShmCreateImage(display, DefaultVisual(display, screen),
-		DefaultDepth(display, screen), ZPixmap, NULL, &segment, width, height);
-	segment.shmid = shmget(IPC_PRIVATE, image->bytes_per_line * height, IPC_CREAT | 0600);
-	segment.shmaddr = image->data = shmat(segment.shmid, NULL, 0);
+	segment.shmid = shmget(IPC_PRIVATE, most, IPC_CREAT | 0600);
+	segment.shmaddr = shmat(segment.shmid, NULL, 0);
 	segment.readOnly = False;
 	XShmAttach(display, &segment);
 	XSync(display, False);
 	shmctl(segment.shmid, IPC_RMID, NULL);
+	XSetErrorHandler(Ignore);
 
 	const double start = Now();
 	const pid_t child = fork();
 	if (child == 0) {
-		execvp(argv[1], argv + 1);
+		execvp(argv[2], argv + 2);
 		_exit(127);
 	}
 	double lit = -1;
+	Window window = 0;
+	XImage* image = NULL;
+	int width = 0, height = 0;
 	while (Now() - start < 10000) {
-		XShmGetImage(display, RootWindow(display, screen), image, 0, 0, AllPlanes);
+		if (waitpid(child, NULL, WNOHANG) == child)
+			break;
+		if (window == 0) {
+			window = Find(display, RootWindow(display, screen), argv[1]);
+			XWindowAttributes attributes;
+			if (window == 0 || !XGetWindowAttributes(display, window, &attributes)) {
+				window = 0;
+				continue;
+			}
+			width = attributes.width;
+			height = attributes.height;
+			image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap,
+				segment.shmaddr, &segment, width, height);
+		}
+		if (!XShmGetImage(display, window, image, 0, 0, AllPlanes))
+			continue;
 		for (int y = 0; y < height && lit < 0; y++) {
 			const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
 			for (int x = 0; x < width; x++)
@@ -63,7 +113,7 @@ int main(int argc, char** argv)
 					break;
 				}
 		}
-		if (lit >= 0 || waitpid(child, NULL, WNOHANG) == child)
+		if (lit >= 0)
 			break;
 	}
 	kill(child, SIGTERM);
