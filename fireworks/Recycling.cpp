@@ -34,6 +34,7 @@ struct Shelves {
 };
 
 std::atomic<long> grown = 0;
+std::atomic<long> kept = 0;
 
 Shelves& TheShelves()
 {
@@ -54,6 +55,7 @@ void* Recycling::Take(std::size_t size)
 		if (shelf >= 0 && shelves.first[shelf] != nullptr) {
 			Free* block = shelves.first[shelf];
 			shelves.first[shelf] = block->next;
+			kept--;
 			return block;
 		}
 	}
@@ -79,4 +81,22 @@ void Recycling::Give(void* block, std::size_t size) noexcept
 		return;
 	}
 	shelves.first[shelf] = new (block) Free{shelves.first[shelf]};
+	kept++;
+}
+
+void Recycling::Release()
+{
+	Shelves& shelves = TheShelves();
+	std::lock_guard<std::mutex> lock(shelves.mutex);
+	for (int shelf = 0; shelf < shelves.used; shelf++)
+		while (Free* block = shelves.first[shelf]) {
+			shelves.first[shelf] = block->next;
+			::operator delete(block);
+			kept--;
+		}
+}
+
+long Recycling::Kept()
+{
+	return kept;
 }

@@ -10,7 +10,11 @@ class Recycling {
 public:
 	static void* Take(std::size_t size);
 	static void Give(void* block, std::size_t size) noexcept;
-	// The blocks taken from the heap so far: the most that were ever in use at once. A run
-	// reaches a new most ever more and more rarely, but never for certain not again.
+	// Gives every block kept for reuse back to the heap: a run is over.
+	static void Release();
+	// The blocks taken from the heap so far, and those of them kept for reuse now. A run
+	// reaches a new most in use at once ever more and more rarely, but never for certain not
+	// again.
 	static long Grown();
+	static long Kept();
 };
