@@ -38,9 +38,10 @@ std::atomic<long> kept = 0;
 
 Shelves& TheShelves()
 {
-	// Never destroyed: blocks may come back while the process tears down its statics.
-	static Shelves* shelves = new Shelves;
-	return *shelves;
+	// Nothing to tear down (a mutex and plain arrays), so blocks may come back at any moment of
+	// the process's or the module's end.
+	static Shelves shelves;
+	return shelves;
 }
 
 }  // namespace

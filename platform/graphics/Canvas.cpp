@@ -328,7 +328,7 @@ void Canvas::UseMemory(uint32* memory, int32 newWidth, int32 newHeight)
 	const int32 keptHeight = std::min(height, newHeight);
 	for (int32 y = 0; y < newHeight; y++) {
 		uint32* row = memory + size_t(y) * size_t(newWidth);
-		if (y < keptHeight && row != pixels + size_t(y) * size_t(width))
+		if (y < keptHeight && keptWidth > 0 && row != pixels + size_t(y) * size_t(width))
 			std::memmove(row, pixels + size_t(y) * size_t(width), size_t(keptWidth) * 4);
 		std::fill(row + (y < keptHeight ? keptWidth : 0), row + newWidth, 0);
 	}
