@@ -189,43 +189,49 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	// Frames go to the X server as images, on our own connection; SDL only keeps the windows.
 	SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
-	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-		*error = std::string("cannot open the display: ") + SDL_GetError();
-		return nullptr;
-	}
-	// After SDL's start, which installs its own X error handler: the presenter's goes before.
 	display->presenter = XPresenter::Open();
 	if (display->presenter == nullptr) {
 		*error = "cannot show frames on the X display: its screen is not of 24-bit colour";
-		SDL_Quit();
 		return nullptr;
 	}
-	// The daemon's window going away is seen in X's own events, which SDL passes on only so.
-	if (display->foreignWindow != 0)
-		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-	if (display->foreignWindow == 0) {
-		SDL_DisplayMode mode;
-		if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-			*error = std::string("cannot read the screen size: ") + SDL_GetError();
-			SDL_Quit();
-			return nullptr;
-		}
-		display->screenWidth = mode.w;
-		display->screenHeight = mode.h;
-	}
 	display->xMonitors = XMonitors::Open();
+	if (display->foreignWindow == 0 && display->xMonitors != nullptr)
+		display->xMonitors->GetScreenSize(&display->screenWidth, &display->screenHeight);
 	display->monitors = display->ReadMonitors();
 	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (display->wakeFd < 0) {
 		*error = std::string("cannot open the display: ") + std::strerror(errno);
-		SDL_Quit();
 		return nullptr;
 	}
 	return display;
 }
 
+bool SdlDisplay::StartSdl()
+{
+	// SDL takes its time to start (its X input methods, their tables): the main loop starts it,
+	// while the savers already draw their first frames into the windows' images, which need
+	// only the presenter.
+	if (sdlStarted)
+		return true;
+	if (!failure.empty())
+		return false;
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		Fail(std::string("cannot open the display: ") + SDL_GetError());
+		return false;
+	}
+	sdlStarted = true;
+	// The daemon's window going away is seen in X's own events, which SDL passes on only so.
+	if (foreignWindow != 0)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	return true;
+}
+
 SdlDisplay::~SdlDisplay()
 {
+	if (!sdlStarted) {
+		close(wakeFd);
+		return;
+	}
 	for (auto& [surface, native] : natives) {
 		if (native.window != nullptr && !native.foreign)
 			SDL_DestroyWindow(native.window);
@@ -364,6 +370,8 @@ void SdlDisplay::Wake()
 
 void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
+	if (!StartSdl())
+		return;
 	for (;;) {
 		SDL_Event event;
 		bool got = false;
@@ -563,6 +571,8 @@ uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* inpu
 
 void SdlDisplay::Update(WindowSurface& surface)
 {
+	if (!StartSdl())
+		return;
 	auto found = natives.find(&surface);
 	if (found == natives.end()) {
 		{
@@ -762,6 +772,8 @@ void SdlDisplay::Fail(const std::string& why)
 
 void SdlDisplay::Remove(WindowSurface& surface)
 {
+	if (!sdlStarted)
+		return;
 	auto found = natives.find(&surface);
 	if (found == natives.end())
 		return;

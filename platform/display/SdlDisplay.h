@@ -45,6 +45,8 @@ private:
 	};
 
 	SdlDisplay() = default;
+	// Starts SDL on the main thread, once; false when it cannot start (a failure is told).
+	bool StartSdl();
 	void Translate(const SDL_Event& event, std::vector<InputEvent>* events);
 	// Each fills in `input` and returns the id of the SDL window it came from, or 0 when the
 	// event brings nothing to route.
@@ -91,5 +93,6 @@ private:
 	int32 screenHeight = 0;
 	std::vector<Monitor> monitors;  // under sizeMutex
 	std::unique_ptr<XPresenter> presenter;
+	bool sdlStarted = false;
 	std::string failure;
 };

@@ -100,6 +100,7 @@ std::unique_ptr<XPresenter> XPresenter::Open()
 	presenter->depth = 24;
 	XFree(found);
 	presenter->gc = XCreateGC(display, RootWindow(display, screen), 0, nullptr);
+	// SDL, started later, puts its own handler before this one and passes on what it is given.
 	presenting = display;
 	previousHandler = XSetErrorHandler(NoteError);
 	presenter->shared = XShmQueryExtension(display) != 0;
@@ -109,6 +110,8 @@ std::unique_ptr<XPresenter> XPresenter::Open()
 }
 
 XPresenter::XPresenter(Display* display) : display(display) {}
+
+
 
 XPresenter::~XPresenter()
 {

@@ -10,6 +10,9 @@ constexpr int64 kSlack = 16;
 // How far back among the boxes made so far Simplify looks for one to join: boxes lie sorted by
 // their tops, so those near a rectangle are among the last.
 constexpr size_t kLookBack = 12;
+// Boxes a presenter pushes without a second thought, and how far the passes past those may go.
+constexpr size_t kFewBoxes = 1000;
+constexpr int64 kMostWaste = 8;
 
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
@@ -89,13 +92,23 @@ void Damage::Simplify()
 	if (boxes.size() < 2)
 		return;
 	SortByTop();
+	// Each pass keeps the boxes sorted by their tops. Past kFewBoxes a box costs a presenter
+	// more than the pixels a looser join would add: the passes after the first trade pixels for
+	// boxes, more each time.
+	JoinNeighbours(2, 16);
+	if (boxes.size() > kFewBoxes)
+		JoinNeighbours(2, 128);
+}
+
+void Damage::JoinNeighbours(int64 waste, int64 slack)
+{
 	size_t kept = 0;
 	for (size_t i = 0; i < boxes.size(); i++) {
 		const Box box = boxes[i];
 		bool joined = false;
 		for (size_t j = kept; j > 0 && kept - j < kLookBack; j--) {
 			Box& into = boxes[j - 1];
-			if (WorthJoining(into, box)) {
+			if (AreaOf(Joined(into.rect, box.rect)) <= waste * (into.covered + box.covered) + slack) {
 				into.rect = Joined(into.rect, box.rect);
 				into.covered += box.covered;
 				joined = true;
