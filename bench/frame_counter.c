@@ -51,12 +51,25 @@ typedef unsigned long Drawable;
 typedef struct _XGC* GC;
 typedef struct _XImage XImage;
 
+// The next definition: after this library, or in the one that holds it where a program loaded
+// that one privately (bevelk's display module).
+static void* Next(const char* name, const char* library)
+{
+	void* found = dlsym(RTLD_NEXT, name);
+	if (found == NULL) {
+		void* loaded = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+		if (loaded != NULL)
+			found = dlsym(loaded, name);
+	}
+	return found;
+}
+
 int XPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy,
 	unsigned width, unsigned height)
 {
 	static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
 	if (real == NULL)
-		real = dlsym(RTLD_NEXT, "XPutImage");
+		real = Next("XPutImage", "libX11.so.6");
 	Count("XPutImage");
 	return real(d, w, gc, i, sx, sy, dx, dy, width, height);
 }
@@ -66,7 +79,7 @@ int XShmPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int d
 {
 	static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, int);
 	if (real == NULL)
-		real = dlsym(RTLD_NEXT, "XShmPutImage");
+		real = Next("XShmPutImage", "libXext.so.6");
 	if (sendEvent)
 		Count("XShmPutImage");
 	return real(d, w, gc, i, sx, sy, dx, dy, width, height, sendEvent);

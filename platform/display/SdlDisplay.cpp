@@ -158,13 +158,20 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	XInitThreads();
 	// Where the X server does not answer SDL would go on to its other drivers, and the user would
 	// read their complaints instead of this.
+	// The connection stays, as the presenter's: a server that has no client left resets, and
+	// refuses the next one for a moment.
 	Display* connection = XOpenDisplay(nullptr);
 	if (connection == nullptr) {
 		*error = CannotOpenXDisplay(x11);
 		return nullptr;
 	}
-	XCloseDisplay(connection);
+	std::unique_ptr<XPresenter> presenter = XPresenter::Open(connection);
+	if (presenter == nullptr) {
+		*error = "cannot show frames on the X display: its screen is not of 24-bit colour";
+		return nullptr;
+	}
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
+	display->presenter = std::move(presenter);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		display->foreignWindow = options.foreignWindow;
 		display->rootWindow = options.rootWindow;
@@ -189,11 +196,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	// Frames go to the X server as images, on our own connection; SDL only keeps the windows.
 	SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
-	display->presenter = XPresenter::Open();
-	if (display->presenter == nullptr) {
-		*error = "cannot show frames on the X display: its screen is not of 24-bit colour";
-		return nullptr;
-	}
 	display->xMonitors = XMonitors::Open();
 	if (display->foreignWindow == 0 && display->xMonitors != nullptr)
 		display->xMonitors->GetScreenSize(&display->screenWidth, &display->screenHeight);

@@ -72,11 +72,8 @@ XFrameBuffer::~XFrameBuffer()
 	presenter.Forget(*this);
 }
 
-std::unique_ptr<XPresenter> XPresenter::Open()
+std::unique_ptr<XPresenter> XPresenter::Open(Display* display)
 {
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr)
-		return nullptr;
 	const int screen = DefaultScreen(display);
 	XVisualInfo wanted = {};
 	wanted.screen = screen;

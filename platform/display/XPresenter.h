@@ -18,9 +18,9 @@ class XFrameBuffer;
 // the windows and the input.
 class XPresenter {
 public:
-	// Null when the display cannot be opened or its screen has no 24-bit TrueColor visual in 32
-	// bits a pixel, the canvas's own format.
-	static std::unique_ptr<XPresenter> Open();
+	// Presents on `display`, a connection of its own that it closes. Null, the connection closed,
+	// when the screen has no 24-bit TrueColor visual in 32 bits a pixel, the canvas's format.
+	static std::unique_ptr<XPresenter> Open(_XDisplay* display);
 	~XPresenter();
 	XPresenter(const XPresenter&) = delete;
 	XPresenter& operator=(const XPresenter&) = delete;

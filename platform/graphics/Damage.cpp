@@ -6,13 +6,11 @@ namespace {
 
 // Boxes a little bigger than their content cost less than the requests a presenter would make
 // for each of their parts.
+constexpr int64 kWaste = 2;
 constexpr int64 kSlack = 16;
 // How far back among the boxes made so far Simplify looks for one to join: boxes lie sorted by
 // their tops, so those near a rectangle are among the last.
 constexpr size_t kLookBack = 12;
-// Boxes a presenter pushes without a second thought, and how far the passes past those may go.
-constexpr size_t kFewBoxes = 1000;
-constexpr int64 kMostWaste = 8;
 
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
@@ -47,7 +45,7 @@ Damage& Damage::operator=(const Damage& other)
 
 inline bool Damage::WorthJoining(const Box& a, const Box& b)
 {
-	return AreaOf(Joined(a.rect, b.rect)) <= 2 * (a.covered + b.covered) + kSlack;
+	return AreaOf(Joined(a.rect, b.rect)) <= kWaste * (a.covered + b.covered) + kSlack;
 }
 
 void Damage::Add(const IntRect& area)
@@ -92,15 +90,10 @@ void Damage::Simplify()
 	if (boxes.size() < 2)
 		return;
 	SortByTop();
-	// Each pass keeps the boxes sorted by their tops. Past kFewBoxes a box costs a presenter
-	// more than the pixels a looser join would add: the passes after the first trade pixels for
-	// boxes, more each time.
-	JoinNeighbours(2, 16);
-	if (boxes.size() > kFewBoxes)
-		JoinNeighbours(2, 128);
+	JoinNeighbours();
 }
 
-void Damage::JoinNeighbours(int64 waste, int64 slack)
+void Damage::JoinNeighbours()
 {
 	size_t kept = 0;
 	for (size_t i = 0; i < boxes.size(); i++) {
@@ -108,7 +101,7 @@ void Damage::JoinNeighbours(int64 waste, int64 slack)
 		bool joined = false;
 		for (size_t j = kept; j > 0 && kept - j < kLookBack; j--) {
 			Box& into = boxes[j - 1];
-			if (AreaOf(Joined(into.rect, box.rect)) <= waste * (into.covered + box.covered) + slack) {
+			if (WorthJoining(into, box)) {
 				into.rect = Joined(into.rect, box.rect);
 				into.covered += box.covered;
 				joined = true;

@@ -34,8 +34,7 @@ public:
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
 	// Joins rectangles that lie close together into boxes that cover them with little waste
-	// (a box is at most about twice the pixels of the rectangles in it), top to bottom; of many
-	// hundreds of boxes, into fewer at more waste.
+	// (a box is at most about twice the pixels of the rectangles in it), top to bottom.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -76,9 +75,9 @@ private:
 	// Whether one box over both is worth its waste.
 	static bool WorthJoining(const Box& a, const Box& b);
 	void SortByTop();
-	// Joins each box to one of those just before it when the box over both is at most `waste`
-	// times what they cover, plus `slack`.
-	void JoinNeighbours(int64 waste, int64 slack);
+	// Joins each box, in order of their tops, to one of those just before it that it is worth
+	// joining.
+	void JoinNeighbours();
 
 	static constexpr size_t kMostSortedRows = 8192;
 
