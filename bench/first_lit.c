@@ -11,11 +11,11 @@
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <string.h>
 #include <unistd.h>
 
 static int Ignore(Display* display, XErrorEvent* event)
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
 		if (!XShmGetImage(display, window, image, 0, 0, AllPlanes))
 			continue;
 		for (int y = 0; y < height && lit < 0; y++) {
-			const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
+			const uint32_t* row =
+				(const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
 			for (int x = 0; x < width; x++)
 				if ((row[x] & 0xffffff) != 0) {
 					lit = Now() - start;

@@ -77,7 +77,8 @@ int XPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, 
 int XShmPutImage(Display* d, Drawable w, GC gc, XImage* i, int sx, int sy, int dx, int dy,
 	unsigned width, unsigned height, int sendEvent)
 {
-	static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, int);
+	static int (
+		*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, int);
 	if (real == NULL)
 		real = Next("XShmPutImage", "libXext.so.6");
 	if (sendEvent)

@@ -25,7 +25,8 @@ void BlockSignalsEarly(int, char**, char**)
 {
 	SignalWatcher::BlockSignals();
 }
-[[gnu::section(".preinit_array"), gnu::used]] constexpr auto kBlockSignalsEarly = &BlockSignalsEarly;
+[[gnu::section(".preinit_array"), gnu::used]] constexpr auto kBlockSignalsEarly =
+	&BlockSignalsEarly;
 
 }  // namespace
 

@@ -21,7 +21,8 @@ public:
 	template <class Show> void ShowUnshown(Show show)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		if (presented && show(static_cast<const uint32*>(shown.data()), Width(), Height(),
+		if (presented
+			&& show(static_cast<const uint32*>(shown.data()), Width(), Height(),
 				static_cast<const Damage&>(unshown)))
 			unshown.Clear();
 	}

@@ -731,8 +731,8 @@ void SdlDisplay::PrepareFullScreen(SDL_Window* window, bool wholeDisplay)
 	if (wholeDisplay) {
 		// Set on a window not yet mapped, the state is read by the window manager as it maps it.
 		Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
-		XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32,
-			PropModeAppend, reinterpret_cast<unsigned char*>(&fullScreen), 1);
+		XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+			reinterpret_cast<unsigned char*>(&fullScreen), 1);
 	}
 	XFlush(x);
 }

@@ -78,8 +78,7 @@ void ShmBufferPool::Write(Buffer* buffer, const uint32* pixels, const std::vecto
 	// copied twice.
 	for (const IntRect& rect : buffer->stale) {
 		for (int32 left = rect.left; left <= rect.right;) {
-			const int32 right =
-				std::min(rect.right, (left / kStaleColumn + 1) * kStaleColumn - 1);
+			const int32 right = std::min(rect.right, (left / kStaleColumn + 1) * kStaleColumn - 1);
 			const IntRect part{left, rect.top, right, rect.bottom};
 			if (!covered(part))
 				copy(part);

@@ -339,8 +339,7 @@ void WaylandDisplay::Update(WindowSurface& surface)
 		return;
 	// What the window presented and the compositor has not been given yet; kept while the
 	// compositor holds every buffer, for the frame owed.
-	memory->ShowUnshown([&](const uint32* pixels, int32 width, int32 height,
-							const Damage& damage) {
+	memory->ShowUnshown([&](const uint32* pixels, int32 width, int32 height, const Damage& damage) {
 		if (damage.IsEmpty() && window.ShowsSize(width, height))
 			return true;
 		native.damage.assign(damage.begin(), damage.end());

@@ -97,7 +97,8 @@ void WindowConnection::SetPixelScale(int32 newScale)
 
 void WindowConnection::FitCanvas(Canvas& canvas, int32 width, int32 height)
 {
-	std::shared_ptr<FrameBuffer> made = DisplayServer::Get().Backend().NewFrameBuffer(width, height);
+	std::shared_ptr<FrameBuffer> made =
+		DisplayServer::Get().Backend().NewFrameBuffer(width, height);
 	if (scale == 1) {
 		screen.reset();
 		canvas.UseMemory(made->Pixels(), width, height);

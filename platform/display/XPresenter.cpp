@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <vector>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <vector>
 
 namespace {
 
@@ -108,8 +108,6 @@ std::unique_ptr<XPresenter> XPresenter::Open(Display* display)
 
 XPresenter::XPresenter(Display* display) : display(display) {}
 
-
-
 XPresenter::~XPresenter()
 {
 	XFreeGC(display, static_cast<GC>(gc));
@@ -130,8 +128,8 @@ std::shared_ptr<FrameBuffer> XPresenter::NewFrameBuffer(int32 width, int32 heigh
 		buffer->image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr,
 			&segment, unsigned(width), unsigned(height));
 		if (buffer->image != nullptr && buffer->image->bytes_per_line == width * 4) {
-			segment.shmid = shmget(IPC_PRIVATE, size_t(width) * size_t(height) * 4,
-				IPC_CREAT | 0600);
+			segment.shmid =
+				shmget(IPC_PRIVATE, size_t(width) * size_t(height) * 4, IPC_CREAT | 0600);
 			void* memory = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : (void*)-1;
 			if (memory != (void*)-1) {
 				segment.shmaddr = buffer->image->data = static_cast<char*>(memory);
@@ -237,9 +235,9 @@ void XPresenter::Push(XFrameBuffer& buffer, const Damage* damage)
 		for (const IntRect& rect : *damage) {
 			const IntRect area = rect.Intersect(whole);
 			if (!area.IsEmpty())
-				buffer.clip.push_back(XRectangle{short(buffer.left + area.left),
-					short(buffer.top + area.top), (unsigned short)(area.Width()),
-					(unsigned short)(area.Height())});
+				buffer.clip.push_back(
+					XRectangle{short(buffer.left + area.left), short(buffer.top + area.top),
+						(unsigned short)(area.Width()), (unsigned short)(area.Height())});
 		}
 		const IntRect bounds = damage->Bounds().Intersect(whole);
 		if (buffer.clip.empty() || bounds.IsEmpty())

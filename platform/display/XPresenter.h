@@ -33,7 +33,6 @@ public:
 	// The window lost what it showed: pushes the whole buffer again.
 	void PushWhole(FrameBuffer& buffer);
 
-
 private:
 	friend class XFrameBuffer;
 	explicit XPresenter(_XDisplay* display);

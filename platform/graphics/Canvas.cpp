@@ -360,7 +360,7 @@ void Canvas::Magnify(const Canvas& source, int32 scale, const IntRect& area)
 		int32(std::min<int64>(int64(from.top) * scale, INT32_MAX)),
 		int32(std::min<int64>(int64(from.right) * scale + scale - 1, INT32_MAX)),
 		int32(std::min<int64>(int64(from.bottom) * scale + scale - 1, INT32_MAX))}
-							   .Intersect(IntRect{0, 0, width - 1, height - 1});
+						   .Intersect(IntRect{0, 0, width - 1, height - 1});
 	if (to.IsEmpty())
 		return;
 	for (int32 y = to.top; y <= to.bottom; y += scale) {
@@ -579,4 +579,3 @@ void Canvas::MarkDirty(const IntRect& area)
 {
 	Written(area.Intersect(IntRect{0, 0, width - 1, height - 1}));
 }
-

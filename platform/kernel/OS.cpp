@@ -82,7 +82,7 @@ struct Wait {
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	status_t timeoutResult = B_TIMED_OUT;
 	WaitList<kQueued>* queue = nullptr;  // the semaphore's or the joined thread's waiters
-	Thread* thread = nullptr;  // null for threads the kernel did not spawn
+	Thread* thread = nullptr;            // null for threads the kernel did not spawn
 	bool onVirtualClock = false;
 	bool done = false;
 	status_t result = B_OK;

@@ -1,6 +1,6 @@
 #include "Kinds.h"
-#include "fireworks/Recycling.h"
 #include "TestCanvas.h"
+#include "fireworks/Recycling.h"
 
 #include <gtest/gtest.h>
 

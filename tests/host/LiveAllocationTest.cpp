@@ -13,8 +13,8 @@
 #include <app/Messenger.h>
 #include <fireworks/Recycling.h>
 #include <interface/View.h>
-#include <screensaver/ScreenSaver.h>
 #include <saver/VelkSaver.h>
+#include <screensaver/ScreenSaver.h>
 #include <settings/SettingKeys.h>
 
 #include <gtest/gtest.h>
@@ -79,8 +79,8 @@ long AllocationsOfARun(BRect frame, bool fullScreen)
 	}
 	CountingSaver::frames = 0;
 	std::atomic<bool> ended = false;
-	auto* window = new SaverWindow(frame, std::make_unique<CountingSaver>(std::move(saver)),
-		false, SaverWindow::EndOn(), [&ended](bool) { ended = true; });
+	auto* window = new SaverWindow(frame, std::make_unique<CountingSaver>(std::move(saver)), false,
+		SaverWindow::EndOn(), [&ended](bool) { ended = true; });
 	window->SetFullScreen(fullScreen);
 	BMessenger run(window);
 	window->Show();

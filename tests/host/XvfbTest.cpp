@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -170,8 +170,7 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 		int status;
 	};
 	const Case cases[] = {
-		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")},
-			1},
+		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")}, 1},
 		{{"--window=320x200"}, 0},
 	};
 	for (const Case& c : cases) {

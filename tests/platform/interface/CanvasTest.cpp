@@ -473,8 +473,8 @@ TEST(CanvasDamage, EachWriteIsDamagedAtTheSizeOfWhatItWrote)
 		{"a dot at the far corner",
 			[](Canvas& c) { c.StrokeLine(BPoint(149, 39), BPoint(149, 39), kWhite); },
 			{{149, 39, 149, 39}}},
-		{"a part in the colour it has",
-			[](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); }, {{10, 10, 20, 12}}},
+		{"a part in the colour it has", [](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); },
+			{{10, 10, 20, 12}}},
 		{"a new colour everywhere", [](Canvas& c) { c.FillRect(kEverything, kRed); }, {kWhole}},
 		{"two dots far apart",
 			[](Canvas& c) {
@@ -488,7 +488,10 @@ TEST(CanvasDamage, EachWriteIsDamagedAtTheSizeOfWhatItWrote)
 				c.BlendMask(127, 31, mask, 2, 1, 2, kWhite);
 			},
 			{{127, 31, 128, 31}}},
-		{"a marked area", [](Canvas& c) { c.MarkDirty(IntRect{100, 0, 100, 0}); },
+		{"a marked area",
+			[](Canvas& c) {
+				c.MarkDirty(IntRect{100, 0, 100, 0});
+			},
 			{{100, 0, 100, 0}}},
 		{"handing out the pixels", [](Canvas& c) { c.Pixels(); }, {kWhole}},
 		{"a resize to the same size", [](Canvas& c) { c.Resize(kWideWidth, kWideHeight); },
@@ -511,8 +514,7 @@ TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 	canvas.TakeDamage();
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_EQ(Rects(canvas.TakeDamage()),
-		(std::vector<IntRect>{{4, 4, 6, 6}, {140, 35, 141, 36}}));
+	EXPECT_EQ(Rects(canvas.TakeDamage()), (std::vector<IntRect>{{4, 4, 6, 6}, {140, 35, 141, 36}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
 
 	canvas.FillRect(kEverything, 0);
@@ -547,8 +549,7 @@ TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
 				c.BlendMask(40, 6, mask, 2, 2, 2, kWhite);
 			},
 			{{40, 6, 41, 7}}},
-		{"a line",
-			[](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); },
+		{"a line", [](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); },
 			{{60, 2, 67, 2}}},
 	};
 	for (const Case& c : cases) {
@@ -592,9 +593,9 @@ TEST(CanvasDamage, WhatWasWrittenInPartIsRewrittenByTheNextWholeFill)
 			canvas.FillRect(kEverything, color);
 			EXPECT_TRUE(AllPixelsAre(canvas, color)) << c.name << " then " << std::hex << color;
 			const Damage& damage = canvas.TakeDamage();
-			EXPECT_TRUE(std::any_of(damage.begin(), damage.end(),
-				[&](const IntRect& rect) { return rect.Intersect(c.part) == c.part; }))
-				<< c.name;
+			EXPECT_TRUE(std::any_of(damage.begin(), damage.end(), [&](const IntRect& rect) {
+				return rect.Intersect(c.part) == c.part;
+			})) << c.name;
 		}
 }
 
@@ -684,8 +685,9 @@ TEST(Damage, PastItsCapacityHoldsTheBounds)
 	for (size_t i = 0; i <= Damage::kCapacity; i++) {
 		const int32 x = int32(i % 64) * 50, y = int32(i / 64) * 50;
 		damage.Add(IntRect{x, y, x, y});
-		if (i + 1 == Damage::kCapacity)
+		if (i + 1 == Damage::kCapacity) {
 			ASSERT_EQ(damage.Count(), Damage::kCapacity);
+		}
 	}
 	EXPECT_EQ(Rects(damage),
 		(std::vector<IntRect>{{0, 0, 3150, int32(Damage::kCapacity / 64) * 50}}));
