@@ -38,6 +38,13 @@ bool SaverWindow::QuitRequested()
 	return ended;
 }
 
+void SaverWindow::FrameMoved(BPoint newPosition)
+{
+	// The pointer is seen from the window: where it was before the window moved (a window manager
+	// puts a new window in place, then makes it full screen) says nothing of where it is now.
+	pointerSeen = false;
+}
+
 void SaverWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (Ends(*message))

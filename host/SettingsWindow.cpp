@@ -99,7 +99,7 @@ void SettingsWindow::StartTest()
 {
 	BMessenger self(this);
 	MonitorSavers::Options options;
-	options.endOn = {SaverWindow::EndOn::Keys::any, true, false};
+	options.endOn = SaverWindow::EndOn::FullScreen();
 	options.scale = ReadSettings().scale;
 	// Fresh saver objects read the settings as they are stored now.
 	auto* savers = new MonitorSavers([this] { return module.Instantiate(); }, options,

@@ -70,16 +70,26 @@ struct LockCore {
 		released.notify_one();
 	}
 
-	// Gives up every count the calling thread holds, for a thread that must not touch the
-	// looper afterwards: its own thread may delete the looper as soon as the lock is free.
-	void ReleaseAll()
+	// Gives up every count the calling thread holds and returns how many there were.
+	int32 ReleaseAll()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		if (owner != CurrentThread() || count == 0)
-			return;
+			return 0;
+		const int32 held = count;
 		count = 0;
 		owner = -1;
 		released.notify_one();
+		return held;
+	}
+
+	// Takes the lock back with the counts ReleaseAll gave up.
+	void Reacquire(int32 held)
+	{
+		if (held > 0 && Acquire(-1) == B_OK) {
+			std::lock_guard<std::mutex> lock(mutex);
+			count = held;
+		}
 	}
 
 	void Kill()
@@ -506,7 +516,13 @@ void BLooper::SynchronousWait(const std::function<void()>& wait)
 		Activity::Changed();
 	};
 	mark(true);
+	// Other threads may lock the looper meanwhile: the saver preview in a window whose thread
+	// asks an alert keeps drawing.
+	const std::shared_ptr<LockCore> core = looper != nullptr ? looper->state->lock : nullptr;
+	const int32 held = core != nullptr ? core->ReleaseAll() : 0;
 	wait();
+	if (core != nullptr)
+		core->Reacquire(held);
 	mark(false);
 }
 

@@ -44,8 +44,9 @@ public:
 
 	static BLooper* LooperForThread(thread_id thread);
 
-	// Runs `wait` on a looper's thread that waits for another window (a synchronous alert): the
-	// looper counts as quiet meanwhile, so that tests waiting for quiet can answer that window.
+	// Runs `wait` on a looper's thread that waits for another window (a synchronous alert). The
+	// looper is unlocked meanwhile, so that other threads can still lock it, and counts as quiet,
+	// so that tests waiting for quiet can answer that window.
 	static void SynchronousWait(const std::function<void()>& wait);
 	// True when no running looper has a message queued or in hand, except those in a
 	// SynchronousWait. Tests wait for this (with Activity::WaitUntil).

@@ -2,6 +2,7 @@
 
 #include <app/Activity.h>
 #include <app/AppDefs.h>
+#include <app/InputDefs.h>
 #include <app/Looper.h>
 #include <display/BackendModule.h>
 #include <display/HeadlessDisplay.h>
@@ -150,6 +151,24 @@ void DisplayServer::Forget(const Surface& surface)
 		ActivateTopmost();
 }
 
+DisplayServer::Surface DisplayServer::AdoptParent(const Surface& surface, const Surface& owner)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	{
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		if (Surface parent = surface->parent.lock())
+			return parent;
+	}
+	Surface parent = owner != nullptr || active == surface ? owner : active;
+	// A dialog opened from a window that a dialog blocks belongs over that dialog.
+	if (Surface modal = TopModal();
+		modal != nullptr && modal != surface && (parent == nullptr || Blocked(parent)))
+		parent = modal;
+	std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+	surface->parent = parent;
+	return parent;
+}
+
 std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BMessenger& window)
 {
 	std::lock_guard<std::mutex> lock(mutex);
@@ -269,12 +288,9 @@ void DisplayServer::Route(InputEvent& event)
 	case InputEvent::Type::keyUp:
 		RouteKey(event);
 		return;
-	case InputEvent::Type::closeRequested: {
-		std::lock_guard<std::mutex> lock(mutex);
-		if (event.surface->style.closable && !Blocked(event.surface))
-			event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+	case InputEvent::Type::closeRequested:
+		RouteClose(event);
 		return;
-	}
 	case InputEvent::Type::resized: {
 		{
 			std::lock_guard<std::mutex> lock(event.surface->mutex);
@@ -289,8 +305,13 @@ void DisplayServer::Route(InputEvent& event)
 		return;
 	}
 	case InputEvent::Type::moved: {
-		std::lock_guard<std::mutex> lock(event.surface->mutex);
-		event.surface->frame.OffsetTo(event.where);
+		{
+			std::lock_guard<std::mutex> lock(event.surface->mutex);
+			event.surface->frame.OffsetTo(event.where);
+		}
+		BMessage moved(B_WINDOW_MOVED);
+		moved.AddPoint("where", event.where);
+		event.surface->messenger.SendMessage(&moved);
 		return;
 	}
 	case InputEvent::Type::dismissed:
@@ -378,8 +399,30 @@ void DisplayServer::RouteKey(InputEvent& event)
 	Surface target = active;
 	if (target == nullptr || Blocked(target))
 		target = TopModal();
-	if (target == nullptr)
+	if (target != nullptr)
+		PostKey(target, event);
+}
+
+void DisplayServer::RouteClose(const InputEvent& event)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	if (Blocked(event.surface))
 		return;
+	if (event.surface->style.closable) {
+		event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	}
+	// A window without a close box may get one from the window manager all the same (dialogs
+	// do): closing it backs out, as Escape does.
+	InputEvent escape;
+	escape.type = InputEvent::Type::keyDown;
+	escape.bytes = std::string(1, char(B_ESCAPE));
+	escape.rawChar = B_ESCAPE;
+	PostKey(event.surface, escape);
+}
+
+void DisplayServer::PostKey(const Surface& target, const InputEvent& event)
+{
 	BMessage key(event.type == InputEvent::Type::keyDown ? B_KEY_DOWN : B_KEY_UP);
 	key.AddInt64("when", system_time());
 	key.AddString("bytes", event.bytes.c_str());

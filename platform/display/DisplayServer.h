@@ -33,6 +33,11 @@ public:
 	// Show puts the window above the others and makes it the active one; Hide passes the
 	// activation on to the window below.
 	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
+	// Makes a modal surface, before it is first shown, a dialog of `owner` (the window that shows
+	// it) or, when a modal window stands above `owner`, of the topmost such; with no owner, of the
+	// active window. A surface keeps the parent it took first. Returns the parent, if any.
+	std::shared_ptr<WindowSurface> AdoptParent(const std::shared_ptr<WindowSurface>& surface,
+		const std::shared_ptr<WindowSurface>& owner);
 	// The surface of the window that `window` addresses, while it is on the display.
 	std::shared_ptr<WindowSurface> SurfaceOf(const BMessenger& window);
 	// `watcher` is sent kMonitorsChanged whenever the monitors change.
@@ -64,6 +69,8 @@ private:
 	void Route(InputEvent& event);
 	void RouteMouse(InputEvent& event);
 	void RouteKey(InputEvent& event);
+	void RouteClose(const InputEvent& event);
+	void PostKey(const Surface& surface, const InputEvent& event);
 	void Activate(const Surface& surface);
 	void ActivateTopmost();
 	void Forget(const Surface& surface);

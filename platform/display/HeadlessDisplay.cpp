@@ -141,6 +141,16 @@ void HeadlessDisplay::ResizeWindow(const BHandler* window, int32 width, int32 he
 		Inject(std::move(event));
 }
 
+void HeadlessDisplay::MoveWindow(const BHandler* window, BPoint screenPoint)
+{
+	InputEvent event;
+	event.type = InputEvent::Type::moved;
+	event.surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	event.where = screenPoint;
+	if (event.surface != nullptr)
+		Inject(std::move(event));
+}
+
 void HeadlessDisplay::WaitUntilIdle()
 {
 	DisplayServer::Get().WaitUntilIdle();
@@ -185,6 +195,16 @@ Canvas HeadlessDisplay::Pixels(const BHandler* window)
 	canvas.Resize(memory->Width(), memory->Height());
 	std::copy(shown.begin(), shown.end(), canvas.Pixels());
 	return canvas;
+}
+
+BMessenger HeadlessDisplay::ParentOf(const BHandler* window)
+{
+	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	if (surface == nullptr)
+		return BMessenger();
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const std::shared_ptr<WindowSurface> parent = surface->parent.lock();
+	return parent != nullptr ? parent->messenger : BMessenger();
 }
 
 void HeadlessDisplay::WaitForInput(std::vector<InputEvent>* events)

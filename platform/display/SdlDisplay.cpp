@@ -709,6 +709,8 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		native.title = surface.title;
 		surface.changed = true;
 		byId[SDL_GetWindowID(native.window)] = &surface;
+		if (surface.style.modal)
+			MakeDialog(surface, native.window);
 	}
 	if (xFd < 0) {
 		SDL_SysWMinfo info;
@@ -764,6 +766,30 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 	XClearArea(info.info.x11.display, info.info.x11.window, int(surface.frame.left),
 		int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()), False);
 	XFlush(info.info.x11.display);
+}
+
+// While the window is still unmapped, so that the window manager takes it as a dialog of its
+// parent from the start: kept above it, minimised and restored with it, and given the focus when
+// the parent is clicked.
+void SdlDisplay::MakeDialog(WindowSurface& surface, SDL_Window* window)
+{
+	if (std::shared_ptr<WindowSurface> parent = surface.parent.lock()) {
+		auto found = natives.find(parent.get());
+		if (found != natives.end() && found->second.window != nullptr)
+			SDL_SetWindowModalFor(window, found->second.window);
+	}
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	Display* display = info.info.x11.display;
+	Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+	XChangeProperty(display, info.info.x11.window,
+		XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		reinterpret_cast<unsigned char*>(&dialog), 1);
+	Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+	XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False),
+		XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
 }
 
 void SdlDisplay::Fail(const std::string& why)

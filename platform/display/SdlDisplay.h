@@ -63,6 +63,7 @@ private:
 	// a black background.
 	void PrepareFullScreen(SDL_Window* window, bool wholeDisplay);
 	void FollowForeignWindow(SDL_Window* window);
+	void MakeDialog(WindowSurface& surface, SDL_Window* window);
 	// After the root window changed size.
 	void RebindForeign();
 	// Shows the foreign window's own background where the surface was.

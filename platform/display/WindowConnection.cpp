@@ -32,6 +32,16 @@ void WindowConnection::SetShown(bool shown)
 	DisplayServer::Get().SetShown(surface, shown);
 }
 
+std::optional<BRect> WindowConnection::AdoptParent(const WindowConnection* owner)
+{
+	const std::shared_ptr<WindowSurface> parent =
+		DisplayServer::Get().AdoptParent(surface, owner != nullptr ? owner->surface : nullptr);
+	if (parent == nullptr)
+		return std::nullopt;
+	std::lock_guard<std::mutex> lock(parent->mutex);
+	return parent->frame;
+}
+
 BRect WindowConnection::Frame() const
 {
 	std::lock_guard<std::mutex> lock(surface->mutex);

@@ -6,6 +6,7 @@
 #include <graphics/Rect.h>
 
 #include <memory>
+#include <optional>
 
 class BMessage;
 class Canvas;
@@ -34,6 +35,10 @@ public:
 	// Shown puts the window above the others and makes it the active one; hidden passes the
 	// activation on to the window below.
 	void SetShown(bool shown);
+	// For a modal window, before it is first shown: makes it a dialog of `owner`'s window, the
+	// one that shows it (see DisplayServer::AdoptParent). Returns the parent's frame, if it has
+	// a parent.
+	std::optional<BRect> AdoptParent(const WindowConnection* owner);
 
 	// In screen coordinates; the server moves and resizes it as the window manager does.
 	BRect Frame() const;

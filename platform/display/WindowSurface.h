@@ -23,7 +23,8 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	bool fullScreen = false;
 	bool removed = false;
 	uint64 order = 0;  // stacking: a higher order lies above
-	// The window that was active when this one was first shown: a dialog or a menu belongs to it.
+	// The window this one belongs to, taken as it is first shown: for a modal window the one that
+	// shows it (DisplayServer::AdoptParent), for any other (a menu) the one that was active.
 	std::weak_ptr<WindowSurface> parent;
 	bool changed = true;  // the native window must follow the fields above
 

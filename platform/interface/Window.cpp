@@ -7,6 +7,7 @@
 #include <interface/Button.h>
 #include <interface/Screen.h>
 #include <interface/View.h>
+#include <kernel/OS.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,8 @@ void BWindow::Show()
 	if (state->fullScreen || state->connection->FillsScreen())
 		CoverScreen();
 	InvalidateArea(Bounds());
+	if (state->feel == B_MODAL_APP_WINDOW_FEEL)
+		AttachToOwner();
 	state->connection->SetShown(true);
 	if (!state->running) {
 		state->running = true;
@@ -156,6 +159,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case kUpdateMessage:
 			Update();
 			return;
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK)
+				FrameMoved(where);
+			return;
+		}
 		case B_WINDOW_RESIZED: {
 			float width = 0, height = 0;
 			message->FindFloat("width", &width);
@@ -185,6 +194,8 @@ void BWindow::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
+
+void BWindow::FrameMoved(BPoint newPosition) {}
 
 void BWindow::FrameResized(float newWidth, float newHeight) {}
 
@@ -394,6 +405,13 @@ bool BWindow::IsFullScreen() const
 WindowConnection& BWindow::Connection()
 {
 	return *state->connection;
+}
+
+std::optional<BRect> BWindow::AttachToOwner()
+{
+	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	return state->connection->AdoptParent(
+		owner != nullptr && owner != this ? owner->state->connection.get() : nullptr);
 }
 
 void BWindow::SetFocus(BView* view, bool focus)

@@ -4,6 +4,7 @@
 #include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 	void MessageReceived(BMessage* message) override;
+	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
 
@@ -72,6 +74,12 @@ public:
 	// become the frame's size divided by the scale, rounded up; the frame, ResizeTo and the
 	// screen stay in the screen's pixels.
 	void SetPixelScale(int32 scale);
+
+protected:
+	// A modal window belongs to the window whose thread shows it (or to the dialog that blocks
+	// that window): it is a dialog of that window, kept above it. Taken once, before the first
+	// show; returns the parent's frame, if there is a parent.
+	std::optional<BRect> AttachToOwner();
 
 private:
 	struct State;

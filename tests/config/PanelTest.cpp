@@ -160,12 +160,9 @@ bool PanelTest::AnswerAlert(const char* title, int32 button)
 	BWindow* alert = FindWindow(title);
 	if (dynamic_cast<BAlert*>(alert) == nullptr)
 		return false;
+	// The alert lasts until the panel's thread has resumed, so quiet comes only once the panel
+	// has finished with the message that asked.
 	ClickView(alert, ("_button" + std::to_string(button) + "_").c_str());
-	// The panel's thread answered may not have resumed yet when the display reports quiet, but
-	// it holds its window's lock until it has finished with the message that asked.
-	hostWindow->Lock();
-	hostWindow->Unlock();
-	WaitIdle();
 	return true;
 }
 

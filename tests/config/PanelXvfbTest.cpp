@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -178,6 +179,62 @@ TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsContr
 
 	ClickAt(window, kPanelOrigin + BPoint(187, 42));
 	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// Under openbox, the picker is a modal dialog of the settings window: the window manager keeps it
+// above that window, minimises and restores the two together, and its close button is Cancel.
+TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	Settings expected;
+	expected.color_one = make_color(203, 0, 51, 255);
+	ASSERT_TRUE(WriteSettings(expected));
+	const std::string stored = FileBytes(settingsHome.SettingsFile());
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	ClickAt(window, kPanelOrigin + BPoint(50, 42));  // "Color 1"
+	const Window picker = screen->WaitForLitWindow("ColorSelector", 411, 151);
+	ASSERT_NE(picker, 0u);
+	EXPECT_EQ(screen->TransientFor(picker), window);
+	EXPECT_EQ(screen->AtomNames(picker, "_NET_WM_WINDOW_TYPE"),
+		std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+	const std::vector<std::string> state = screen->AtomNames(picker, "_NET_WM_STATE");
+	EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+
+	// A click on the settings window, where the picker does not cover it.
+	ClickAt(window, BPoint(20, 20));
+	EXPECT_GT(screen->StackingIndex(screen->TopLevel(picker)),
+		screen->StackingIndex(screen->TopLevel(window)))
+		<< "the settings window was raised over its dialog";
+
+	// Minimising the picker takes the settings window with it, and bringing that back brings both,
+	// each to its place.
+	int windowX = 0, windowY = 0, pickerX = 0, pickerY = 0;
+	screen->GetPosition(window, &windowX, &windowY);
+	screen->GetPosition(picker, &pickerX, &pickerY);
+	XScreen::Xdotool("windowminimize " + Hex(picker));
+	EXPECT_TRUE(screen->WaitForIconic(picker, true));
+	EXPECT_TRUE(screen->WaitForIconic(window, true)) << "the settings window stayed, dead";
+	XScreen::Xdotool("windowactivate " + Hex(window));
+	EXPECT_TRUE(screen->WaitForIconic(window, false));
+	EXPECT_TRUE(screen->WaitForIconic(picker, false));
+	EXPECT_TRUE(screen->WaitForPosition(window, windowX, windowY));
+	EXPECT_TRUE(screen->WaitForPosition(picker, pickerX, pickerY));
+
+	// The window manager's close button cancels: nothing is stored, and the settings window
+	// takes input again.
+	screen->RequestClose(picker);
+	EXPECT_TRUE(screen->WaitUntilGone(picker));
+	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
+	ClickAt(window, kPanelOrigin + BPoint(187, 72));  // "Random" of slot 2
+	expected.color_two = make_color(255, 255, 255, 255);
 	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
 	settings->Signal(SIGTERM);
