@@ -4,9 +4,9 @@
 #include "TemporaryDirectory.h"
 #include "XScreen.h"
 
-#include <WindowManager.h>
 #include <Xvfb.h>
 
+#include <WindowManager.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,145 +190,147 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 												  << bevelk->Errors();
 		}
 	}
-	// Under a window manager, which places a new window before it makes it full screen: a hand
-	// resting on the mouse does not end the run, a clear movement does.
-	TEST_F(OnX, UnderAWindowManagerFullScreenEndsOnAClearMovementOnly)
-	{
-		WindowManager manager;
-		ASSERT_TRUE(manager.Available()) << "openbox did not start";
-		XScreen::Xdotool("mousemove 500 400");
-		auto bevelk = Start({});
-		Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
-		ASSERT_NE(window, 0u) << bevelk->Errors();
-		std::vector<unsigned long> picture;
-		for (const char* jitter : {"1 0", "0 1", "-- -1 -1", "2 0"}) {
-			XScreen::Xdotool(std::string("mousemove_relative ") + jitter);
-			// Frames drawn after it: the run goes on.
-			picture = screen->WaitForNewLitPicture(window, picture);
-			ASSERT_TRUE(bevelk->Running()) << "ended on a jitter of " << jitter;
-		}
-		XScreen::Xdotool("mousemove_relative 40 40");
+}
+
+// Under a window manager, which places a new window before it makes it full screen: a hand
+// resting on the mouse does not end the run, a clear movement does.
+TEST_F(OnX, UnderAWindowManagerFullScreenEndsOnAClearMovementOnly)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	XScreen::Xdotool("mousemove 500 400");
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture;
+	for (const char* jitter : {"1 0", "0 1", "-- -1 -1", "2 0"}) {
+		XScreen::Xdotool(std::string("mousemove_relative ") + jitter);
+		// Frames drawn after it: the run goes on.
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_TRUE(bevelk->Running()) << "ended on a jitter of " << jitter;
+	}
+	XScreen::Xdotool("mousemove_relative 40 40");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
+{
+	struct Case {
+		const char* name;
+		bool byArgument;  // else through XSCREENSAVER_WINDOW
+		std::vector<std::string> arguments;
+		int signal;
+	};
+	const Case cases[] = {
+		{"-window-id", true, {"-window-id"}, SIGTERM},
+		{"-root with XSCREENSAVER_WINDOW", false, {"-root"}, SIGINT},
+		{"XSCREENSAVER_WINDOW alone", false, {}, SIGTERM},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Window daemon = screen->CreateWindow(400, 300);
+		std::vector<std::string> arguments = c.arguments;
+		if (c.byArgument)
+			arguments.push_back(Hex(daemon));
+		auto bevelk = Start(arguments, c.byArgument ? "" : std::to_string(daemon));
+		auto picture = screen->WaitForNewLitPicture(daemon);
+		ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+
+		screen->Resize(daemon, 500, 350);
+		auto later = screen->WaitForNewLitPicture(daemon, picture);
+		EXPECT_EQ(later.size(), 500u * 350u);
+		EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
+
+		bevelk->Signal(c.signal);
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
+}
 
-	TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
-	{
-		struct Case {
-			const char* name;
-			bool byArgument;  // else through XSCREENSAVER_WINDOW
-			std::vector<std::string> arguments;
-			int signal;
-		};
-		const Case cases[] = {
-			{"-window-id", true, {"-window-id"}, SIGTERM},
-			{"-root with XSCREENSAVER_WINDOW", false, {"-root"}, SIGINT},
-			{"XSCREENSAVER_WINDOW alone", false, {}, SIGTERM},
-		};
-		for (const Case& c : cases) {
-			SCOPED_TRACE(c.name);
-			Window daemon = screen->CreateWindow(400, 300);
-			std::vector<std::string> arguments = c.arguments;
-			if (c.byArgument)
-				arguments.push_back(Hex(daemon));
-			auto bevelk = Start(arguments, c.byArgument ? "" : std::to_string(daemon));
-			auto picture = screen->WaitForNewLitPicture(daemon);
-			ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+// What a daemon does with its window: grows it, then destroys or unmaps it.
+TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
+{
+	const std::pair<const char*, void (XScreen::*)(Window)> cases[] = {
+		{"destroyed", &XScreen::Destroy},
+		{"unmapped", &XScreen::Unmap},
+	};
+	for (const auto& [name, end] : cases) {
+		SCOPED_TRACE(name);
+		Window daemon = screen->CreateWindow(160, 120);
+		auto bevelk = Start({"--window-id=" + Hex(daemon), "--numfireworks", "30"});
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(daemon)), 0) << bevelk->Errors();
 
-			screen->Resize(daemon, 500, 350);
-			auto later = screen->WaitForNewLitPicture(daemon, picture);
-			EXPECT_EQ(later.size(), 500u * 350u);
-			EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
+		// Fireworks laid out for the old size rise inside it: a stray spark may fly far, but the
+		// right side of the new size stays all but dark.
+		screen->Resize(daemon, 800, 600);
+		EXPECT_TRUE(screen->WaitForLitOutside(daemon, 480, 600, 250));
 
-			bevelk->Signal(c.signal);
-			EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
-			EXPECT_EQ(bevelk->Errors(), "");
-		}
-	}
-
-	// What a daemon does with its window: grows it, then destroys or unmaps it.
-	TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
-	{
-		const std::pair<const char*, void (XScreen::*)(Window)> cases[] = {
-			{"destroyed", &XScreen::Destroy},
-			{"unmapped", &XScreen::Unmap},
-		};
-		for (const auto& [name, end] : cases) {
-			SCOPED_TRACE(name);
-			Window daemon = screen->CreateWindow(160, 120);
-			auto bevelk = Start({"--window-id=" + Hex(daemon), "--numfireworks", "30"});
-			ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(daemon)), 0) << bevelk->Errors();
-
-			// Fireworks laid out for the old size rise inside it: a stray spark may fly far, but the
-			// right side of the new size stays all but dark.
-			screen->Resize(daemon, 800, 600);
-			EXPECT_TRUE(screen->WaitForLitOutside(daemon, 480, 600, 250));
-
-			(screen.get()->*end)(daemon);
-			EXPECT_EQ(bevelk->Wait(20), 0);
-			EXPECT_EQ(bevelk->Errors(), "");
-			screen->Destroy(daemon);
-		}
-	}
-
-	// Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
-	TEST_F(OnX, ADaemonsWindowDestroyedAtAnyMomentEndsTheRun)
-	{
-		for (int milliseconds : {0, 2, 5, 10, 20, 50, 100, 200}) {
-			SCOPED_TRACE(std::to_string(milliseconds) + " ms");
-			Window daemon = screen->CreateWindow(200, 150);
-			auto bevelk = Start({"-window-id", Hex(daemon)});
-			// Not a wait for something: the moment of the destruction is what varies.
-			std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-			screen->Destroy(daemon);
-			const int status = bevelk->Wait(20);
-			const std::string errors = bevelk->Errors();
-			if (status == 1)
-				EXPECT_NE(errors.find("no X window"), std::string::npos)
-					<< "gone before it was looked at: " << errors;
-			else
-				EXPECT_EQ(status, 0) << errors;
-			for (const char* text : {"X Error", "BadDrawable", "BadWindow", "XIO"})
-				EXPECT_EQ(errors.find(text), std::string::npos) << errors;
-		}
-	}
-
-	TEST_F(OnX, WhatCannotRunIsReportedAndEndsTheCommand)
-	{
-		auto module = [](const char* fault) {
-			return std::string(TEST_MODULE_DIR) + "/test-module-" + fault + ".so";
-		};
-		const std::pair<std::vector<std::string>, const char*> cases[] = {
-			{{"-window-id", "0x7ffffff"}, "no X window"},
-			{{"--window", "--module", module("start-fails")}, "could not start"},
-			{{"settings", "--module", module("init-fails")}, "failed to initialise"},
-		};
-		for (const auto& [arguments, reason] : cases) {
-			SCOPED_TRACE(arguments[0]);
-			auto bevelk = Start(arguments);
-			EXPECT_EQ(bevelk->Wait(20), 1);
-			EXPECT_NE(bevelk->Errors().find(reason), std::string::npos) << bevelk->Errors();
-		}
-	}
-
-	TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
-	{
-		auto bevelk = Start({"settings"});
-		Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
-		ASSERT_NE(window, 0u) << bevelk->Errors();
-
-		// The Test button, at (260, 215, 340, 240) of the window.
-		XScreen::Xdotool("windowfocus --sync " + Hex(window) + " mousemove --window " + Hex(window)
-			+ " 300 227 click 1");
-		Window test = screen->WaitForLitWindow("BeVELK", 1280, 1024);
-		ASSERT_NE(test, 0u) << bevelk->Errors();
-		XScreen::Xdotool("windowfocus --sync " + Hex(test) + " key a");
-		EXPECT_TRUE(screen->WaitUntilGone(test));
-		EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
-
-		bevelk->Signal(SIGTERM);
-		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		(screen.get()->*end)(daemon);
+		EXPECT_EQ(bevelk->Wait(20), 0);
 		EXPECT_EQ(bevelk->Errors(), "");
+		screen->Destroy(daemon);
 	}
+}
+
+// Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
+TEST_F(OnX, ADaemonsWindowDestroyedAtAnyMomentEndsTheRun)
+{
+	for (int milliseconds : {0, 2, 5, 10, 20, 50, 100, 200}) {
+		SCOPED_TRACE(std::to_string(milliseconds) + " ms");
+		Window daemon = screen->CreateWindow(200, 150);
+		auto bevelk = Start({"-window-id", Hex(daemon)});
+		// Not a wait for something: the moment of the destruction is what varies.
+		std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+		screen->Destroy(daemon);
+		const int status = bevelk->Wait(20);
+		const std::string errors = bevelk->Errors();
+		if (status == 1)
+			EXPECT_NE(errors.find("no X window"), std::string::npos)
+				<< "gone before it was looked at: " << errors;
+		else
+			EXPECT_EQ(status, 0) << errors;
+		for (const char* text : {"X Error", "BadDrawable", "BadWindow", "XIO"})
+			EXPECT_EQ(errors.find(text), std::string::npos) << errors;
+	}
+}
+
+TEST_F(OnX, WhatCannotRunIsReportedAndEndsTheCommand)
+{
+	auto module = [](const char* fault) {
+		return std::string(TEST_MODULE_DIR) + "/test-module-" + fault + ".so";
+	};
+	const std::pair<std::vector<std::string>, const char*> cases[] = {
+		{{"-window-id", "0x7ffffff"}, "no X window"},
+		{{"--window", "--module", module("start-fails")}, "could not start"},
+		{{"settings", "--module", module("init-fails")}, "failed to initialise"},
+	};
+	for (const auto& [arguments, reason] : cases) {
+		SCOPED_TRACE(arguments[0]);
+		auto bevelk = Start(arguments);
+		EXPECT_EQ(bevelk->Wait(20), 1);
+		EXPECT_NE(bevelk->Errors().find(reason), std::string::npos) << bevelk->Errors();
+	}
+}
+
+TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
+{
+	auto bevelk = Start({"settings"});
+	Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+
+	// The Test button, at (260, 215, 340, 240) of the window.
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " mousemove --window " + Hex(window)
+		+ " 300 227 click 1");
+	Window test = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(test, 0u) << bevelk->Errors();
+	XScreen::Xdotool("windowfocus --sync " + Hex(test) + " key a");
+	EXPECT_TRUE(screen->WaitUntilGone(test));
+	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
 
 }  // namespace
