@@ -20,6 +20,9 @@ SaverWindow::SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool 
 	  endOn(endOn),
 	  onEnded(std::move(onEnded))
 {
+	// The saver draws on the screen's own pixels, whatever the interface's scale; a run's pixel
+	// scale magnifies them otherwise.
+	SetDeviceScale(1);
 	BView* view = SaverRunner::NewView(Bounds());
 	AddChild(view);
 	runner = std::make_unique<SaverRunner>(std::move(saver), view, preview);

@@ -43,6 +43,10 @@ public:
 	virtual void Remove(WindowSurface& surface) = 0;
 	// Backends with a single screen area (the terminal) give it to every window.
 	virtual bool WindowsFillScreen() const { return false; }
+	// True where the compositor shows a window's device pixels at its logical size (Wayland's
+	// buffer scale), so that windows' frames stay in logical units; elsewhere frames count the
+	// device pixels. From any thread.
+	virtual bool ScalesBuffers() const { return false; }
 	// True while input given to the backend has not been routed yet, as far as it can tell.
 	virtual bool HoldsInput() { return false; }
 	// Why windows cannot reach the screen any more (one could not be had, the display went);

@@ -94,6 +94,11 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 	return B_OK;
 }
 
+void DisplayServer::SetDeviceScale(int32 scale)
+{
+	deviceScale = std::clamp(scale, int32(1), kMaxDeviceScale);
+}
+
 void DisplayServer::GetScreenSize(int32* width, int32* height)
 {
 	backend->GetScreenSize(width, height);
@@ -292,15 +297,15 @@ void DisplayServer::Route(InputEvent& event)
 		RouteClose(event);
 		return;
 	case InputEvent::Type::resized: {
+		BMessage resized(B_WINDOW_RESIZED);
 		{
 			std::lock_guard<std::mutex> lock(event.surface->mutex);
-			BRect& frame = event.surface->frame;
-			frame.right = frame.left + float(std::max(event.width, 1) - 1);
-			frame.bottom = frame.top + float(std::max(event.height, 1) - 1);
+			WindowSurface& surface = *event.surface;
+			surface.frame.right = surface.frame.left + float(std::max(event.width, 1) - 1);
+			surface.frame.bottom = surface.frame.top + float(std::max(event.height, 1) - 1);
+			resized.AddFloat("width", float(surface.LogicalExtent(surface.Width()) - 1));
+			resized.AddFloat("height", float(surface.LogicalExtent(surface.Height()) - 1));
 		}
-		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddFloat("width", float(std::max(event.width, 1) - 1));
-		resized.AddFloat("height", float(std::max(event.height, 1) - 1));
 		event.surface->messenger.SendMessage(&resized);
 		return;
 	}
@@ -509,19 +514,19 @@ bool DisplayServer::Blocked(const Surface& surface)
 void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEvent& event,
 	bool exited)
 {
-	BPoint origin;
-	float scale;
+	BPoint where, screenWhere;
+	float pixelScale;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
-		scale = float(surface->scale);
+		where = surface->WindowPoint(event.where);
+		screenWhere = surface->LogicalPoint(event.where);
+		pixelScale = float(surface->pixelScale);
 	}
-	// In the window's own pixels, each of which covers scale x scale of the screen's.
-	const BPoint inWindow = event.where - origin;
+	// In the window's own pixels, each of which covers pixelScale x pixelScale of the screen's.
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
-	mouse.AddPoint("where", BPoint(inWindow.x / scale, inWindow.y / scale));
-	mouse.AddPoint("screen_where", event.where);
+	mouse.AddPoint("where", BPoint(where.x / pixelScale, where.y / pixelScale));
+	mouse.AddPoint("screen_where", screenWhere);
 	mouse.AddInt32("buttons", int32(buttons));
 	mouse.AddInt32("modifiers", int32(event.modifiers));
 	if (what == B_MOUSE_DOWN)
@@ -535,16 +540,17 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 
 void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 {
-	BPoint origin;
+	BPoint inWindow, onScreen;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
+		inWindow = surface->WindowPoint(where);
+		onScreen = surface->LogicalPoint(where);
 	}
 	BMessage dropped(*drag);
 	dropped.RemoveName("_drop_point_");
-	dropped.AddPoint("_drop_point_", where);
+	dropped.AddPoint("_drop_point_", onScreen);
 	BMessage wrapper(kDropMessage);
 	wrapper.AddMessage("message", &dropped);
-	wrapper.AddPoint("where", where - origin);
+	wrapper.AddPoint("where", inWindow);
 	surface->messenger.SendMessage(&wrapper);
 }

@@ -6,6 +6,7 @@
 #include <display/DisplayBackend.h>
 #include <display/WindowSurface.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,13 @@ public:
 	bool WindowsFillScreen() const { return backend->WindowsFillScreen(); }
 	// Why windows cannot reach the screen any more; empty while they can.
 	std::string Failure() const { return backend->Failure(); }
+
+	// The device scale windows take when they are made: 1 to kMaxDeviceScale, 1 until set.
+	static constexpr int32 kMaxDeviceScale = 8;
+	void SetDeviceScale(int32 scale);
+	int32 DeviceScale() const { return deviceScale; }
+	// The screen's units across each logical pixel of a window of that device scale.
+	int32 FrameScale(int32 scale) const { return backend->ScalesBuffers() ? 1 : scale; }
 
 	// Surfaces, from any thread.
 	void AddSurface(const std::shared_ptr<WindowSurface>& surface);
@@ -82,6 +90,7 @@ private:
 	void PostDrop(const Surface& surface, BPoint where);
 
 	std::unique_ptr<DisplayBackend> backend;
+	std::atomic<int32> deviceScale = 1;
 	std::mutex mutex;
 	std::vector<Surface> surfaces;
 	uint64 nextOrder = 1;

@@ -67,6 +67,7 @@ bool WaylandDisplay::ReadOutputs()
 		monitor.heightMm = output->heightMm;
 		// In logical pixels over the physical size: a scaled output counts as less dense.
 		SetDensity(&monitor, getenv("GDK_SCALE"), 0, 0);
+		monitor.compositorScale = std::max(output->scale, 1);
 		now.push_back(monitor);
 		width = std::max(width, output->x + output->width);
 		height = std::max(height, output->y + output->height);
@@ -337,6 +338,7 @@ void WaylandDisplay::Update(WindowSurface& surface)
 	auto* memory = dynamic_cast<MemoryFrameBuffer*>(surface.buffer.get());
 	if (memory == nullptr)
 		return;
+	const int32 scale = surface.scale;
 	// What the window presented and the compositor has not been given yet; kept while the
 	// compositor holds every buffer, for the frame owed.
 	memory->ShowUnshown([&](const uint32* pixels, int32 width, int32 height, const Damage& damage) {
@@ -344,7 +346,7 @@ void WaylandDisplay::Update(WindowSurface& surface)
 			return true;
 		native.damage.assign(damage.begin(), damage.end());
 		std::string error;
-		if (window.Present(pixels, width, height, native.damage, &error))
+		if (window.Present(pixels, width, height, scale, native.damage, &error))
 			return true;
 		if (!error.empty())
 			Fail(error);

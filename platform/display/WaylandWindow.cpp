@@ -99,7 +99,7 @@ bool WaylandWindow::ShowsSize(int32 width, int32 height) const
 	return shownWidth == width && shownHeight == height;
 }
 
-bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
+bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int32 scale,
 	const std::vector<IntRect>& dirty, std::string* error)
 {
 	// Until the compositor is ready the frame is owed, and its readiness wakes the caller.
@@ -112,6 +112,11 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
 	owed = false;
 	const IntRect whole{0, 0, width - 1, height - 1};
 	damage.clear();
+	if (scale != shownScale) {
+		wl_surface_set_buffer_scale(surface, scale);
+		shownScale = scale;
+		shownWidth = 0;
+	}
 	if (ShowsSize(width, height)) {
 		// The damage comes joined already (Damage::Simplify).
 		for (const IntRect& rect : dirty) {

@@ -10,11 +10,14 @@ WindowConnection::WindowConnection(const BMessenger& window, BRect frame, const 
 	WindowStyle style)
 	: surface(std::make_shared<WindowSurface>())
 {
+	DisplayServer& server = DisplayServer::Get();
 	surface->messenger = window;
 	surface->style = style;
-	surface->frame = frame;
+	surface->scale = server.DeviceScale();
+	surface->frameScale = server.FrameScale(surface->scale);
+	surface->SetLogicalFrame(frame);
 	surface->title = title != nullptr ? title : "";
-	DisplayServer::Get().AddSurface(surface);
+	server.AddSurface(surface);
 }
 
 WindowConnection::~WindowConnection()
@@ -38,21 +41,29 @@ std::optional<BRect> WindowConnection::AdoptParent(const WindowConnection* owner
 		DisplayServer::Get().AdoptParent(surface, owner != nullptr ? owner->surface : nullptr);
 	if (parent == nullptr)
 		return std::nullopt;
-	std::lock_guard<std::mutex> lock(parent->mutex);
-	return parent->frame;
+	BRect frame;
+	{
+		std::lock_guard<std::mutex> lock(parent->mutex);
+		frame = parent->frame;
+	}
+	// In this window's units, which may not be the parent's.
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const BPoint leftTop = surface->ToLogical(frame.LeftTop());
+	const BPoint end = surface->ToLogical(frame.RightBottom() + BPoint(1, 1));
+	return BRect(leftTop.x, leftTop.y, end.x - 1, end.y - 1);
 }
 
 BRect WindowConnection::Frame() const
 {
 	std::lock_guard<std::mutex> lock(surface->mutex);
-	return surface->frame;
+	return surface->LogicalFrame();
 }
 
 void WindowConnection::MoveTo(BPoint where)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		surface->frame.OffsetTo(where);
+		surface->SetLogicalFrame(surface->LogicalFrame().OffsetToCopy(where.x, where.y));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
@@ -62,12 +73,33 @@ void WindowConnection::ResizeTo(int32 width, int32 height)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		BRect& frame = surface->frame;
-		frame.right = frame.left + float(width - 1);
-		frame.bottom = frame.top + float(height - 1);
+		const BRect frame = surface->LogicalFrame();
+		surface->SetLogicalFrame(BRect(frame.left, frame.top, frame.left + float(width - 1),
+			frame.top + float(height - 1)));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
+}
+
+void WindowConnection::SetDeviceScale(int32 scale)
+{
+	DisplayServer& server = DisplayServer::Get();
+	scale = std::clamp(scale, int32(1), DisplayServer::kMaxDeviceScale);
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		const BRect logical = surface->LogicalFrame();
+		surface->scale = scale;
+		surface->frameScale = server.FrameScale(scale);
+		surface->SetLogicalFrame(logical);
+		surface->changed = true;
+	}
+	server.Wake();
+}
+
+int32 WindowConnection::DeviceScale() const
+{
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	return surface->scale;
 }
 
 const char* WindowConnection::Title() const
@@ -100,23 +132,24 @@ bool WindowConnection::FillsScreen() const
 
 void WindowConnection::SetPixelScale(int32 newScale)
 {
-	scale = std::max(newScale, 1);
+	pixelScale = std::max(newScale, 1);
 	std::lock_guard<std::mutex> lock(surface->mutex);
-	surface->scale = scale;
+	surface->pixelScale = pixelScale;
 }
 
 void WindowConnection::FitCanvas(Canvas& canvas, int32 width, int32 height)
 {
 	std::shared_ptr<FrameBuffer> made =
 		DisplayServer::Get().Backend().NewFrameBuffer(width, height);
-	if (scale == 1) {
+	if (pixelScale == 1) {
 		screen.reset();
 		canvas.UseMemory(made->Pixels(), width, height);
 		drawnStraight = &canvas;
 	} else {
 		screen = std::make_unique<Canvas>();
 		screen->UseMemory(made->Pixels(), width, height);
-		canvas.Resize((width + scale - 1) / scale, (height + scale - 1) / scale);
+		canvas.Resize((width + pixelScale - 1) / pixelScale,
+			(height + pixelScale - 1) / pixelScale);
 		drawnStraight = nullptr;
 	}
 	buffer = made;
@@ -146,13 +179,15 @@ void WindowConnection::Present(Canvas& canvas)
 	// Only the damaged rectangles are magnified, each logical pixel an exact block.
 	buffer->WaitWritable();
 	for (const IntRect& area : damage)
-		screen->Magnify(canvas, scale, area);
+		screen->Magnify(canvas, pixelScale, area);
 	buffer->Present(screen->TakeDamage());
 }
 
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const
 {
 	DisplayServer::Get().GetPointer(where, buttons);
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	*where = surface->LogicalPoint(*where);
 }
 
 void WindowConnection::StartDrag(const BMessage& message)

@@ -46,6 +46,12 @@ IntRect PixelRect(BRect rect)
 	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
 }
 
+// Pens beyond any shape's size would only cost time.
+int32 PenOf(int32 pen)
+{
+	return std::clamp(pen, int32(1), int32(1024));
+}
+
 int64 FloorDiv(int64 numerator, int64 denominator)
 {
 	int64 quotient = numerator / denominator;
@@ -190,18 +196,20 @@ struct RoundShape {
 		}
 	}
 
-	// The outline is every pixel of the filled shape with a side neighbour outside it.
-	void Stroke(Writer& writer, uint32 color) const
+	// The outline is every pixel of the filled shape within `pen` pixels of one outside it, along
+	// its row or its column. The shape is convex, so of the rows above and below only those
+	// `pen` away can put a pixel on it.
+	void Stroke(Writer& writer, uint32 color, int32 pen) const
 	{
 		const IntRect rows = area.Intersect(writer.Clip());
 		for (int32 y = rows.top; y <= rows.bottom; y++) {
 			int64 first, last, aboveFirst, aboveLast, belowFirst, belowLast;
 			if (!Span(y, &first, &last))
 				continue;
-			int64 innerFirst = first + 1;
-			int64 innerLast = last - 1;
-			if (Span(int64(y) - 1, &aboveFirst, &aboveLast)
-				&& Span(int64(y) + 1, &belowFirst, &belowLast)) {
+			int64 innerFirst = first + pen;
+			int64 innerLast = last - pen;
+			if (Span(int64(y) - pen, &aboveFirst, &aboveLast)
+				&& Span(int64(y) + pen, &belowFirst, &belowLast)) {
 				innerFirst = std::max({innerFirst, aboveFirst, belowFirst});
 				innerLast = std::min({innerLast, aboveLast, belowLast});
 			} else
@@ -444,17 +452,17 @@ void Canvas::FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 colo
 	Written(writer.Touched());
 }
 
-void Canvas::StrokeEllipse(BRect rect, uint32 color)
+void Canvas::StrokeEllipse(BRect rect, uint32 color, int32 pen)
 {
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color);
+	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color, PenOf(pen));
 	Written(writer.Touched());
 }
 
-void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
+void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color, int32 pen)
 {
 	Writer writer(pixels, width, clip);
-	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color);
+	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color, PenOf(pen));
 	Written(writer.Touched());
 }
 
@@ -496,8 +504,9 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 	Written(writer.Touched());
 }
 
-void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
+void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color, int32 pen)
 {
+	pen = PenOf(pen);
 	int64 x0, y0, x1, y1;
 	if (!ToPixel(from.x, &x0) || !ToPixel(from.y, &y0) || !ToPixel(to.x, &x1)
 		|| !ToPixel(to.y, &y1))
@@ -513,27 +522,34 @@ void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
 		std::swap(x0, x1);
 		std::swap(y0, y1);
 	}
-	int64 low = steep ? clip.top : clip.left;
+	// A pen wider than a pixel reaches the clip from steps before it.
+	int64 low = (steep ? clip.top : clip.left) - (pen - 1);
 	int64 high = steep ? clip.bottom : clip.right;
 	const int64 dx = x1 - x0, dy = y1 - y0;
 	Writer writer(pixels, width, clip);
 	for (int64 major = std::max(x0, low); major <= std::min(x1, high); major++) {
 		const int64 minor = dx == 0 ? y0 : y0 + FloorDiv(2 * (major - x0) * dy + dx, 2 * dx);
-		writer.Set(steep ? minor : major, steep ? major : minor, color);
+		const int64 x = steep ? minor : major, y = steep ? major : minor;
+		if (pen == 1)
+			writer.Set(x, y, color);
+		else
+			for (int64 row = y; row < y + pen; row++)
+				writer.Fill(row, x, x + pen - 1, color);
 	}
 	Written(writer.Touched());
 }
 
-void Canvas::StrokeRect(BRect rect, uint32 color)
+void Canvas::StrokeRect(BRect rect, uint32 color, int32 pen)
 {
 	IntRect area = PixelRect(rect);
 	if (area.IsEmpty())
 		return;
+	const int32 inset = PenOf(pen) - 1;
 	Writer writer(pixels, width, clip);
-	writer.Fill(IntRect{area.left, area.top, area.right, area.top}, color);
-	writer.Fill(IntRect{area.left, area.bottom, area.right, area.bottom}, color);
-	writer.Fill(IntRect{area.left, area.top, area.left, area.bottom}, color);
-	writer.Fill(IntRect{area.right, area.top, area.right, area.bottom}, color);
+	writer.Fill(IntRect{area.left, area.top, area.right, area.top + inset}, color);
+	writer.Fill(IntRect{area.left, area.bottom - inset, area.right, area.bottom}, color);
+	writer.Fill(IntRect{area.left, area.top, area.left + inset, area.bottom}, color);
+	writer.Fill(IntRect{area.right - inset, area.top, area.right, area.bottom}, color);
 	Written(writer.Touched());
 }
 

@@ -58,10 +58,13 @@ public:
 	// triangles that share an edge leave no gap.
 	void FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color);
 	void FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color);
-	void StrokeLine(BPoint from, BPoint to, uint32 color);
-	void StrokeRect(BRect rect, uint32 color);
-	void StrokeEllipse(BRect rect, uint32 color);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color);
+	// Strokes are `pen` pixels wide (1 up; less counts as 1). A line is swept by a square of
+	// pen x pen pixels whose top left pixel steps along it; an outline is every pixel of the
+	// filled shape within `pen` pixels, along its row or its column, of one outside the shape.
+	void StrokeLine(BPoint from, BPoint to, uint32 color, int32 pen = 1);
+	void StrokeRect(BRect rect, uint32 color, int32 pen = 1);
+	void StrokeEllipse(BRect rect, uint32 color, int32 pen = 1);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color, int32 pen = 1);
 	// Covers the canvas with `source` drawn `scale` times larger: each source pixel an exact
 	// scale x scale block from the top left, the blocks cut at the right and bottom edges. Pixels
 	// beyond the magnified source are left as they were.

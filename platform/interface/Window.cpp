@@ -5,6 +5,7 @@
 #include <display/WindowConnection.h>
 #include <graphics/Canvas.h>
 #include <interface/Button.h>
+#include <interface/DeviceMap.h>
 #include <interface/Screen.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
@@ -42,6 +43,10 @@ WindowStyle StyleOf(window_look look, window_feel feel, uint32 flags)
 struct BWindow::State {
 	std::unique_ptr<WindowConnection> connection;
 	BView* top = nullptr;
+	// The logical size, and the canvas of `scale` times as many pixels each way.
+	int32 width = 1;
+	int32 height = 1;
+	int32 scale = 1;
 	Canvas canvas;
 	window_look look;
 	window_feel feel;
@@ -58,8 +63,6 @@ struct BWindow::State {
 	uint32 buttons = 0;
 	BRect invalid;
 	bool updatePosted = false;
-	int32 screenWidth = 0;  // the frame's pixels, which the canvas shows at the pixel scale
-	int32 screenHeight = 0;
 };
 
 BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
@@ -77,9 +80,10 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->flags = flags;
 	state->connection = std::make_unique<WindowConnection>(BMessenger(this), frame, title,
 		StyleOf(look, feel, flags));
-	state->screenWidth = width;
-	state->screenHeight = height;
-	state->connection->FitCanvas(state->canvas, width, height);
+	state->width = width;
+	state->height = height;
+	state->scale = state->connection->DeviceScale();
+	state->connection->FitCanvas(state->canvas, width * state->scale, height * state->scale);
 	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
@@ -275,7 +279,10 @@ BRect BWindow::Frame() const
 
 BRect BWindow::Bounds() const
 {
-	return BRect(0, 0, float(state->canvas.Width() - 1), float(state->canvas.Height() - 1));
+	// A window magnified at a pixel scale is that much smaller inside.
+	const int32 pixel = state->connection->PixelScale();
+	return BRect(0, 0, float((state->width + pixel - 1) / pixel - 1),
+		float((state->height + pixel - 1) / pixel - 1));
 }
 
 void BWindow::MoveTo(float x, float y)
@@ -362,8 +369,7 @@ void BWindow::SetPixelScale(int32 scale)
 	if (scale == state->connection->PixelScale())
 		return;
 	state->connection->SetPixelScale(scale);
-	const BRect frame = Frame();
-	FitCanvas(PixelCount(frame.Width()), PixelCount(frame.Height()));
+	FitCanvas();
 }
 
 void BWindow::SetFullScreen(bool fullScreen)
@@ -392,7 +398,7 @@ void BWindow::CoverScreen()
 	// The screen at the time, which a foreign window may have changed; a terminal is one area.
 	const BRect area = state->fullScreenArea && !state->connection->FillsScreen()
 		? *state->fullScreenArea
-		: BScreen().Frame();
+		: BScreen(this).Frame();
 	MoveTo(area.left, area.top);
 	ResizeTo(area.Width(), area.Height());
 }
@@ -400,6 +406,22 @@ void BWindow::CoverScreen()
 bool BWindow::IsFullScreen() const
 {
 	return state->fullScreen;
+}
+
+void BWindow::SetDeviceScale(int32 scale)
+{
+	state->connection->SetDeviceScale(scale);
+	const int32 taken = state->connection->DeviceScale();
+	if (taken == state->scale)
+		return;
+	state->scale = taken;
+	state->connection->FitCanvas(state->canvas, state->width * taken, state->height * taken);
+	InvalidateArea(Bounds());
+}
+
+int32 BWindow::DeviceScale() const
+{
+	return state->scale;
 }
 
 WindowConnection& BWindow::Connection()
@@ -517,12 +539,13 @@ void BWindow::DrawView(BView* view, BRect area, BRect parentClip)
 	if (!drawn.IsValid())
 		return;
 	Canvas& canvas = state->canvas;
-	const IntRect clip = Canvas::PixelsOf(drawn);
+	const DeviceMap map(BPoint(), state->scale);
+	const IntRect clip = map.Pixels(drawn);
 	const BPoint origin = view->ConvertToWindow(BPoint());
 	const BRect updateRect = drawn.OffsetByCopy(-origin.x, -origin.y);
 	canvas.SetClip(clip);
 	if (view->ViewColor() != B_TRANSPARENT_COLOR)
-		canvas.FillRect(drawn, view->ViewColor().Pixel());
+		canvas.FillRect(map.Area(drawn), view->ViewColor().Pixel());
 	view->Draw(updateRect);
 	for (int32 i = 0; i < view->CountChildren(); i++)
 		DrawView(view->ChildAt(i), area, visible);
@@ -622,18 +645,19 @@ void BWindow::HandleDrop(BMessage* message)
 
 void BWindow::ApplySize(int32 width, int32 height)
 {
-	if (width == state->screenWidth && height == state->screenHeight)
+	if (width == state->width && height == state->height)
 		return;
-	FitCanvas(width, height);
+	state->width = width;
+	state->height = height;
+	FitCanvas();
 }
 
-void BWindow::FitCanvas(int32 width, int32 height)
+void BWindow::FitCanvas()
 {
-	state->screenWidth = width;
-	state->screenHeight = height;
-	Canvas& canvas = state->canvas;
-	state->connection->FitCanvas(canvas, width, height);
-	state->top->SetFrame(Bounds());
-	InvalidateArea(Bounds());
-	FrameResized(float(canvas.Width() - 1), float(canvas.Height() - 1));
+	state->connection->FitCanvas(state->canvas, state->width * state->scale,
+		state->height * state->scale);
+	const BRect bounds = Bounds();
+	state->top->SetFrame(bounds);
+	InvalidateArea(bounds);
+	FrameResized(bounds.Width(), bounds.Height());
 }

@@ -70,9 +70,17 @@ public:
 	void SetFullScreen(bool fullScreen);
 	void SetFullScreen(BRect area);
 	bool IsFullScreen() const;
-	// Shows each pixel of the window's views as scale x scale pixels of the screen: the bounds
-	// become the frame's size divided by the scale, rounded up; the frame, ResizeTo and the
-	// screen stay in the screen's pixels.
+	// Device pixels across each logical pixel: the canvas is the bounds' size times this, and the
+	// views draw on it at device resolution, while the frame, the bounds, the views' coordinates
+	// and the input stay logical (the screen's pixels divided by it, as BScreen(this) sees the
+	// screen). A window takes BScreen::DeviceScale() when it is made; set it with the window
+	// locked.
+	void SetDeviceScale(int32 scale);
+	int32 DeviceScale() const;
+	// For a window at a device scale of 1 (a saver's): shows each pixel of its views as an exact
+	// block of scale x scale pixels of the screen, magnified where they changed. The bounds become
+	// the frame's size divided by the scale, rounded up; the frame, ResizeTo and the screen stay
+	// in the screen's pixels.
 	void SetPixelScale(int32 scale);
 
 protected:
@@ -101,7 +109,8 @@ private:
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
 	void ApplySize(int32 width, int32 height);
-	void FitCanvas(int32 width, int32 height);
+	// A new canvas, and frame buffer, for the window's size and scales.
+	void FitCanvas();
 	void MarkFullScreen(bool fullScreen);
 	void CoverScreen();
 };

@@ -6,6 +6,8 @@
 #include "XScreen.h"
 #include "config/CSlider.h"
 #include "settings/Settings.h"
+#include <interface/MenuField.h>
+#include <interface/PopUpMenu.h>
 
 #include <WindowManager.h>
 #include <Xvfb.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -98,7 +101,8 @@ protected:
 		return false;
 	}
 
-	Xvfb xvfb{1280, 1024};
+	// Room for the dialogs at twice their places and sizes.
+	Xvfb xvfb{2560, 1600};
 	std::unique_ptr<XScreen> screen;
 	ConfigHome settingsHome;
 	TemporaryDirectory pictures;
@@ -156,6 +160,73 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	EXPECT_EQ(ListedValue(config->Output(), "color_one"), "203,0,51,255") << config->Output();
 	EXPECT_EQ(ListedValue(config->Output(), "swirlie"), "false") << config->Output();
 	EXPECT_NE(Render("after.png"), before) << "a saver started now shows the old settings";
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// At --scale 2 every window is twice as large, and clicks at twice the coordinates of the
+// panel's layout work the same controls, within the window and in its menu and dialog.
+TEST_F(PanelOnX, AtScaleTwoEveryWindowIsTwiceAsLargeAndDoubledClicksWorkTheSameControls)
+{
+	constexpr float kScale = 2;
+	auto doubled = [](BPoint logical) { return BPoint(logical.x * kScale, logical.y * kScale); };
+	Settings expected;
+	ASSERT_TRUE(WriteSettings(expected));
+
+	auto settings = Run({"settings", "--scale", "2"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 1040, 540);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	int x, y, width, height;
+	screen->GetFrame(window, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y), BPoint(200, 200)) << "its place, twice as far out";
+
+	ClickAt(window, doubled(kPanelOrigin + BPoint(187, 42)));
+	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	CSlider probe(BRect(5, 125, 200, 155), "numfireworks", "Number of Fireworks:", nullptr, 1, 30,
+		B_TRIANGLE_THUMB);
+	const BRect bar = probe.BarFrame().OffsetByCopy(kPanelOrigin.x + 5, kPanelOrigin.y + 125);
+	const BPoint grab = doubled(BPoint(bar.right - 2, std::floor((bar.top + bar.bottom) / 2)));
+	XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " " + std::to_string(int(grab.x))
+		+ " " + std::to_string(int(grab.y)) + " mousedown 1 mousemove --window " + Hex(window) + " "
+		+ std::to_string(int(grab.x) + 120) + " " + std::to_string(int(grab.y)) + " mouseup 1");
+	expected.numfireworks = 30;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	// The colour-mode menu opens right below its field, and its fourth row is "Mixed".
+	auto* modes = new BPopUpMenu("ColorModePopUpMenu");
+	BMenuField field(BRect(10, 180, 200, 205), "ColorModeMenuField", "Color Mode:", modes);
+	field.SetDivider(65);
+	const BRect menuField =
+		field.MenuFrame().OffsetByCopy(kPanelOrigin.x + 10, kPanelOrigin.y + 180);
+	ClickAt(window, doubled(BPoint(menuField.left + 20, menuField.top + 5)));
+	Window menu = 0;
+	ASSERT_TRUE(XScreen::PollUntil([&] {
+		const std::vector<Window> menus = screen->WindowsNamed("ColorModePopUpMenu");
+		menu = menus.empty() ? 0 : menus.back();
+		return menu != 0 && XScreen::Lit(screen->Pixels(menu)) > 0;
+	})) << settings->Errors();
+	screen->GetFrame(menu, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y),
+		BPoint(200, 200) + doubled(BPoint(menuField.left, menuField.bottom + 1)));
+	EXPECT_EQ(height, int(kScale) * (4 * 20 + 2)) << "four rows of 20 and a border";
+	EXPECT_GE(width, int(kScale * (menuField.Width() + 1))) << "as wide as its field at least";
+	EXPECT_EQ(width % int(kScale), 0);
+	ClickAt(menu, doubled(BPoint(40, 70)));
+	expected.color_mode = 3;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	ClickAt(window, doubled(kPanelOrigin + BPoint(115, 227)));
+	const Window options = screen->WaitForLitWindow("Misc. Options", 462, 522);
+	ASSERT_NE(options, 0u);
+	screen->GetFrame(options, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y), BPoint(600, 600));
+	ClickAt(options, doubled(BPoint(5, 5) + BPoint(40, 55)));
+	ClickAt(options, doubled(BPoint(105, 237)));
+	expected.swirlie = false;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);

@@ -244,9 +244,9 @@ TEST(CanvasTriangle, TwoHalvesOfAQuadrilateralLeaveNoGap)
 	}
 }
 
-// Every outline pixel belongs to the filled shape, and every filled pixel with a side
-// neighbour outside the shape is on the outline.
-TEST(CanvasStroke, OutlinesAreTheBorderOfTheFill)
+// Every outline pixel belongs to the filled shape, and every filled pixel within the pen of one
+// outside the shape, along its row or column, is on the outline.
+TEST(CanvasStroke, OutlinesAreTheBorderOfTheFillAsWideAsThePen)
 {
 	struct Shape {
 		BRect rect;
@@ -255,28 +255,66 @@ TEST(CanvasStroke, OutlinesAreTheBorderOfTheFill)
 	const Shape shapes[] = {{BRect(2, 2, 2, 2), -1}, {BRect(2, 2, 4, 4), -1},
 		{BRect(1, 3, 20, 9), -1}, {BRect(3, 1, 8, 20), -1}, {BRect(0, 0, 21, 21), -1},
 		{BRect(1, 1, 20, 14), 3}, {BRect(2, 2, 9, 19), 5}, {BRect(4, 4, 12, 6), 0}};
-	for (const Shape& shape : shapes) {
-		Canvas fill(24, 24), outline(24, 24);
-		if (shape.radius < 0) {
-			fill.FillEllipse(shape.rect, kWhite);
-			outline.StrokeEllipse(shape.rect, kWhite);
-		} else {
-			fill.FillRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
-			outline.StrokeRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
-		}
-		auto lit = [&fill](int32 x, int32 y) {
-			return x >= 0 && y >= 0 && x < 24 && y < 24 && fill.PixelAt(x, y) != 0;
-		};
-		for (int32 y = 0; y < 24; y++)
-			for (int32 x = 0; x < 24; x++) {
-				const bool border = lit(x, y)
-					&& !(lit(x - 1, y) && lit(x + 1, y) && lit(x, y - 1) && lit(x, y + 1));
-				ASSERT_EQ(outline.PixelAt(x, y) != 0, border)
-					<< "at (" << x << ", " << y << ") of (" << shape.rect.left << ", "
-					<< shape.rect.top << ", " << shape.rect.right << ", " << shape.rect.bottom
-					<< ") radius " << shape.radius;
+	for (const Shape& shape : shapes)
+		for (const int32 pen : {1, 2, 3}) {
+			Canvas fill(24, 24), outline(24, 24);
+			if (shape.radius < 0) {
+				fill.FillEllipse(shape.rect, kWhite);
+				outline.StrokeEllipse(shape.rect, kWhite, pen);
+			} else {
+				fill.FillRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
+				outline.StrokeRoundRect(shape.rect, shape.radius, shape.radius, kWhite, pen);
 			}
-	}
+			auto lit = [&fill](int32 x, int32 y) {
+				return x >= 0 && y >= 0 && x < 24 && y < 24 && fill.PixelAt(x, y) != 0;
+			};
+			for (int32 y = 0; y < 24; y++)
+				for (int32 x = 0; x < 24; x++) {
+					bool inner = true;
+					for (int32 k = 1; k <= pen; k++)
+						inner = inner && lit(x - k, y) && lit(x + k, y) && lit(x, y - k)
+							&& lit(x, y + k);
+					ASSERT_EQ(outline.PixelAt(x, y) != 0, lit(x, y) && !inner)
+						<< "at (" << x << ", " << y << ") of (" << shape.rect.left << ", "
+						<< shape.rect.top << ", " << shape.rect.right << ", " << shape.rect.bottom
+						<< ") radius " << shape.radius << " pen " << pen;
+				}
+		}
+}
+
+// A wide pen covers what the one-pixel line covers with the pen's square at each of its pixels,
+// and a rectangle's outline grows inwards.
+TEST(CanvasStroke, AWidePenSweepsItsSquareAlongTheLine)
+{
+	const BPoint lines[][2] = {{{1, 1}, {15, 7}}, {{3, 17}, {8, 0}}, {{2, 9}, {17, 9}},
+		{{4, 4}, {4, 4}}, {{-6, 3}, {12, 30}}, {{18, 2}, {2, 18}}};
+	const IntRect clip{1, 2, 16, 16};
+	for (const auto& line : lines)
+		for (const int32 pen : {2, 3}) {
+			Canvas wide(20, 20), swept(20, 20);
+			wide.SetClip(clip);
+			wide.StrokeLine(line[0], line[1], kWhite, pen);
+			for (int32 dy = 0; dy < pen; dy++)
+				for (int32 dx = 0; dx < pen; dx++)
+					swept.StrokeLine(line[0] + BPoint(dx, dy), line[1] + BPoint(dx, dy), kWhite);
+			for (int32 y = 0; y < 20; y++)
+				for (int32 x = 0; x < 20; x++) {
+					const bool inside =
+						x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+					ASSERT_EQ(wide.PixelAt(x, y), inside ? swept.PixelAt(x, y) : 0u)
+						<< "at (" << x << ", " << y << ") of (" << line[0].x << ", " << line[0].y
+						<< ") to (" << line[1].x << ", " << line[1].y << ") pen " << pen;
+				}
+		}
+
+	Canvas rect(12, 12);
+	rect.StrokeRect(BRect(1, 2, 10, 9), kWhite, 3);
+	for (int32 y = 0; y < 12; y++)
+		for (int32 x = 0; x < 12; x++) {
+			const bool inside = x >= 1 && x <= 10 && y >= 2 && y <= 9;
+			const bool hole = x >= 4 && x <= 7 && y >= 5 && y <= 6;
+			ASSERT_EQ(rect.PixelAt(x, y) != 0, inside && !hole) << "at (" << x << ", " << y << ")";
+		}
 }
 
 TEST(CanvasStroke, LinesAreTheSameInBothDirections)
