@@ -166,6 +166,11 @@ bool BlocksTerm(pid_t pid)
 // its own status: a render interrupted, a run ended.
 TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 {
+#if defined(__SANITIZE_THREAD__)
+	// ThreadSanitizer starts a thread of its own before any code of the command runs, and the
+	// kernel may hand the signal to it.
+	GTEST_SKIP() << "the thread sanitizer's own thread takes signals";
+#endif
 	struct Case {
 		std::vector<std::string> arguments;
 		int status;
