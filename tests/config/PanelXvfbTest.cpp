@@ -90,6 +90,14 @@ protected:
 			+ std::to_string(int(where.x)) + " " + std::to_string(int(where.y)) + " click 1");
 	}
 
+	// What bevelk config lists now, to show what a test found instead.
+	std::string Listing()
+	{
+		auto config = Run({"config"});
+		config->Wait();
+		return config->Output();
+	}
+
 	// The file is written by another process: wait for the change, but not for ever.
 	static bool WaitForStored(const std::function<bool(const Settings&)>& holds)
 	{
@@ -304,9 +312,11 @@ TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
 	screen->RequestClose(picker);
 	EXPECT_TRUE(screen->WaitUntilGone(picker));
 	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
+	// The window manager gives the focus back to the settings window once its dialog is gone.
+	EXPECT_TRUE(screen->WaitForFocus(window));
 	ClickAt(window, kPanelOrigin + BPoint(187, 72));  // "Random" of slot 2
 	expected.color_two = make_color(255, 255, 255, 255);
-	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; })) << Listing();
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);

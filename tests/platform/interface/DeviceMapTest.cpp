@@ -43,12 +43,14 @@ TEST(DeviceMap, RectanglesCoverTheBlocksOfTheirLogicalPixels)
 		const DeviceMap map(c.shift, c.scale);
 		const IntRect pixels = map.Pixels(c.rect);
 		EXPECT_EQ(pixels.IsEmpty(), c.pixels.IsEmpty()) << c.rect.left << ", " << c.rect.top;
-		if (!c.pixels.IsEmpty())
+		if (!c.pixels.IsEmpty()) {
 			EXPECT_EQ(pixels, c.pixels) << c.rect.left << ", " << c.rect.top;
+		}
 		const BRect area = map.Area(c.rect);
 		// Beyond the canvas's reach it saturates the area again.
-		if (!c.pixels.IsEmpty() && c.pixels.right < INT32_MAX)
+		if (!c.pixels.IsEmpty() && c.pixels.right < INT32_MAX) {
 			EXPECT_EQ(Canvas::PixelsOf(area), c.pixels) << "the area as the canvas takes it";
+		}
 	}
 }
 

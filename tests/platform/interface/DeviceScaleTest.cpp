@@ -93,8 +93,9 @@ TEST_F(DeviceScaleTest, FillsAreBlocksWhileCurvesSlantsAndTextAreDrawnFiner)
 						const uint32 pixel = scaled.PixelAt(x * scale + dx, y * scale + dy);
 						uniform = uniform && pixel == single.PixelAt(x, y);
 					}
-				if (x < 40)
+				if (x < 40) {
 					ASSERT_TRUE(uniform) << "at (" << x << ", " << y << ") scale " << scale;
+				}
 				mixed += !uniform;
 			}
 		EXPECT_GT(mixed, 100) << "scale " << scale;
