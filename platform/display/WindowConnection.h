@@ -20,11 +20,12 @@ enum : uint32 {
 };
 
 // A window's connection to the display server, made with the window and gone with it. It owns
-// the window's surface: it tells the server how the window wants to appear, hands it finished
-// frames, and answers what the server knows. Every call is safe from any thread.
+// the window's surface and the frame buffer the window is shown from: it tells the server how the
+// window wants to appear, presents what the window drew, and answers what the server knows.
+// Every call is safe from any thread but those of the canvas, for the window's own.
 // Frames and points are in the window's logical units: screen coordinates divided by its device
-// scale where the screen counts device pixels. The frames of pixels it hands over are device
-// pixels, its logical size times the device scale.
+// scale where the screen counts device pixels. Its frame buffer is of device pixels, its logical
+// size times the device scale.
 class WindowConnection {
 public:
 	// Input for the window goes to `window`. The window takes the server's device scale.

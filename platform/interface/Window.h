@@ -14,7 +14,7 @@ class Canvas;
 class WindowConnection;
 
 // A looper with its own thread that holds a view tree and the canvas it is drawn on. Its thread
-// draws invalidated views with the window locked and hands finished frames to the main thread.
+// draws invalidated views with the window locked and presents what changed itself.
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
@@ -59,7 +59,7 @@ public:
 
 	// Draws what is invalid now, with the window locked, and presents it.
 	void UpdateIfNeeded();
-	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	// Presents what was drawn on the canvas since the last call, from the calling thread.
 	void Flush();
 
 	// Our extensions, for the saver host.
