@@ -84,8 +84,9 @@ bool SaverWindow::Ends(const BMessage& message)
 	case B_MOUSE_DOWN:
 		return endOn.clicks;
 	case B_MOUSE_MOVED: {
+		// In the screen's pixels, whatever the window's pixel scale.
 		BPoint where;
-		if (!endOn.moves || message.FindPoint("where", &where) != B_OK)
+		if (!endOn.moves || message.FindPoint("screen_where", &where) != B_OK)
 			return false;
 		// The first motion only says where the pointer rests: windows that appear under it
 		// report it without anyone touching the mouse.

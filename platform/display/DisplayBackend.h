@@ -1,16 +1,18 @@
 #pragma once
 
 #include <display/InputEvent.h>
+#include <display/MemoryFrameBuffer.h>
 #include <display/Monitor.h>
 #include <support/SupportDefs.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 struct WindowSurface;
 
 // Puts windows on a screen and brings their input back. Everything runs on the main thread
-// except Wake, GetScreenSize and Monitors.
+// except Wake, GetScreenSize, Monitors and NewFrameBuffer.
 class DisplayBackend {
 public:
 	virtual ~DisplayBackend() = default;
@@ -29,7 +31,13 @@ public:
 	// appends what arrived.
 	virtual void WaitForInput(std::vector<InputEvent>* events) = 0;
 	virtual void Wake() = 0;
-	// Makes the native window follow the surface and presents its unpresented frame.
+	// What a window of width x height pixels is shown from; from any thread.
+	virtual std::shared_ptr<FrameBuffer> NewFrameBuffer(int32 width, int32 height)
+	{
+		return std::make_shared<MemoryFrameBuffer>(width, height);
+	}
+	// Makes the native window follow the surface and shows what was presented in it and not
+	// shown yet.
 	virtual void Update(WindowSurface& surface) = 0;
 	// The window is gone.
 	virtual void Remove(WindowSurface& surface) = 0;

@@ -4,10 +4,9 @@
 #include <app/AppDefs.h>
 #include <app/InputDefs.h>
 #include <app/Looper.h>
+#include <display/BackendModule.h>
 #include <display/HeadlessDisplay.h>
-#include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
-#include <display/WaylandDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
@@ -48,11 +47,11 @@ std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::
 		return nullptr;
 	}
 	if (wayland != nullptr && !foreign) {
-		std::unique_ptr<DisplayBackend> backend = WaylandDisplay::Open(wayland, error);
+		std::unique_ptr<DisplayBackend> backend = OpenBackendModule("wayland", options, error);
 		if (backend != nullptr || x11 == nullptr)
 			return backend;
 	}
-	return SdlDisplay::Open(options, error);
+	return OpenBackendModule("x11", options, error);
 }
 
 }  // namespace
@@ -232,14 +231,15 @@ void DisplayServer::Run(const std::function<bool()>& round)
 
 void DisplayServer::Pump()
 {
-	std::vector<InputEvent> events;
+	// Both lists are kept from round to round, so that a round allocates nothing.
+	events.clear();
 	backend->WaitForInput(&events);
 	for (InputEvent& event : events)
 		Route(event);
-	std::vector<Surface> current;
+	events.clear();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		current = surfaces;
+		current.assign(surfaces.begin(), surfaces.end());
 	}
 	for (const Surface& surface : current) {
 		bool removed;
@@ -255,6 +255,7 @@ void DisplayServer::Pump()
 		std::lock_guard<std::mutex> lock(mutex);
 		std::erase(surfaces, surface);
 	}
+	current.clear();
 	Activity::Changed();
 }
 
@@ -273,7 +274,8 @@ bool DisplayServer::MainThreadDone()
 		return false;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
+		if (surface->shown
+			&& (surface->changed || (surface->buffer != nullptr && surface->buffer->Unshown())))
 			return false;
 	}
 	return true;
@@ -513,14 +515,17 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 	bool exited)
 {
 	BPoint where, screenWhere;
+	float pixelScale;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
 		where = surface->WindowPoint(event.where);
 		screenWhere = surface->LogicalPoint(event.where);
+		pixelScale = float(surface->pixelScale);
 	}
+	// In the window's own pixels, each of which covers pixelScale x pixelScale of the screen's.
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
-	mouse.AddPoint("where", where);
+	mouse.AddPoint("where", BPoint(where.x / pixelScale, where.y / pixelScale));
 	mouse.AddPoint("screen_where", screenWhere);
 	mouse.AddInt32("buttons", int32(buttons));
 	mouse.AddInt32("modifiers", int32(event.modifiers));

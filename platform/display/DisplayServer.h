@@ -102,4 +102,7 @@ private:
 	Surface active;  // the window that takes keys
 	std::unique_ptr<BMessage> drag;
 	std::vector<BMessenger> monitorWatchers;
+	// The main thread's, for Pump.
+	std::vector<InputEvent> events;
+	std::vector<Surface> current;
 };

@@ -164,10 +164,15 @@ bool HeadlessDisplay::HoldsInput()
 
 void HeadlessDisplay::Update(WindowSurface& surface)
 {
-	// The surface's pixels are what a headless window shows.
-	std::lock_guard<std::mutex> lock(surface.mutex);
-	surface.changed = false;
-	surface.ClearDirty();
+	// What was presented is what a headless window shows.
+	std::shared_ptr<FrameBuffer> buffer;
+	{
+		std::lock_guard<std::mutex> lock(surface.mutex);
+		surface.changed = false;
+		buffer = surface.buffer;
+	}
+	if (auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get()))
+		memory->ShowUnshown([](const uint32*, int32, int32, const Damage&) { return true; });
 }
 
 Canvas HeadlessDisplay::Pixels(const BHandler* window)
@@ -176,9 +181,19 @@ Canvas HeadlessDisplay::Pixels(const BHandler* window)
 	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
 	if (surface == nullptr)
 		return canvas;
-	std::lock_guard<std::mutex> lock(surface->mutex);
-	canvas.Resize(surface->width, surface->height);
-	std::copy(surface->pixels.begin(), surface->pixels.end(), canvas.Pixels());
+	std::shared_ptr<FrameBuffer> buffer;
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		buffer = surface->buffer;
+	}
+	auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get());
+	if (memory == nullptr)
+		return canvas;
+	const std::vector<uint32> shown = memory->Shown();
+	if (shown.empty())
+		return canvas;
+	canvas.Resize(memory->Width(), memory->Height());
+	std::copy(shown.begin(), shown.end(), canvas.Pixels());
 	return canvas;
 }
 

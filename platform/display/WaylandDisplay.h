@@ -40,6 +40,7 @@ private:
 		std::unique_ptr<WaylandWindow> window;
 		std::string title;
 		bool fullScreen = false;
+		std::vector<IntRect> damage;  // kept to present without allocating
 	};
 
 	WaylandDisplay() = default;

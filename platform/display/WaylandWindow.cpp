@@ -118,19 +118,10 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		shownWidth = 0;
 	}
 	if (ShowsSize(width, height)) {
+		// The damage comes joined already (Damage::Simplify).
 		for (const IntRect& rect : dirty) {
 			const IntRect inside = rect.Intersect(whole);
-			if (inside.IsEmpty())
-				continue;
-			// Rows of changed tiles come one band after another: a run under one of the same
-			// width is one rectangle, and one request less.
-			auto above = std::find_if(damage.begin(), damage.end(), [&](const IntRect& other) {
-				return other.left == inside.left && other.right == inside.right
-					&& other.bottom + 1 == inside.top;
-			});
-			if (above != damage.end())
-				above->bottom = inside.bottom;
-			else
+			if (!inside.IsEmpty())
 				damage.push_back(inside);
 		}
 	} else {

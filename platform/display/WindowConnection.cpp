@@ -5,7 +5,6 @@
 #include <graphics/Canvas.h>
 
 #include <algorithm>
-#include <utility>
 
 WindowConnection::WindowConnection(const BMessenger& window, BRect frame, const char* title,
 	WindowStyle style)
@@ -131,39 +130,57 @@ bool WindowConnection::FillsScreen() const
 	return DisplayServer::Get().WindowsFillScreen();
 }
 
-void WindowConnection::Present(Canvas& canvas)
+void WindowConnection::SetPixelScale(int32 newScale)
 {
-	const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
-	const uint32* from = std::as_const(canvas).Pixels();
+	pixelScale = std::max(newScale, 1);
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	surface->pixelScale = pixelScale;
+}
+
+void WindowConnection::FitCanvas(Canvas& canvas, int32 width, int32 height)
+{
+	std::shared_ptr<FrameBuffer> made =
+		DisplayServer::Get().Backend().NewFrameBuffer(width, height);
+	if (pixelScale == 1) {
+		screen.reset();
+		canvas.UseMemory(made->Pixels(), width, height);
+		drawnStraight = &canvas;
+	} else {
+		screen = std::make_unique<Canvas>();
+		screen->UseMemory(made->Pixels(), width, height);
+		canvas.Resize((width + pixelScale - 1) / pixelScale,
+			(height + pixelScale - 1) / pixelScale);
+		drawnStraight = nullptr;
+	}
+	buffer = made;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		const int32 width = canvas.Width();
-		if (surface->width != width || surface->height != canvas.Height()) {
-			surface->width = width;
-			surface->height = canvas.Height();
-			surface->pixels.assign(from, from + size_t(width) * size_t(surface->height));
-			surface->ClearDirty();
-			surface->dirty = IntRect{0, 0, width - 1, surface->height - 1};
-			surface->dirtyRects.push_back(surface->dirty);
-		} else {
-			if (changed.empty())
-				return;
-			for (const IntRect& area : changed) {
-				for (int32 y = area.top; y <= area.bottom; y++) {
-					const size_t row = size_t(y) * size_t(width);
-					std::copy(from + row + area.left, from + row + area.right + 1,
-						surface->pixels.begin() + ptrdiff_t(row + size_t(area.left)));
-				}
-				surface->dirty = surface->dirty.Union(area);
-			}
-			// Frames the presenter has not caught up with pile up as one rectangle at most.
-			if (surface->dirtyRects.empty())
-				surface->dirtyRects.assign(changed.begin(), changed.end());
-			else
-				surface->dirtyRects.assign(1, surface->dirty);
-		}
+		surface->buffer = std::move(made);
+		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
+}
+
+void WindowConnection::PrepareCanvas()
+{
+	if (drawnStraight != nullptr)
+		buffer->WaitWritable();
+}
+
+void WindowConnection::Present(Canvas& canvas)
+{
+	const Damage& damage = canvas.TakeDamage();
+	if (damage.IsEmpty() || buffer == nullptr)
+		return;
+	if (screen == nullptr) {
+		buffer->Present(damage);
+		return;
+	}
+	// Only the damaged rectangles are magnified, each logical pixel an exact block.
+	buffer->WaitWritable();
+	for (const IntRect& area : damage)
+		screen->Magnify(canvas, pixelScale, area);
+	buffer->Present(screen->TakeDamage());
 }
 
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const

@@ -10,6 +10,7 @@
 
 class BMessage;
 class Canvas;
+class FrameBuffer;
 struct WindowSurface;
 
 // What the display server sends a window besides input and the application's codes.
@@ -19,11 +20,12 @@ enum : uint32 {
 };
 
 // A window's connection to the display server, made with the window and gone with it. It owns
-// the window's surface: it tells the server how the window wants to appear, hands it finished
-// frames, and answers what the server knows. Every call is safe from any thread.
+// the window's surface and the frame buffer the window is shown from: it tells the server how the
+// window wants to appear, presents what the window drew, and answers what the server knows.
+// Every call is safe from any thread but those of the canvas, for the window's own.
 // Frames and points are in the window's logical units: screen coordinates divided by its device
-// scale where the screen counts device pixels. The frames of pixels it hands over are device
-// pixels, its logical size times the device scale.
+// scale where the screen counts device pixels. Its frame buffer is of device pixels, its logical
+// size times the device scale.
 class WindowConnection {
 public:
 	// Input for the window goes to `window`. The window takes the server's device scale.
@@ -56,7 +58,17 @@ public:
 	void SetDeviceScale(int32 scale);
 	int32 DeviceScale() const;
 
-	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	// Each pixel of the window's canvas shows as scale x scale pixels of the screen; the frame
+	// stays in the screen's pixels. Call FitCanvas after.
+	void SetPixelScale(int32 scale);
+	int32 PixelScale() const { return pixelScale; }
+	// Sizes `canvas` for a frame of width x height pixels of the screen, and makes what the window
+	// is shown from: at a scale of 1 the canvas draws straight into it. On the window's thread, as
+	// the calls below.
+	void FitCanvas(Canvas& canvas, int32 width, int32 height);
+	// Call before writing to the canvas: waits until the screen has taken the last frame.
+	void PrepareCanvas();
+	// Shows what was drawn on the canvas since the last call.
 	void Present(Canvas& canvas);
 
 	// The pointer as the server knows it now, in screen coordinates.
@@ -66,4 +78,9 @@ public:
 
 private:
 	std::shared_ptr<WindowSurface> surface;
+	std::shared_ptr<FrameBuffer> buffer;
+	int32 pixelScale = 1;
+	Canvas* drawnStraight = nullptr;  // the canvas that draws into the buffer itself
+	// The buffer's pixels, into which a scaled canvas is magnified.
+	std::unique_ptr<Canvas> screen;
 };

@@ -1,18 +1,17 @@
 #pragma once
 
 #include <app/Messenger.h>
+#include <display/FrameBuffer.h>
 #include <display/WindowStyle.h>
-#include <graphics/IntRect.h>
 #include <graphics/Rect.h>
 
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
-// What a window shares with the main thread: how it wants to appear, and its last finished
-// frame. The window writes, the main thread reads and presents. `messenger` and `style` are set
+// What a window shares with the main thread: how it wants to appear, and what it is shown from.
+// The window writes, the main thread reads. `messenger` and `style` are set
 // before the surface reaches the server and stay; everything else is under `mutex`.
 struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	BMessenger messenger;  // the window, for input; safe after the window is gone
@@ -36,19 +35,11 @@ struct WindowSurface : std::enable_shared_from_this<WindowSurface> {
 	std::weak_ptr<WindowSurface> parent;
 	bool changed = true;  // the native window must follow the fields above
 
-	// The last finished frame, and the part of it not yet presented: the rectangles that
-	// changed, and their union.
-	std::vector<uint32> pixels;
-	int32 width = 0;
-	int32 height = 0;
-	std::vector<IntRect> dirtyRects;
-	IntRect dirty;
-
-	void ClearDirty()
-	{
-		dirtyRects.clear();
-		dirty = IntRect();
-	}
+	// What the window is shown from, its frame's device pixels; and, for a window whose canvas
+	// is magnified into it (a saver's logical view), the buffer's pixels across each of the
+	// canvas's.
+	std::shared_ptr<FrameBuffer> buffer;
+	int32 pixelScale = 1;
 
 	int32 Width() const { return frame.IntegerWidth() + 1; }
 	int32 Height() const { return frame.IntegerHeight() + 1; }

@@ -83,7 +83,7 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->width = width;
 	state->height = height;
 	state->scale = state->connection->DeviceScale();
-	state->canvas.Resize(width * state->scale, height * state->scale);
+	state->connection->FitCanvas(state->canvas, width * state->scale, height * state->scale);
 	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
@@ -279,7 +279,10 @@ BRect BWindow::Frame() const
 
 BRect BWindow::Bounds() const
 {
-	return BRect(0, 0, float(state->width - 1), float(state->height - 1));
+	// A window magnified at a pixel scale is that much smaller inside.
+	const int32 pixel = state->connection->PixelScale();
+	return BRect(0, 0, float((state->width + pixel - 1) / pixel - 1),
+		float((state->height + pixel - 1) / pixel - 1));
 }
 
 void BWindow::MoveTo(float x, float y)
@@ -357,7 +360,16 @@ void BWindow::Flush()
 
 Canvas* BWindow::GetCanvas()
 {
+	state->connection->PrepareCanvas();
 	return &state->canvas;
+}
+
+void BWindow::SetPixelScale(int32 scale)
+{
+	if (scale == state->connection->PixelScale())
+		return;
+	state->connection->SetPixelScale(scale);
+	FitCanvas();
 }
 
 void BWindow::SetFullScreen(bool fullScreen)
@@ -403,7 +415,7 @@ void BWindow::SetDeviceScale(int32 scale)
 	if (taken == state->scale)
 		return;
 	state->scale = taken;
-	state->canvas.Resize(state->width * taken, state->height * taken);
+	state->connection->FitCanvas(state->canvas, state->width * taken, state->height * taken);
 	InvalidateArea(Bounds());
 }
 
@@ -637,8 +649,15 @@ void BWindow::ApplySize(int32 width, int32 height)
 		return;
 	state->width = width;
 	state->height = height;
-	state->canvas.Resize(width * state->scale, height * state->scale);
-	state->top->SetFrame(BRect(0, 0, float(width - 1), float(height - 1)));
-	InvalidateArea(Bounds());
-	FrameResized(float(width - 1), float(height - 1));
+	FitCanvas();
+}
+
+void BWindow::FitCanvas()
+{
+	state->connection->FitCanvas(state->canvas, state->width * state->scale,
+		state->height * state->scale);
+	const BRect bounds = Bounds();
+	state->top->SetFrame(bounds);
+	InvalidateArea(bounds);
+	FrameResized(bounds.Width(), bounds.Height());
 }
