@@ -287,9 +287,9 @@ inline void Canvas::Written(const IntRect& area)
 {
 	if (area.IsEmpty())
 		return;
-	damage.Add(area);
-	if (filled)
-		drawn.Add(area);
+	// While filled, what is drawn is damage too: TakeDamage takes it from `drawn`, where it is
+	// kept once.
+	(filled ? drawn : damage).Add(area);
 }
 
 Canvas::Canvas(int32 width, int32 height)
@@ -415,10 +415,13 @@ void Canvas::FillRect(BRect rect, uint32 color)
 	}
 	// A clear: only what was drawn since the last one needs its colour back.
 	if (filled && fillColor == color) {
-		for (const IntRect& part : drawn) {
+		for (const IntRect& part : drawn)
 			Fill(part, color);
-			damage.Add(part);
-		}
+		// Damage just taken, as between frames, takes the list whole.
+		if (damage.IsEmpty())
+			damage.Swap(drawn);
+		else
+			damage.Add(drawn);
 	} else {
 		Fill(area, color);
 		damage.Add(area);
@@ -587,6 +590,8 @@ const Damage& Canvas::TakeDamage()
 {
 	taken.Swap(damage);
 	damage.Clear();
+	taken.AddNew(drawn);
+	drawn.Seal();
 	taken.Simplify();
 	return taken;
 }

@@ -80,7 +80,7 @@ public:
 	const Damage& TakeDamage();
 	// The union of the same.
 	IntRect TakeDirty() { return TakeDamage().Bounds(); }
-	IntRect Dirty() const { return damage.Bounds(); }
+	IntRect Dirty() const { return damage.Bounds().Union(drawn.NewBounds()); }
 	// Counts `area` as written with anything.
 	void MarkDirty(const IntRect& area);
 
@@ -95,7 +95,8 @@ private:
 	IntRect clip;
 	Damage damage;
 	Damage taken;
-	// While `filled`, every pixel outside `drawn` is `fillColor`.
+	// While `filled`, every pixel outside `drawn` is `fillColor`; what `drawn` gained since its
+	// seal is damage too.
 	bool filled = false;
 	uint32 fillColor = 0;
 	Damage drawn;

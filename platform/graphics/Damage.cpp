@@ -8,9 +8,12 @@ namespace {
 // for each of their parts.
 constexpr int64 kWaste = 2;
 constexpr int64 kSlack = 16;
-// How far back among the boxes made so far Simplify looks for one to join: boxes lie sorted by
-// their tops, so those near a rectangle are among the last.
-constexpr size_t kLookBack = 12;
+// Simplify looks for a box to join among the last few made in the rectangle's column of the
+// picture and the one left of it: boxes lie sorted by their tops, so those near a rectangle are
+// among the last of its column, while the last made overall lie anywhere along the rows.
+constexpr int32 kColumnShift = 5;  // columns of 32 pixels
+constexpr size_t kMostColumns = 256;
+constexpr uint32 kNoBox = UINT32_MAX;
 
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
@@ -40,6 +43,7 @@ Damage& Damage::operator=(const Damage& other)
 {
 	boxes.assign(other.boxes.begin(), other.boxes.end());
 	bounds = other.bounds;
+	sealed = other.sealed;
 	return *this;
 }
 
@@ -55,16 +59,38 @@ void Damage::Add(const IntRect& area)
 	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
 	const Box box{area, AreaOf(area)};
 	// Shapes drawn one after another mostly lie side by side.
-	if (!boxes.empty() && WorthJoining(boxes.back(), box)) {
+	if (boxes.size() > sealed && WorthJoining(boxes.back(), box)) {
 		boxes.back().rect = Joined(boxes.back().rect, area);
 		boxes.back().covered += box.covered;
 		return;
 	}
 	if (boxes.size() == kCapacity) {
 		boxes.assign(1, Box{bounds, AreaOf(bounds)});
+		sealed = 0;
 		return;
 	}
 	boxes.push_back(box);
+}
+
+void Damage::AddNew(const Damage& other)
+{
+	for (size_t i = other.sealed; i < other.boxes.size(); i++) {
+		const Box& box = other.boxes[i];
+		if (boxes.size() == kCapacity) {
+			Add(box.rect);
+			continue;
+		}
+		bounds = bounds.IsEmpty() ? box.rect : Joined(bounds, box.rect);
+		boxes.push_back(box);
+	}
+}
+
+IntRect Damage::NewBounds() const
+{
+	IntRect united;
+	for (size_t i = sealed; i < boxes.size(); i++)
+		united = united.IsEmpty() ? boxes[i].rect : Joined(united, boxes[i].rect);
+	return united;
 }
 
 void Damage::Add(const Damage& other)
@@ -77,16 +103,19 @@ void Damage::Swap(Damage& other)
 {
 	boxes.swap(other.boxes);
 	std::swap(bounds, other.bounds);
+	std::swap(sealed, other.sealed);
 }
 
 void Damage::Clear()
 {
 	boxes.clear();
 	bounds = IntRect();
+	sealed = 0;
 }
 
 void Damage::Simplify()
 {
+	sealed = 0;
 	if (boxes.size() < 2)
 		return;
 	SortByTop();
@@ -95,21 +124,35 @@ void Damage::Simplify()
 
 void Damage::JoinNeighbours()
 {
+	int32 shift = kColumnShift;
+	while (size_t(bounds.right - bounds.left) >> shift >= kMostColumns)
+		shift++;
+	const size_t columns = (size_t(bounds.right - bounds.left) >> shift) + 1;
+	lastInColumn.assign(columns, Column{kNoBox, kNoBox, kNoBox, kNoBox});
 	size_t kept = 0;
 	for (size_t i = 0; i < boxes.size(); i++) {
 		const Box box = boxes[i];
-		bool joined = false;
-		for (size_t j = kept; j > 0 && kept - j < kLookBack; j--) {
-			Box& into = boxes[j - 1];
-			if (WorthJoining(into, box)) {
-				into.rect = Joined(into.rect, box.rect);
-				into.covered += box.covered;
-				joined = true;
-				break;
+		const size_t column = size_t(box.rect.left - bounds.left) >> shift;
+		auto joinedInto = [&](const Column& last) {
+			for (const uint32 index : last) {
+				if (index == kNoBox)
+					return false;
+				Box& into = boxes[index];
+				if (WorthJoining(into, box)) {
+					into.rect = Joined(into.rect, box.rect);
+					into.covered += box.covered;
+					return true;
+				}
 			}
-		}
-		if (!joined)
-			boxes[kept++] = box;
+			return false;
+		};
+		if (joinedInto(lastInColumn[column])
+			|| (column > 0 && joinedInto(lastInColumn[column - 1])))
+			continue;
+		Column& last = lastInColumn[column];
+		std::copy_backward(last.begin(), last.end() - 1, last.end());
+		last[0] = uint32(kept);
+		boxes[kept++] = box;
 	}
 	boxes.resize(kept);
 }
@@ -127,6 +170,7 @@ void Damage::SortByTop()
 	if (sorted.capacity() < kCapacity) {
 		sorted.reserve(kCapacity);
 		starts.reserve(kMostSortedRows + 1);
+		lastInColumn.reserve(kMostColumns);
 	}
 	starts.assign(rows + 1, 0);
 	for (const Box& box : boxes)

@@ -3,6 +3,7 @@
 #include <graphics/IntRect.h>
 #include <support/SupportDefs.h>
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -28,6 +29,13 @@ public:
 
 	void Add(const IntRect& area);
 	void Add(const Damage& other);
+	// Adds, unjoined, the rectangles `other` gained since its last Seal: Simplify joins them.
+	void AddNew(const Damage& other);
+	// Rectangles added from now on are never joined into those held so far, so that AddNew can
+	// tell them apart; until the next Clear, Swap or Simplify.
+	void Seal() { sealed = boxes.size(); }
+	// The bounds of the rectangles added since the last Seal.
+	IntRect NewBounds() const;
 	void Clear();
 	// Trades rectangles with `other`, each keeping what it has for Simplify.
 	void Swap(Damage& other);
@@ -75,15 +83,19 @@ private:
 	// Whether one box over both is worth its waste.
 	static bool WorthJoining(const Box& a, const Box& b);
 	void SortByTop();
-	// Joins each box, in order of their tops, to one of those just before it that it is worth
-	// joining.
+	// Joins each box, in order of their tops, to one of those just before it nearby that it is
+	// worth joining.
 	void JoinNeighbours();
 
 	static constexpr size_t kMostSortedRows = 8192;
 
 	std::vector<Box> boxes;
 	IntRect bounds;
+	size_t sealed = 0;  // the boxes before this one are sealed
 	// Simplify's, kept from frame to frame.
 	std::vector<Box> sorted;
 	std::vector<uint32> starts;
+	// The last boxes kept in each column, the latest first.
+	using Column = std::array<uint32, 4>;
+	std::vector<Column> lastInColumn;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -102,6 +103,70 @@ TEST_F(SdlTest, SeveralWindowsShowTheirPixelsAndFollowUpdates)
 	EXPECT_EQ(sdl->PixelAt(BPoint(40, 50)), 0xc81e3cu);
 	Quit(red);
 	Quit(green);
+}
+
+// Frames of dots all over a view, each cleared by the next as a saver's are: what the server shows
+// is built from the damage of each, and is at every frame the whole picture drawn.
+class DotsView : public BView {
+public:
+	explicit DotsView(BRect frame) : BView(frame, "dots", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+	{
+		SetViewColor(B_TRANSPARENT_COLOR);
+	}
+
+	void Draw(BRect) override { DrawFrame(frame, this); }
+
+	// Into `view`'s window, or, without one, into `canvas`.
+	static void DrawFrame(int32 frame, BView* view, Canvas* canvas = nullptr)
+	{
+		const BRect bounds(0, 0, 239, 159);
+		auto fill = [&](BRect rect, rgb_color color, bool ellipse) {
+			if (view != nullptr) {
+				view->SetHighColor(color);
+				ellipse ? view->FillEllipse(rect) : view->FillRect(rect);
+			} else {
+				const uint32 pixel =
+					uint32(color.red) << 16 | uint32(color.green) << 8 | uint32(color.blue);
+				ellipse ? canvas->FillEllipse(rect, pixel) : canvas->FillRect(rect, pixel);
+			}
+		};
+		fill(bounds, make_color(0, 0, 0), false);
+		uint32 seed = uint32(frame) + 1;
+		for (int dot = 0; dot < 120; dot++) {
+			seed = seed * 1103515245u + 12345u;
+			const float x = float((seed >> 8) % 250) - 5;
+			const float y = float((seed >> 16) % 170) - 5;
+			const float size = float(seed % 5);
+			fill(BRect(x, y, x + size, y + size),
+				make_color(uint8(40 + seed % 200), uint8(seed >> 3), 200, 255), dot % 7 != 0);
+		}
+	}
+
+	int32 frame = 0;
+};
+
+TEST_F(SdlTest, ScatteredChangesShowTheWholePictureAtEveryFrame)
+{
+	auto* view = new DotsView(BRect(0, 0, 239, 159));
+	auto* window =
+		new BWindow(BRect(30, 40, 269, 199), "dots", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	window->AddChild(view);
+	window->Show();
+	for (int32 frame = 0; frame < 12; frame++) {
+		window->Lock();
+		view->frame = frame;
+		view->Invalidate();
+		window->Unlock();
+		Canvas expected(240, 160);
+		DotsView::DrawFrame(frame, nullptr, &expected);
+		auto shown = [&] {
+			Canvas grabbed = sdl->Grab(BRect(30, 40, 269, 199));
+			return grabbed.Width() == 240
+				&& std::equal(grabbed.Pixels(), grabbed.Pixels() + 240 * 160, expected.Pixels());
+		};
+		EXPECT_TRUE(SdlApp::Eventually(shown)) << "frame " << frame;
+	}
+	Quit(window);
 }
 
 TEST_F(SdlTest, ClicksAndKeysFromTheServerReachTheViews)

@@ -1,0 +1,119 @@
+#include <graphics/BandedClip.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int32 kRows = BandedClip::kRows;
+
+// What the X server requires of a clip it is told is banded, and what a region needs besides:
+// bands from the top that do not overlap, each of rectangles of one height, from the left,
+// apart.
+void ExpectBanded(const std::vector<IntRect>& rects, const char* name)
+{
+	for (size_t i = 1; i < rects.size(); i++) {
+		const IntRect& before = rects[i - 1];
+		const IntRect& rect = rects[i];
+		if (rect.top == before.top) {
+			EXPECT_EQ(rect.bottom, before.bottom) << name << ", rectangle " << i;
+			EXPECT_GT(rect.left, before.right + 1) << name << ", rectangle " << i;
+		} else {
+			EXPECT_GT(rect.top, before.bottom) << name << ", rectangle " << i;
+		}
+	}
+}
+
+bool Covers(const std::vector<IntRect>& rects, int32 x, int32 y)
+{
+	for (const IntRect& rect : rects)
+		if (rect.Intersect(IntRect{x, y, x, y}) == IntRect{x, y, x, y})
+			return true;
+	return false;
+}
+
+TEST(BandedClip, BandsTheDamageWithinTheArea)
+{
+	struct Case {
+		const char* name;
+		std::vector<IntRect> damaged;
+		IntRect area;
+		std::vector<IntRect> banded;
+	};
+	const IntRect screen{0, 0, 199, 99};
+	const Case cases[] = {
+		{"nothing", {}, screen, {}},
+		{"a dot spans its band", {{10, 3, 10, 3}}, screen, {{10, 0, 10, kRows - 1}}},
+		{"two dots close on one row are one", {{10, 3, 10, 3}, {20, 3, 21, 4}}, screen,
+			{{10, 0, 21, kRows - 1}}},
+		{"dots far apart on one row stay apart", {{10, 3, 10, 3}, {150, 2, 150, 2}}, screen,
+			{{10, 0, 10, kRows - 1}, {150, 0, 150, kRows - 1}}},
+		{"overlapping rectangles, given right to left", {{30, 1, 40, 2}, {5, 1, 35, 1}}, screen,
+			{{5, 0, 40, kRows - 1}}},
+		{"a rectangle across bands is in each", {{50, kRows - 1, 52, kRows}}, screen,
+			{{50, 0, 52, kRows - 1}, {50, kRows, 52, 2 * kRows - 1}}},
+		{"the last band ends with the area", {{0, 99, 0, 99}}, screen,
+			{{0, 99 / kRows * kRows, 0, 99}}},
+		{"bands begin at the area's top", {{5, 13, 5, 13}}, {0, 10, 199, 99},
+			{{5, 10, 5, 10 + kRows - 1}}},
+		{"only what lies in the area", {{-5, -5, 5, 5}, {190, 50, 250, 50}}, {0, 0, 199, 3},
+			{{0, 0, 5, 3}}},
+	};
+	BandedClip clip;
+	for (const Case& c : cases) {
+		Damage damage;
+		for (const IntRect& rect : c.damaged)
+			damage.Add(rect);
+		clip.Make(damage, c.area);
+		EXPECT_EQ(clip.Rects(), c.banded) << c.name;
+		IntRect bounds;
+		for (const IntRect& rect : c.banded)
+			bounds = bounds.Union(rect);
+		EXPECT_EQ(clip.Bounds(), bounds) << c.name;
+	}
+}
+
+// Particles all over a screen, of every size, in the order they come: every damaged pixel is in
+// the clip, in bands the server takes as they are.
+TEST(BandedClip, CoversScatteredDamageInBands)
+{
+	constexpr int32 kWidth = 320;
+	constexpr int32 kHeight = 200;
+	uint32 seed = 11;
+	auto next = [&seed](uint32 range) {
+		seed = seed * 1103515245u + 12345u;
+		return int32((seed >> 8) % range);
+	};
+	BandedClip clip;
+	for (int round = 0; round < 20; round++) {
+		Damage damage;
+		std::vector<IntRect> damaged;
+		for (int i = 0; i < 300; i++) {
+			const int32 x = next(kWidth + 20) - 10;
+			const int32 y = next(kHeight + 20) - 10;
+			const IntRect rect{x, y, x + next(i % 50 == 0 ? 60 : 5),
+				y + next(i % 50 == 0 ? 60 : 5)};
+			damage.Add(rect);
+			damaged.push_back(rect);
+		}
+		damage.Simplify();
+		const IntRect screen{0, 0, kWidth - 1, kHeight - 1};
+		clip.Make(damage, screen);
+		ExpectBanded(clip.Rects(), "scattered");
+		for (const IntRect& rect : clip.Rects()) {
+			ASSERT_EQ(rect.Intersect(screen), rect);
+			ASSERT_LE(rect.Height(), kRows);
+			ASSERT_EQ(rect.top % kRows, 0);
+		}
+		for (const IntRect& rect : damaged) {
+			const IntRect part = rect.Intersect(screen);
+			for (int32 y = part.top; y <= part.bottom; y++)
+				for (int32 x = part.left; x <= part.right; x++)
+					ASSERT_TRUE(Covers(clip.Rects(), x, y))
+						<< "round " << round << " pixel " << x << ", " << y;
+		}
+	}
+}
+
+}  // namespace
