@@ -169,7 +169,11 @@ void WindowConnection::PrepareCanvas()
 
 void WindowConnection::Present(Canvas& canvas)
 {
-	const Damage& damage = canvas.TakeDamage();
+	auto take = [this](Canvas& from) -> const Damage& {
+		return buffer != nullptr && buffer->JoinsDamage() ? from.TakeDamageAsDrawn()
+														  : from.TakeDamage();
+	};
+	const Damage& damage = take(canvas);
 	if (damage.IsEmpty() || buffer == nullptr)
 		return;
 	if (screen == nullptr) {
@@ -180,7 +184,7 @@ void WindowConnection::Present(Canvas& canvas)
 	buffer->WaitWritable();
 	for (const IntRect& area : damage)
 		screen->Magnify(canvas, pixelScale, area);
-	buffer->Present(screen->TakeDamage());
+	buffer->Present(take(*screen));
 }
 
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const

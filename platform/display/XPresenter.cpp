@@ -53,6 +53,8 @@ public:
 			presenter.WaitWritable(*this);
 	}
 	void Present(const Damage& damage) override { presenter.Push(*this, &damage); }
+	// In bands (BandedClip).
+	bool JoinsDamage() const override { return shared; }
 	void Place(uint32* memory) { pixels = memory; }
 
 	XPresenter& presenter;

@@ -16,53 +16,55 @@ void BandedClip::Make(const Damage& damage, const IntRect& area)
 	const IntRect within = damage.Bounds().Intersect(area);
 	if (within.IsEmpty())
 		return;
-	const int32 first = (within.top - area.top) / kRows;
-	const size_t bands = size_t((within.bottom - area.top) / kRows - first) + 1;
-	// Counted into bands, as Damage sorts by rows.
+	// Counted by their left edges, then into bands in that order, so that each band's spans come
+	// from the left: two passes over the rectangles, whatever their number and order.
+	const size_t columns = size_t(within.right - within.left) + 1;
+	starts.assign(columns + 1, 0);
+	parts.clear();
+	for (const IntRect& rect : damage) {
+		const IntRect part = rect.Intersect(within);
+		if (part.IsEmpty())
+			continue;
+		parts.push_back(part);
+		starts[size_t(part.left - within.left) + 1]++;
+	}
+	for (size_t column = 1; column <= columns; column++)
+		starts[column] += starts[column - 1];
+	byLeft.resize(parts.size());
+	for (const IntRect& part : parts)
+		byLeft[starts[size_t(part.left - within.left)]++] = part;
+
+	const int32 firstTop = within.top - (within.top - area.top) % kRows;
+	auto bandOf = [firstTop](int32 y) { return size_t(uint32(y - firstTop) / uint32(kRows)); };
+	const size_t bands = bandOf(within.bottom) + 1;
 	starts.assign(bands + 1, 0);
-	for (const IntRect& rect : damage) {
-		const IntRect part = rect.Intersect(within);
-		if (part.IsEmpty())
-			continue;
-		for (int32 band = (part.top - area.top) / kRows; band <= (part.bottom - area.top) / kRows;
-			 band++)
-			starts[size_t(band - first) + 1]++;
-	}
-	for (size_t band = 1; band <= bands; band++)
-		starts[band] += starts[band - 1];
+	for (const IntRect& part : byLeft)
+		for (size_t at = bandOf(part.top); at <= bandOf(part.bottom); at++)
+			starts[at + 1]++;
+	for (size_t at = 1; at <= bands; at++)
+		starts[at] += starts[at - 1];
 	spans.resize(starts[bands]);
-	for (const IntRect& rect : damage) {
-		const IntRect part = rect.Intersect(within);
-		if (part.IsEmpty())
-			continue;
-		for (int32 band = (part.top - area.top) / kRows; band <= (part.bottom - area.top) / kRows;
-			 band++)
-			spans[starts[size_t(band - first)]++] = Span{part.left, part.right};
-	}
+	for (const IntRect& part : byLeft)
+		for (size_t at = bandOf(part.top); at <= bandOf(part.bottom); at++)
+			spans[starts[at]++] = Span{part.left, part.right};
 	// Each band's spans now end where the next band's begin.
 	uint32 begin = 0;
-	for (size_t band = 0; band < bands; band++) {
-		const uint32 end = starts[band];
+	for (size_t at = 0; at < bands; at++) {
+		const uint32 end = starts[at];
 		if (begin == end)
 			continue;
-		Span* const from = spans.data() + begin;
-		Span* const to = spans.data() + end;
-		// A few spans a band: an insertion sort beats any other.
-		for (Span* at = from + 1; at < to; at++)
-			for (Span* before = at; before > from && before[-1].left > before->left; before--)
-				std::swap(before[-1], *before);
-		const int32 top = area.top + (first + int32(band)) * kRows;
+		const int32 top = firstTop + int32(at) * kRows;
 		const int32 bottom = std::min(top + kRows - 1, area.bottom);
-		Span joined = *from;
-		for (const Span* span = from + 1; span <= to; span++) {
-			if (span < to && span->left <= joined.right + 1 + kJoinedGap) {
-				joined.right = std::max(joined.right, span->right);
+		Span joined = spans[begin];
+		for (uint32 next = begin + 1; next <= end; next++) {
+			if (next < end && spans[next].left <= joined.right + 1 + kJoinedGap) {
+				joined.right = std::max(joined.right, spans[next].right);
 				continue;
 			}
 			rects.push_back(IntRect{joined.left, top, joined.right, bottom});
 			bounds = bounds.Union(rects.back());
-			if (span < to)
-				joined = *span;
+			if (next < end)
+				joined = spans[next];
 		}
 		begin = end;
 	}

@@ -28,7 +28,10 @@ private:
 		int32 right;
 	};
 
-	std::vector<uint32> starts;  // where each band's spans begin in `spans`
+	// Make's, kept from push to push.
+	std::vector<uint32> starts;
+	std::vector<IntRect> parts;
+	std::vector<IntRect> byLeft;
 	std::vector<Span> spans;
 	std::vector<IntRect> rects;
 	IntRect bounds;
