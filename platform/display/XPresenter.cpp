@@ -264,7 +264,9 @@ void XPresenter::Push(XFrameBuffer& buffer, const Damage* damage)
 
 void XPresenter::ReadEvents()
 {
-	while (XPending(display) > 0) {
+	// One read of the socket; the events it queued are taken without another. Every push
+	// flushed already.
+	for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0; queued--) {
 		XEvent event;
 		XNextEvent(display, &event);
 		if (event.type != completionType)

@@ -33,7 +33,7 @@ bool Covers(const std::vector<IntRect>& rects, int32 x, int32 y)
 	return false;
 }
 
-TEST(BandedClip, BandsTheDamageWithinTheArea)
+TEST(BandedClip, CoversTheCellsOfTheDamageWithinTheArea)
 {
 	struct Case {
 		const char* name;
@@ -41,24 +41,27 @@ TEST(BandedClip, BandsTheDamageWithinTheArea)
 		IntRect area;
 		std::vector<IntRect> banded;
 	};
-	const IntRect screen{0, 0, 199, 99};
+	// 256 pixels across: columns of 4.
+	const IntRect screen{0, 0, 255, 99};
 	const Case cases[] = {
 		{"nothing", {}, screen, {}},
-		{"a dot spans its band", {{10, 3, 10, 3}}, screen, {{10, 0, 10, kRows - 1}}},
-		{"two dots close on one row are one", {{10, 3, 10, 3}, {20, 3, 21, 4}}, screen,
-			{{10, 0, 21, kRows - 1}}},
-		{"dots far apart on one row stay apart", {{10, 3, 10, 3}, {150, 2, 150, 2}}, screen,
-			{{10, 0, 10, kRows - 1}, {150, 0, 150, kRows - 1}}},
+		{"a dot fills its cell", {{10, 3, 10, 3}}, screen, {{8, 0, 11, kRows - 1}}},
+		{"dots in neighbouring cells are one", {{10, 3, 10, 3}, {13, 1, 13, 1}}, screen,
+			{{8, 0, 15, kRows - 1}}},
+		{"dots far apart stay apart", {{10, 3, 10, 3}, {150, 2, 150, 2}}, screen,
+			{{8, 0, 11, kRows - 1}, {148, 0, 151, kRows - 1}}},
 		{"overlapping rectangles, given right to left", {{30, 1, 40, 2}, {5, 1, 35, 1}}, screen,
-			{{5, 0, 40, kRows - 1}}},
+			{{4, 0, 43, kRows - 1}}},
 		{"a rectangle across bands is in each", {{50, kRows - 1, 52, kRows}}, screen,
-			{{50, 0, 52, kRows - 1}, {50, kRows, 52, 2 * kRows - 1}}},
+			{{48, 0, 55, kRows - 1}, {48, kRows, 55, 2 * kRows - 1}}},
 		{"the last band ends with the area", {{0, 99, 0, 99}}, screen,
-			{{0, 99 / kRows * kRows, 0, 99}}},
-		{"bands begin at the area's top", {{5, 13, 5, 13}}, {0, 10, 199, 99},
-			{{5, 10, 5, 10 + kRows - 1}}},
-		{"only what lies in the area", {{-5, -5, 5, 5}, {190, 50, 250, 50}}, {0, 0, 199, 3},
-			{{0, 0, 5, 3}}},
+			{{0, 99 / kRows * kRows, 3, 99}}},
+		{"the last column ends with the area", {{252, 0, 253, 0}}, {0, 0, 253, 99},
+			{{252, 0, 253, kRows - 1}}},
+		{"cells begin at the area's corner", {{5, 13, 5, 13}}, {1, 10, 256, 99},
+			{{5, 10, 8, 10 + kRows - 1}}},
+		{"only what lies in the area", {{-5, -5, 5, 5}, {190, 50, 250, 50}}, {0, 0, 255, 3},
+			{{0, 0, 7, 3}}},
 	};
 	BandedClip clip;
 	for (const Case& c : cases) {
@@ -97,7 +100,6 @@ TEST(BandedClip, CoversScatteredDamageInBands)
 			damage.Add(rect);
 			damaged.push_back(rect);
 		}
-		damage.Simplify();
 		const IntRect screen{0, 0, kWidth - 1, kHeight - 1};
 		clip.Make(damage, screen);
 		ExpectBanded(clip.Rects(), "scattered");
