@@ -187,6 +187,11 @@ void XPresenter::SetTarget(FrameBuffer& target, uint64 window, int32 left, int32
 	auto& buffer = static_cast<XFrameBuffer&>(target);
 	{
 		std::lock_guard<std::mutex> lock(mutex);
+		// The pushes already sent reach the window before what its owner does next on a
+		// connection of its own: a clear of the root window under a saver that went would
+		// otherwise be painted over by its last frame.
+		if (window == 0 && buffer.window != 0)
+			XSync(display, False);
 		buffer.window = Window(window);
 		buffer.left = left;
 		buffer.top = top;

@@ -28,7 +28,8 @@ public:
 	// From any thread.
 	std::shared_ptr<FrameBuffer> NewFrameBuffer(int32 width, int32 height);
 	// Where `buffer` shows from now on: its origin at (left, top) of X window `window`, 0 for
-	// nowhere. The whole buffer is pushed at once, and damage only after.
+	// nowhere. The whole buffer is pushed at once, and damage only after. Once it shows nowhere,
+	// the server has taken every push of it.
 	void SetTarget(FrameBuffer& buffer, uint64 window, int32 left, int32 top);
 	// The window lost what it showed: pushes the whole buffer again.
 	void PushWhole(FrameBuffer& buffer);
