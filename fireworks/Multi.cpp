@@ -49,7 +49,7 @@ void Multi::DoExplosion()
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
 	alive = false;
-	WithDraws([this](const auto& random) {
+	WithDraws([this](auto& random) {
 		for (uint32 i = 0; i < sparkCount; i++) {
 			Particle* spark = sparks[i];
 			if (spark->fuse != 0) {
