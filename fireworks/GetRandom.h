@@ -13,10 +13,15 @@
 // top value alone, which would land one above b, gives b.
 constexpr uint32 MapRandom(uint32 raw, uint32 a, uint32 b)
 {
-	if (raw >= RandomSource::kMax)
-		return b;
 	// Counted in 64 bits, so that the full range [0, 2^32 - 1] does not wrap to an empty one.
 	const uint64 count = uint64(b) - a + 1;
+	// A count of 2^k up to 2^31 splits the raw values at the multiples of 2^(31 - k), the top
+	// value included: the value is the top k bits, with no multiplication and no test. The hot
+	// loops' ranges [1, 2] and [4, 7] are such.
+	if (std::has_single_bit(count) && count <= RandomSource::kMax)
+		return a + (raw >> (31 - std::countr_zero(count)));
+	if (raw >= RandomSource::kMax)
+		return b;
 	return a + uint32(uint64(raw) * count / RandomSource::kMax);
 }
 

@@ -63,11 +63,11 @@ void Massive::DoExplosion()
 			}
 			// The row's particles with fuse 0 move nowhere, so all of them are updated first
 			// without a branch, and those that were idle are re-emitted after, in slot order,
-			// which draws exactly as taking the slots one by one would. At most 30 slots: one bit
-			// each.
+			// which draws exactly as taking the slots one by one would. At most 30 slots: a bit
+			// each, shifted in from the last slot down.
 			uint64 idle = 0;
-			for (uint32 j = 0; j < slots; j++) {
-				idle |= uint64(row[j]->fuse == 0) << j;
+			for (uint32 j = slots; j-- > 0;) {
+				idle = idle << 1 | uint64(row[j]->fuse == 0);
 				burning |= row[j]->Particle::Update(fall);
 			}
 			// A burnt-out spark sheds no more; its tail burns out.

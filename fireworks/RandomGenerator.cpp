@@ -27,10 +27,9 @@ void RandomGenerator::Seed(uint32 seed)
 		Take(next, kDegree);
 }
 
-void RandomGenerator::MakeMore(size_t& place)
+size_t RandomGenerator::MakeMore(size_t place)
 {
 	std::copy(words + kWords - kDegree, words + kWords, words);
-	place -= kWords - kDegree;
 	// The words 3, 2 and 1 places back stay in registers: each new word costs one addition and
 	// one store.
 	static_assert(kSeparation == 3 && (kWords - kDegree) % 3 == 0);
@@ -42,6 +41,7 @@ void RandomGenerator::MakeMore(size_t& place)
 		words[i + 1] = back2 += words[i + 1 - kDegree];
 		words[i + 2] = back1 += words[i + 2 - kDegree];
 	}
+	return place - (kWords - kDegree);
 }
 
 void RandomGenerator::TakeRing(const uint32* ring, size_t front)

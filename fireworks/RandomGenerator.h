@@ -76,14 +76,15 @@ private:
 	const uint64* Take(size_t& place, size_t count)
 	{
 		if (kWords - place < count) [[unlikely]]
-			MakeMore(place);
+			place = MakeMore(place);
 		const uint64* taken = words + place;
 		place += count;
 		return taken;
 	}
 	// The last 31 words, which the next ones are made of and the few not yet taken are among,
-	// move to the front, and the rest are made anew.
-	void MakeMore(size_t& place);
+	// move to the front, and the rest are made anew; returns where `place` has moved to. The
+	// place is passed by value, so that the loops keep it in a register.
+	size_t MakeMore(size_t place);
 	// Puts the 31 words of libc's ring, `front` being the place of the oldest, last, and all as
 	// taken.
 	void TakeRing(const uint32* ring, size_t front);
