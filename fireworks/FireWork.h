@@ -5,6 +5,7 @@
 
 #include <graphics/Rect.h>
 
+#include <algorithm>
 #include <utility>
 
 // The rocket every kind shares: it starts on the bottom edge of its bounds, rises under gravity
@@ -110,6 +111,7 @@ template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < count; i++) {
 			// The kind made its sparks, so it knows their class and needs no virtual call.
+			Prefetch(sparks[std::min(i + kPrefetchAhead, count - 1)]);
 			Spark* spark = static_cast<Spark*>(sparks[i]);
 			if (spark->fuse != 0 && spark->Spark::Update(fall)) {
 				moved(spark, random);

@@ -2,6 +2,7 @@
 
 #include <interface/View.h>
 
+#include <algorithm>
 #include <bit>
 
 Massive::Massive(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
@@ -53,6 +54,7 @@ void Massive::DoExplosion()
 	bool burning = false;
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < rows; i++) {
+			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
 			// Tested before the spark moves: in the update in which it burns out it still sheds.
@@ -67,6 +69,7 @@ void Massive::DoExplosion()
 			// each, shifted in from the last slot down.
 			uint64 idle = 0;
 			for (uint32 j = slots; j-- > 0;) {
+				Prefetch(row[j - std::min(j, kPrefetchAhead)]);
 				idle = idle << 1 | uint64(row[j]->fuse == 0);
 				burning |= row[j]->Particle::Update(fall);
 			}

@@ -2,6 +2,8 @@
 
 #include <interface/View.h>
 
+#include <algorithm>
+
 Multi::Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
 	rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
@@ -56,6 +58,7 @@ void Multi::DoExplosion()
 	bool burning = false;
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < rows; i++) {
+			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
 			if (spark->fuse != 0) {
@@ -64,6 +67,7 @@ void Multi::DoExplosion()
 				continue;
 			}
 			for (uint32 j = 0; j < slots; j++) {
+				Prefetch(row[std::min(j + kPrefetchAhead, slots - 1)]);
 				Particle* particle = row[j];
 				if (particle->fuse != kWaiting) {
 					burning |= particle->Particle::Update(fall);

@@ -74,3 +74,12 @@ protected:
 	// Fills the ellipse of `size` with its top left corner at (left, top), in `color`.
 	void DrawAt(BView* view, uint32 left, uint32 top) const;
 };
+
+// The particles of a firework lie apart in the heap, and the loops over them would wait for each in
+// turn: while one is moved, they ask for the one this many slots on.
+inline constexpr uint32 kPrefetchAhead = 8;
+
+inline void Prefetch(const Particle* particle)
+{
+	__builtin_prefetch(particle, 1);
+}
