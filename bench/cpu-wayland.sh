@@ -41,7 +41,7 @@ if ((EUID == 0)); then
 	as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 	bin=$work/bin
 	mkdir -m 755 "$bin"
-	cp "$build/bevelk" "$build/bevelk.so" "$build/libplatform.so" "$bin/"
+	cp "$build/bevelk" "$build/bevelk.so" "$build"/libplatform*.so "$bin/"
 	chmod -R a+rX "$bin"
 fi
 cat >"$work/config" <<CONFIG

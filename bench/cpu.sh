@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
-# The CPU share of one core that `bevelk --window=WxH` takes at its default settings under a private
-# Xvfb, the X server's share included, beside the cheapest honest client (floor.c pushing a whole
-# frame per tick with shared memory) at the same size and rate; and bevelk's peak memory.
+# The CPU share of one core that `bevelk --window=WxH` takes under a private Xvfb, the X server's
+# share included, beside the cheapest honest client (floor.c pushing a whole frame per tick with
+# shared memory) and xscreensaver's fireworkx at the same size, in one run: at the default settings
+# and at 100 fireworks at 1920x1080, and at the default settings at 3840x2160; with bevelk's peak
+# memory at both sizes. The ratios are of figures taken minutes apart on the same machine, which
+# is what makes them worth more than the figures themselves on a shared one. Given a second build
+# directory, its bevelk is measured in the same run and shown before this one.
 #
-#   bench/cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build-bench, 30)
+#   bench/cpu.sh [BUILD_DIR] [SECONDS] [OTHER_BUILD_DIR]     (defaults: build-bench, 20, none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-seconds=${2:-30}
-size=1920x1080
-fps=20  # the default update delay, 50 ms
-# The floor client lives in the shared folder beside the project's root.
-floor_source=$(realpath -m "$PWD/../shared/bench/floor.c")
+seconds=${2:-20}
+other=${3:-}
+fps=20  # the default update delay, 50 ms: one frame a tick
+# The floor client lives in the shared folder beside the project's root (FLOOR_C names another).
+floor_source=${FLOOR_C:-$(realpath -m "$PWD/../shared/bench/floor.c")}
+fireworkx=/usr/libexec/xscreensaver/fireworkx  # Debian's xscreensaver-data-extra
 
-[[ -x $build/bevelk ]] || { echo "cpu.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
+for dir in "$build" ${other:+"$other"}; do
+	[[ -x $dir/bevelk ]] || { echo "cpu.sh: no $dir/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
+done
 [[ -f $floor_source ]] || {
 	echo "cpu.sh: no floor client at $floor_source (shared/bench/floor.c beside the project root)" >&2
 	exit 1
 }
-gcc -O2 -o "$build/floor" "$floor_source" -lX11 -lXext
-
 work=$(mktemp -d)
+gcc -O2 -o "$work/floor" "$floor_source" -lX11 -lXext
+# fireworkx draws as fast as it can: its frames are counted by a shim around XPutImage.
+gcc -O2 -shared -fPIC -o "$work/count.so" bench/frame_counter.c -ldl
+
 pids=()
 cleanup() {
 	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -29,51 +38,85 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server on a free display, told apart from any other by -displayfd.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp +extension MIT-SHM \
-	3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-read -r -t 10 number <"$work/display" || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number
+xvfb=
+start_x() {  # start_x WxH: a private X server on a free display, told apart by -displayfd
+	[[ -n $xvfb ]] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
+	rm -f "$work/display"
+	mkfifo "$work/display"
+	Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp +extension MIT-SHM 3>"$work/display" \
+		>/dev/null 2>&1 &
+	xvfb=$!
+	pids+=("$xvfb")
+	local number
+	read -r -t 10 number <"$work/display" || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
+	export DISPLAY=:$number
+}
 # Default settings: a settings directory of our own with no file in it.
 export XDG_CONFIG_HOME=$work
 
 ticks() {  # utime + stime of a process, in clock ticks
 	awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
+frames_counted() { od -An -t u8 "$work/frames" 2>/dev/null | tr -d ' ' || echo 0; }
 hz=$(getconf CLK_TCK)
 
-# measure NAME COMMAND...: runs COMMAND for $seconds after a warm-up second and prints its share
-# and the X server's, in % of one core.
+# measure NAME COMMAND...: runs COMMAND for $seconds after a warm-up second; sets total (% of one
+# core, process and X server), ms (CPU per frame) and peak, and prints a line.
 measure() {
 	local name=$1
 	shift
+	: >"$work/frames"
+	truncate -s 8 "$work/frames"
 	"$@" >/dev/null 2>&1 &
 	local pid=$!
 	pids+=("$pid")
 	sleep 1
-	local start end own_start own_end x_start x_end
+	local start end own_start own_end x_start x_end f_start f_end frames
 	start=$(date +%s%N)
 	own_start=$(ticks "$pid")
 	x_start=$(ticks "$xvfb")
+	f_start=$(frames_counted)
 	sleep "$seconds"
 	own_end=$(ticks "$pid")
 	x_end=$(ticks "$xvfb")
+	f_end=$(frames_counted)
 	end=$(date +%s%N)
-	peak=$(awk '/^VmHWM/ { print $2 " " $3 }' "/proc/$pid/status")
+	peak=$(awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$pid/status")
 	kill -TERM "$pid"
 	wait "$pid" || true
-	awk -v name="$name" -v own=$((own_end - own_start)) -v x=$((x_end - x_start)) -v hz="$hz" \
-		-v ns=$((end - start)) 'BEGIN {
+	frames=$((f_end - f_start))
+	read -r total ms < <(awk -v name="$name" -v own=$((own_end - own_start)) \
+		-v x=$((x_end - x_start)) -v hz="$hz" -v ns=$((end - start)) -v frames="$frames" \
+		-v fps="$fps" 'BEGIN {
 			s = ns / 1e9
-			printf "%-28s %6.1f %% + X server %5.1f %% = %6.1f %% of one core\n",
-				name, 100 * own / hz / s, 100 * x / hz / s, 100 * (own + x) / hz / s
-		}'
+			if (frames <= 0) frames = fps * s
+			printf "%.3f %.4f\n", 100 * (own + x) / hz / s, 1000 * (own + x) / hz / frames
+			printf "%-34s %6.2f %% + X %5.2f %% = %6.2f %% of one core, %6.1f fps, %7.3f ms CPU a frame\n",
+				name, 100 * own / hz / s, 100 * x / hz / s, 100 * (own + x) / hz / s,
+				frames / s, 1000 * (own + x) / hz / frames > "/dev/stderr"
+		}')
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "CPU at ${size}, ${fps} frames per second, over ${seconds} s ($(nproc) cores):"
-measure "floor --shm --window" "$build/floor" --fps "$fps" --shm --window
-measure "bevelk --window=$size" "$build/bevelk" "--window=$size"
-echo "bevelk peak memory (VmHWM): $peak"
+echo "CPU under Xvfb, $fps frames per second for bevelk and the floor, over $seconds s each ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)):"
+start_x 1920x1080
+measure "floor --shm --window (1920x1080)" "$work/floor" --fps "$fps" --shm --window
+floor=$total
+measure "fireworkx -window (1920x1080)" env LD_PRELOAD="$work/count.so" \
+	BENCH_COUNT_FILE="$work/frames" BENCH_COUNT=XPutImage "$fireworkx" -window -geometry 1920x1080+0+0
+fireworkx_ms=$ms
+for dir in ${other:+"$other"} "$build"; do
+	echo "-- $dir/bevelk"
+	measure "bevelk --window=1920x1080" "$dir/bevelk" --window=1920x1080
+	hd=$total hd_ms=$ms hd_peak=$peak
+	measure "bevelk ... --numfireworks 100" "$dir/bevelk" --window=1920x1080 --numfireworks 100
+	hundred=$total
+	# The same at 3840x2160, on a server of that size.
+	start_x 3840x2160
+	measure "bevelk --window=3840x2160" "$dir/bevelk" --window=3840x2160
+	uhd=$total uhd_peak=$peak
+	start_x 1920x1080
+	echo "   at 1920x1080: $(ratio "$hd" "$floor")x the floor; $(ratio "$fireworkx_ms" "$hd_ms")x cheaper a frame than fireworkx ($hd_ms ms against $fireworkx_ms ms)"
+	echo "   at 100 fireworks: $hundred %; at 3840x2160: $(ratio "$uhd" "$hd")x the 1920x1080 cost"
+	echo "   peak memory (VmHWM): $hd_peak at 1920x1080, $uhd_peak at 3840x2160"
+done

@@ -1,6 +1,7 @@
 #include "config/ConfigView.h"
 
 #include "config/CSlider.h"
+#include "config/PanelDialog.h"
 #include "settings/Settings.h"
 #include "settings/SettingsWatcher.h"
 
@@ -11,6 +12,7 @@
 #include <interface/Button.h>
 #include <interface/CheckBox.h>
 #include <interface/ColorControl.h>
+#include <interface/ControlLook.h>
 #include <interface/MenuField.h>
 #include <interface/MenuItem.h>
 #include <interface/PopUpMenu.h>
@@ -22,6 +24,7 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,7 +45,6 @@ constexpr uint32 kStoredChanged = four_cc("fwsc");
 
 constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
-constexpr uint32 kDialogFlags = B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE;
 constexpr rgb_color kPanelGrey = make_color(216, 216, 216, 255);
 constexpr rgb_color kRandomColor = make_color(0, 0, 0, 255);
 
@@ -127,6 +129,112 @@ void BringForward(BWindow* window)
 	window->Unlock();
 }
 
+// The picker's view and its controls, as ColorSelect builds them for `slot`.
+struct PickerControls {
+	BView* view;
+	BButton* cancel;
+	BButton* ok;
+	BColorControl* colorControl;
+};
+
+PickerControls NewPickerControls(BRect bounds, int slot)
+{
+	PickerControls picker;
+	picker.view = new BView(bounds, "ColorView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	picker.view->SetViewColor(kPanelGrey);
+	picker.cancel = new BButton(BRect(100, 100, 160, 125), "Cancel", "Cancel",
+		MakeMessage(kColorCancel, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
+	picker.view->AddChild(picker.cancel);
+	picker.ok = new BButton(BRect(165, 100, 225, 125), "OK", "OK",
+		MakeMessage(kColorOk, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
+	picker.view->AddChild(picker.ok);
+	picker.colorControl = new BColorControl(BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose",
+		MakeMessage(kColorPicked, "colornum", int8(slot)), true);
+	picker.view->AddChild(picker.colorControl);
+	return picker;
+}
+
+// The options dialog's view and the controls of it that the panel keeps, as ShowOptionsDialog
+// builds them from the panel's settings (all but the gravity, which it marks itself).
+struct OptionsControls {
+	BView* view;
+	BCheckBox* kinds[4];  // Standard, Swirlie, Massive ("Starburst"), Multi ("Two Stage")
+	CSlider* updateSpeed;
+	BMenuField* gravityField;
+	BMenuItem* gravityItems[3];
+	BTextControl* clearScreen;
+	BButton* buttons[3];  // Cancel, OK, Defaults
+};
+
+OptionsControls NewOptionsControls(BRect bounds, const ConfigView& panel)
+{
+	OptionsControls options;
+	options.view = new BView(bounds, "OptionsView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	options.view->SetViewColor(kPanelGrey);
+
+	BBox* box = new BBox(BRect(5, 5, 175, 80), "FireworkTypes", kFollowLeftTop,
+		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER);
+	box->SetLabel("Firework Types");
+	options.view->AddChild(box);
+
+	struct KindBox {
+		const char* name;
+		const char* label;
+		BRect frame;
+		bool on;
+	};
+	const KindBox kinds[4] = {
+		{"Standard", "Standard", BRect(5, 15, 75, 35), panel.standard},
+		{"Swirlie", "Swirlie", BRect(5, 45, 75, 65), panel.swirlie},
+		{"Massive", "Starburst", BRect(80, 15, 150, 35), panel.massive},
+		{"Multi", "Two Stage", BRect(80, 45, 155, 65), panel.multi},
+	};
+	for (size_t i = 0; i < std::size(kinds); i++) {
+		options.kinds[i] = new BCheckBox(kinds[i].frame, kinds[i].name, kinds[i].label, nullptr,
+			kFollowLeftTop, kControlFlags);
+		options.kinds[i]->SetValue(kinds[i].on ? 1 : 0);
+		box->AddChild(options.kinds[i]);
+	}
+
+	options.updateSpeed = new CSlider(BRect(5, 95, 200, 125), "updateSpeed",
+		"Update Delay(Speed):", nullptr, 1, 100, B_TRIANGLE_THUMB);
+	options.updateSpeed->SetHashMarkCount(25);
+	options.updateSpeed->SetLimitLabels("Faster", "Slower");
+	options.updateSpeed->SetValue(int32(panel.updatespeed / 1000));
+	options.view->AddChild(options.updateSpeed);
+
+	BPopUpMenu* gravityMenu = new BPopUpMenu("GravityPopUpMenu", true, true, B_ITEMS_IN_COLUMN);
+	for (size_t i = 0; i < std::size(kGravities); i++) {
+		options.gravityItems[i] = new BMenuItem(kGravities[i].label, nullptr);
+		gravityMenu->AddItem(options.gravityItems[i]);
+	}
+	options.gravityField = new BMenuField(BRect(5, 155, 200, 180), "GravityMenuField",
+		"Gravity:", gravityMenu, kFollowLeftTop, kControlFlags);
+	options.gravityField->SetDivider(45);
+	options.view->AddChild(options.gravityField);
+
+	options.clearScreen = new BTextControl(BRect(5, 185, 220, 205), "clearScreen",
+		"Clear screen after how many frames:", std::to_string(panel.clearscreen).c_str(), nullptr,
+		kFollowLeftTop, kControlFlags);
+	options.clearScreen->SetDivider(180);
+	options.view->AddChild(options.clearScreen);
+
+	struct DialogButton {
+		const char* name;
+		BRect frame;
+		uint32 what;
+	};
+	const DialogButton buttons[3] = {{"Cancel", BRect(5, 225, 65, 250), kOptionsCancel},
+		{"OK", BRect(75, 225, 135, 250), kOptionsOk},
+		{"Defaults", BRect(145, 225, 205, 250), kOptionsDefaults}};
+	for (size_t i = 0; i < std::size(buttons); i++) {
+		options.buttons[i] = new BButton(buttons[i].frame, buttons[i].name, buttons[i].name,
+			new BMessage(buttons[i].what), kFollowLeftTop, kControlFlags);
+		options.view->AddChild(options.buttons[i]);
+	}
+	return options;
+}
+
 }  // namespace
 
 ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -179,6 +287,27 @@ ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint3
 	miscOptionsButton = new BButton(BRect(70, 215, 160, 240), "MiscOptions", "Misc. Options",
 		new BMessage(kShowOptions), kFollowLeftTop, kControlFlags);
 	AddChild(miscOptionsButton);
+
+	// Our face is wider than the one the layout was drawn for, so some labels are drawn smaller
+	// to fit their frames. Like labels take one size on the panel and in both dialogs, the
+	// largest at which all of them fit, measured on the dialogs as they are built.
+	const PickerControls picker = NewPickerControls(BRect(), 0);
+	const std::unique_ptr<BView> pickerView(picker.view);
+	const OptionsControls options = NewOptionsControls(BRect(), *this);
+	const std::unique_ptr<BView> optionsView(options.view);
+	labelSizes.checkBox = ControlLook::SharedLabelSize({randOne, randTwo, randThree,
+		options.kinds[0], options.kinds[1], options.kinds[2], options.kinds[3]});
+	labelSizes.caption = ControlLook::SharedLabelSize({numFireWorksSlider, colorModeField,
+		options.updateSpeed, options.gravityField, options.clearScreen});
+	labelSizes.button =
+		ControlLook::SharedLabelSize({color1Button, color2Button, color3Button, miscOptionsButton,
+			options.buttons[0], options.buttons[1], options.buttons[2], picker.cancel, picker.ok});
+	for (BControl* box : {randOne, randTwo, randThree})
+		box->SetLabelSize(labelSizes.checkBox);
+	for (BControl* caption : std::initializer_list<BControl*>{numFireWorksSlider, colorModeField})
+		caption->SetLabelSize(labelSizes.caption);
+	for (BControl* button : {color1Button, color2Button, color3Button, miscOptionsButton})
+		button->SetLabelSize(labelSizes.button);
 }
 
 ConfigView::~ConfigView() = default;
@@ -386,6 +515,10 @@ Settings ConfigView::Current() const
 	settings.color_one = color_one;
 	settings.color_two = color_two;
 	settings.color_three = color_three;
+	rgb_color* colors[3] = {&settings.color_one, &settings.color_two, &settings.color_three};
+	const rgb_color saved[3] = {savedColorOne, savedColorTwo, savedColorThree};
+	if (pickedSlot != 0)
+		*colors[pickedSlot - 1] = saved[pickedSlot - 1];
 	settings.gravity = gravity;
 	settings.updatespeed = updatespeed;
 	settings.clearscreen = clearscreen;
@@ -461,35 +594,29 @@ void ConfigView::ColorSelect(int slot)
 		BringForward(colorWindow);
 		return;
 	}
-	colorWindow = new BWindow(BRect(300, 300, 710, 450), "ColorSelector", B_DOCUMENT_WINDOW_LOOK,
-		B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
+	PanelDialog* picker = new PanelDialog(BRect(300, 300, 710, 450), "ColorSelector");
+	colorWindow = picker;
 	colorWindow->Lock();
-	colorView = new BView(colorWindow->Bounds(), "ColorView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	const PickerControls controls = NewPickerControls(colorWindow->Bounds(), slot);
+	colorView = controls.view;
 	colorWindow->AddChild(colorView);
-	colorView->SetViewColor(kPanelGrey);
-
-	BButton* cancel = new BButton(BRect(100, 100, 160, 125), "Cancel", "Cancel",
-		MakeMessage(kColorCancel, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
-	cancel->SetTarget(this);
-	colorView->AddChild(cancel);
-	BButton* ok = new BButton(BRect(165, 100, 225, 125), "OK", "OK",
-		MakeMessage(kColorOk, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
-	ok->SetTarget(this);
-	colorView->AddChild(ok);
-
-	colorControl = new BColorControl(BPoint(5, 5), B_CELLS_32x8, 10, "ColorChoose",
-		MakeMessage(kColorPicked, "colornum", int8(slot)), true);
+	for (BButton* button : {controls.cancel, controls.ok}) {
+		button->SetLabelSize(labelSizes.button);
+		button->SetTarget(this);
+	}
+	colorControl = controls.colorControl;
 	colorControl->SetTarget(this);
 	if (std::optional<Slot> parts = FindSlot(slot)) {
 		const rgb_color color = *parts->color;
 		colorControl->SetValue(int32(
 			(uint32(color.red) << 24) | (uint32(color.green) << 16) | (uint32(color.blue) << 8)));
 	}
-	colorView->AddChild(colorControl);
+	picker->SetButtons(controls.ok, controls.cancel);
 
 	savedColorOne = color_one;
 	savedColorTwo = color_two;
 	savedColorThree = color_three;
+	pickedSlot = FindSlot(slot) ? slot : 0;
 	colorWindow->Unlock();
 	colorWindow->Show();
 }
@@ -509,6 +636,10 @@ void ConfigView::HandleColorDrop(BMessage* message)
 			+ 1;
 	}
 	SetColor(slot, color);
+	// A drop is stored at once: Cancel in an open picker goes back to it, not to the colour
+	// the slot had before.
+	if (std::optional<Slot> parts = FindSlot(slot))
+		*parts->savedColor = color;
 	WritePrefs();
 }
 
@@ -518,77 +649,30 @@ void ConfigView::ShowOptionsDialog()
 		BringForward(optionsWindow);
 		return;
 	}
-	optionsWindow = new BWindow(BRect(300, 300, 530, 560), "Misc. Options", B_DOCUMENT_WINDOW_LOOK,
-		B_MODAL_APP_WINDOW_FEEL, kDialogFlags, B_CURRENT_WORKSPACE);
+	PanelDialog* dialog = new PanelDialog(BRect(300, 300, 530, 560), "Misc. Options");
+	optionsWindow = dialog;
 	optionsWindow->Lock();
-	optionsView =
-		new BView(optionsWindow->Bounds(), "OptionsView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	const OptionsControls options = NewOptionsControls(optionsWindow->Bounds(), *this);
+	optionsView = options.view;
 	optionsWindow->AddChild(optionsView);
-	optionsView->SetViewColor(kPanelGrey);
-
-	BBox* box = new BBox(BRect(5, 5, 175, 80), "FireworkTypes", kFollowLeftTop,
-		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER);
-	box->SetLabel("Firework Types");
-	optionsView->AddChild(box);
-
-	struct KindBox {
-		BCheckBox** member;
-		const char* name;
-		const char* label;
-		BRect frame;
-		bool on;
-	};
-	const KindBox kinds[4] = {
-		{&standardBox, "Standard", "Standard", BRect(5, 15, 75, 35), standard},
-		{&swirlieBox, "Swirlie", "Swirlie", BRect(5, 45, 75, 65), swirlie},
-		{&massiveBox, "Massive", "Starburst", BRect(80, 15, 150, 35), massive},
-		{&multiBox, "Multi", "Two Stage", BRect(80, 45, 155, 65), multi},
-	};
-	for (const KindBox& kind : kinds) {
-		*kind.member = new BCheckBox(kind.frame, kind.name, kind.label, nullptr, kFollowLeftTop,
-			kControlFlags);
-		(*kind.member)->SetValue(kind.on ? 1 : 0);
-		box->AddChild(*kind.member);
-	}
-
-	updateSpeedSlider = new CSlider(BRect(5, 95, 200, 125), "updateSpeed",
-		"Update Delay(Speed):", nullptr, 1, 100, B_TRIANGLE_THUMB);
-	updateSpeedSlider->SetHashMarkCount(25);
-	updateSpeedSlider->SetLimitLabels("Faster", "Slower");
-	updateSpeedSlider->SetValue(int32(updatespeed / 1000));
-	optionsView->AddChild(updateSpeedSlider);
-
-	BPopUpMenu* gravityMenu = new BPopUpMenu("GravityPopUpMenu", true, true, B_ITEMS_IN_COLUMN);
-	for (size_t i = 0; i < std::size(kGravities); i++) {
-		gravityItems[i] = new BMenuItem(kGravities[i].label, nullptr);
-		gravityMenu->AddItem(gravityItems[i]);
-	}
+	standardBox = options.kinds[0];
+	swirlieBox = options.kinds[1];
+	massiveBox = options.kinds[2];
+	multiBox = options.kinds[3];
+	updateSpeedSlider = options.updateSpeed;
+	std::copy(std::begin(options.gravityItems), std::end(options.gravityItems), gravityItems);
 	MarkGravity(gravity);
-	BMenuField* gravityField = new BMenuField(BRect(5, 155, 200, 180), "GravityMenuField",
-		"Gravity:", gravityMenu, kFollowLeftTop, kControlFlags);
-	gravityField->SetDivider(45);
-	optionsView->AddChild(gravityField);
-
-	clearScreenText = new BTextControl(BRect(5, 185, 220, 205), "clearScreen",
-		"Clear screen after how many frames:", std::to_string(clearscreen).c_str(), nullptr,
-		kFollowLeftTop, kControlFlags);
-	clearScreenText->SetDivider(180);
-	optionsView->AddChild(clearScreenText);
-
-	struct DialogButton {
-		const char* name;
-		BRect frame;
-		uint32 what;
-	};
-	const DialogButton buttons[3] = {{"Cancel", BRect(5, 225, 65, 250), kOptionsCancel},
-		{"OK", BRect(75, 225, 135, 250), kOptionsOk},
-		{"Defaults", BRect(145, 225, 205, 250), kOptionsDefaults}};
-	for (const DialogButton& entry : buttons) {
-		BButton* button = new BButton(entry.frame, entry.name, entry.name, new BMessage(entry.what),
-			kFollowLeftTop, kControlFlags);
+	clearScreenText = options.clearScreen;
+	for (BControl* box : options.kinds)
+		box->SetLabelSize(labelSizes.checkBox);
+	for (BControl* caption : std::initializer_list<BControl*>{options.updateSpeed,
+			 options.gravityField, options.clearScreen})
+		caption->SetLabelSize(labelSizes.caption);
+	for (BButton* button : options.buttons) {
+		button->SetLabelSize(labelSizes.button);
 		button->SetTarget(this);
-		optionsView->AddChild(button);
 	}
+	dialog->SetButtons(options.buttons[1], options.buttons[0]);
 	optionsWindow->Unlock();
 	optionsWindow->Show();
 }
@@ -648,6 +732,7 @@ void ConfigView::QuitColorWindow()
 	colorWindow = nullptr;
 	colorView = nullptr;
 	colorControl = nullptr;
+	pickedSlot = 0;
 }
 
 void ConfigView::QuitOptionsWindow()

@@ -72,7 +72,8 @@ private:
 	void QuitOptionsWindow();
 	// Marks the gravity menu's item for `value`, if it has one.
 	void MarkGravity(double value);
-	// The settings as the panel holds them.
+	// The settings as the panel holds them; what an open picker shows in its slot is no change
+	// until OK.
 	Settings Current() const;
 	// Takes what the file now holds for every setting not changed on this panel.
 	void Follow(const Settings& stored);
@@ -110,6 +111,14 @@ private:
 	BView* colorView = nullptr;
 	BWindow* optionsWindow = nullptr;
 	BView* optionsView = nullptr;
+	// The slot (1, 2 or 3) the open picker shows its colour in; 0 while none is open.
+	int pickedSlot = 0;
+	// The one size of each kind of label on the panel and in its dialogs.
+	struct {
+		float checkBox = 0;
+		float caption = 0;
+		float button = 0;
+	} labelSizes;
 	uint32 numfireworks = 1;
 	uint8 highlight = 0;
 	uint8 color_mode = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fireworks/Recycling.h"
 #include "fireworks/Truncate.h"
 
 #include <graphics/GraphicsDefs.h>
@@ -38,6 +39,9 @@ public:
 		return burning;
 	}
 	virtual ~Particle() = default;
+	// Particles and fireworks come and go all the time: their memory is recycled.
+	static void* operator new(std::size_t size) { return Recycling::Take(size); }
+	static void operator delete(void* block, std::size_t size) { Recycling::Give(block, size); }
 
 	void SetFuse(int newFuse) { fuse = newFuse; }
 	void SetColor(rgb_color newColor) { color = newColor; }

@@ -287,10 +287,12 @@ constexpr Option kOptions[] = {
 	{"list-monitors", no_argument, kRun, &Parser::ListMonitors, Section::options, "--list-monitors",
 		"list the monitors, as the X server reports them, with their numbers,\n"
 		"places, densities and the scale auto picks on each"},
-	{"scale", required_argument, kRun | kRender, &Parser::Scale, Section::options, "--scale N|auto",
+	{"scale", required_argument, kRun | kRender | kSettings, &Parser::Scale, Section::options,
+		"--scale N|auto",
 		"the pixel scale, 1 to 8, or auto: round(dpi / 96) on each monitor and 1 for\n"
 		"render, which runs on a view N times smaller and draws each of its pixels\n"
-		"as an NxN block; it overrides the stored scale"},
+		"as an NxN block; settings draws its windows N times larger, text and lines\n"
+		"at the finer resolution; it overrides the stored scale"},
 	{"display", required_argument, kRun | kSettings, &Parser::Display, Section::options,
 		"-display DPY", "the X display to use (such as :1), instead of $DISPLAY"},
 	{"module", required_argument, kRun | kRender | kSettings, &Parser::Module, Section::options,
@@ -513,7 +515,7 @@ std::string CommandLine::HelpText()
 	return R"(Usage: bevelk [MODE] [OPTION]... [SETTING]...
        bevelk --list-monitors [-root]
        bevelk render --size WxH --frames N [--every K] [--scale N] [--seed N] [SETTING]... -o PATH
-       bevelk settings [--module PATH] [-display DPY]
+       bevelk settings [--scale N|auto] [--module PATH] [-display DPY]
        bevelk config [ARGUMENTS]
        bevelk --help | --version
 

@@ -102,6 +102,7 @@ void MonitorSavers::Open(const Area& area)
 			self.SendMessage(&ended);
 		});
 	window->SetFullScreen(area.frame);
+	window->SetPixelScale(area.scale);
 	if (options.showFrameRate)
 		window->ShowFrameRate();
 	windows.push_back({id, area, BMessenger(window)});

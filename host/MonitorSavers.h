@@ -21,8 +21,8 @@ class BScreenSaver;
 class MonitorSavers : public BLooper {
 public:
 	// Where one saver shows: its monitor's place and the pixel scale the run picked there, at
-	// which its view is the frame's size divided by the scale (LogicalExtent). Until windows show
-	// each pixel of their view as a block on the screen, every saver draws at 1.
+	// which its view is the frame's size divided by the scale (LogicalExtent), each of its pixels
+	// an exact block of the screen's.
 	struct Area {
 		std::string monitor;
 		BRect frame;

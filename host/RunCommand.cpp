@@ -68,7 +68,7 @@ Setup Resolve(const CommandLine& line)
 	switch (mode) {
 	case Mode::Automatic:
 		setup.perMonitor = true;
-		setup.endOn = {Keys::any, true, true};
+		setup.endOn = SaverWindow::EndOn::FullScreen();
 		break;
 	case Mode::Window:
 		setup.frame.right = kWindowLeft + float(line.width - 1);

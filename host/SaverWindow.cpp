@@ -20,6 +20,9 @@ SaverWindow::SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool 
 	  endOn(endOn),
 	  onEnded(std::move(onEnded))
 {
+	// The saver draws on the screen's own pixels, whatever the interface's scale; a run's pixel
+	// scale magnifies them otherwise.
+	SetDeviceScale(1);
 	BView* view = SaverRunner::NewView(Bounds());
 	AddChild(view);
 	runner = std::make_unique<SaverRunner>(std::move(saver), view, preview);
@@ -36,6 +39,13 @@ bool SaverWindow::QuitRequested()
 {
 	runner->Stop();
 	return ended;
+}
+
+void SaverWindow::FrameMoved(BPoint newPosition)
+{
+	// The pointer is seen from the window: where it was before the window moved (a window manager
+	// puts a new window in place, then makes it full screen) says nothing of where it is now.
+	pointerSeen = false;
 }
 
 void SaverWindow::DispatchMessage(BMessage* message, BHandler* handler)
@@ -74,8 +84,9 @@ bool SaverWindow::Ends(const BMessage& message)
 	case B_MOUSE_DOWN:
 		return endOn.clicks;
 	case B_MOUSE_MOVED: {
+		// In the screen's pixels, whatever the window's pixel scale.
 		BPoint where;
-		if (!endOn.moves || message.FindPoint("where", &where) != B_OK)
+		if (!endOn.moves || message.FindPoint("screen_where", &where) != B_OK)
 			return false;
 		// The first motion only says where the pointer rests: windows that appear under it
 		// report it without anyone touching the mouse.

@@ -19,6 +19,9 @@ public:
 		Keys keys = Keys::none;
 		bool clicks = false;
 		bool moves = false;  // the pointer clearly moved from where it first was seen
+
+		// A run that fills the screen, started by the user or by the Test button.
+		static constexpr EndOn FullScreen() { return {Keys::any, true, true}; }
 	};
 	// Asks the run to end, from anywhere (a signal, the owner).
 	static constexpr uint32 kEndRun = four_cc("svEn");
@@ -31,6 +34,7 @@ public:
 	void ShowFrameRate() { runner->ShowFrameRate(); }
 	void Show() override;
 	bool QuitRequested() override;
+	void FrameMoved(BPoint newPosition) override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 	void MessageReceived(BMessage* message) override;
 

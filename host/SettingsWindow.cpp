@@ -27,8 +27,8 @@ constexpr rgb_color kPanelGrey = make_color(216, 216, 216);
 
 SettingsWindow::SettingsWindow(ModuleLoader& module, std::unique_ptr<BScreenSaver> panel,
 	std::unique_ptr<BScreenSaver> previewSaver)
-	: BWindow(kContent.OffsetByCopy(100, 100), "BeVELK", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
-		B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+	: BWindow(kContent.OffsetByCopy(kLeftTop.x, kLeftTop.y), "BeVELK", B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
 	  module(module),
 	  panelSaver(std::move(panel))
 {
@@ -99,7 +99,7 @@ void SettingsWindow::StartTest()
 {
 	BMessenger self(this);
 	MonitorSavers::Options options;
-	options.endOn = {SaverWindow::EndOn::Keys::any, true, false};
+	options.endOn = SaverWindow::EndOn::FullScreen();
 	options.scale = ReadSettings().scale;
 	// Fresh saver objects read the settings as they are stored now.
 	auto* savers = new MonitorSavers([this] { return module.Instantiate(); }, options,

@@ -17,6 +17,8 @@ class SettingsWindow : public BWindow {
 public:
 	static constexpr uint32 kTest = four_cc("svTs");
 	static constexpr uint32 kTestEnded = four_cc("svTe");
+	// Where the window opens, on the screen.
+	static constexpr BPoint kLeftTop = BPoint(100, 100);
 
 	// `panel` builds the panel, `preview` runs in the preview; `module` makes the savers of test
 	// runs and must outlive the window.

@@ -8,8 +8,9 @@
 // for a settings file's lock, which no blocked signal could interrupt.
 class SignalWatcher {
 public:
-	// Call first in main: threads started later inherit the blocked signals, so none of them can
-	// be killed by one. A signal that comes before a watcher exists waits for it.
+	// Call before anything starts a thread (the command calls it before main): threads started
+	// later inherit the blocked signals, so none of them can be killed by one. A signal that comes
+	// before a watcher exists waits for it.
 	static void BlockSignals();
 
 	explicit SignalWatcher(std::function<void()> onSignal);

@@ -18,11 +18,20 @@ void PrintNotice(const char* message)
 	fprintf(stderr, "bevelk: %s\n", message);
 }
 
+// Run by the loader once the libraries are mapped, before any of their constructors (which may
+// start threads) and long before main: from then on SIGINT and SIGTERM wait for the watcher and
+// end a run in order, however early they come.
+void BlockSignalsEarly(int, char**, char**)
+{
+	SignalWatcher::BlockSignals();
+}
+[[gnu::section(".preinit_array"), gnu::used]] constexpr auto kBlockSignalsEarly =
+	&BlockSignalsEarly;
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-	SignalWatcher::BlockSignals();
 	set_storage_notice_handler(PrintNotice);
 	std::string error;
 	auto line = CommandLine::Parse(argc, argv, &error);

@@ -5,6 +5,7 @@
 #include "fireworks/GetRandom.h"
 #include "fireworks/Massive.h"
 #include "fireworks/Multi.h"
+#include "fireworks/Recycling.h"
 #include "fireworks/StandardFireWork.h"
 #include "fireworks/Swirlie.h"
 #include "settings/Settings.h"
@@ -248,4 +249,5 @@ void VelkSaver::EndRun()
 		delete fireWork;
 		fireWork = nullptr;
 	}
+	Recycling::Release();
 }

@@ -11,6 +11,7 @@ enum : uint32 {
 	B_KEY_DOWN = 0x5F4B5944,          // '_KYD'
 	B_KEY_UP = 0x5F4B5955,            // '_KYU'
 	B_WINDOW_RESIZED = 0x5F575253,    // '_WRS'
+	B_WINDOW_MOVED = 0x5F574D56,      // '_WMV'
 	B_WINDOW_ACTIVATED = 0x5F414354,  // '_ACT'
 	B_VIEW_RESIZED = 0x5F56525A,      // '_VRZ'
 	B_CONTROL_INVOKED = 0x4349564B,   // 'CIVK'

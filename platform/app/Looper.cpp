@@ -70,16 +70,26 @@ struct LockCore {
 		released.notify_one();
 	}
 
-	// Gives up every count the calling thread holds, for a thread that must not touch the
-	// looper afterwards: its own thread may delete the looper as soon as the lock is free.
-	void ReleaseAll()
+	// Gives up every count the calling thread holds and returns how many there were.
+	int32 ReleaseAll()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		if (owner != CurrentThread() || count == 0)
-			return;
+			return 0;
+		const int32 held = count;
 		count = 0;
 		owner = -1;
 		released.notify_one();
+		return held;
+	}
+
+	// Takes the lock back with the counts ReleaseAll gave up.
+	void Reacquire(int32 held)
+	{
+		if (held > 0 && Acquire(-1) == B_OK) {
+			std::lock_guard<std::mutex> lock(mutex);
+			count = held;
+		}
 	}
 
 	void Kill()
@@ -123,6 +133,7 @@ struct BLooper::State {
 	bool deletingItself = false;
 	bool handling = false;
 	bool waitingOutside = false;
+	std::function<void()> endWait;  // while waitingOutside
 	bool countedQuitting = false;
 	bool running = false;
 	std::vector<BHandler*> handlers;
@@ -382,16 +393,23 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler)
 		handler = this;
 	if (handler->looper != this)
 		return B_MISMATCHED_VALUES;
-	return Enqueue(*message, handler->token);
+	std::function<void()> endWait;
+	const status_t status = Enqueue(*message, handler->token, &endWait);
+	if (endWait)
+		endWait();
+	return status;
 }
 
-status_t BLooper::Enqueue(const BMessage& message, int32 handlerToken)
+status_t BLooper::Enqueue(const BMessage& message, int32 handlerToken,
+	std::function<void()>* endWait)
 {
 	{
 		std::lock_guard<std::mutex> lock(state->queueMutex);
 		if (state->quitRequested)
 			return B_BAD_VALUE;
 		state->queue.push_back({std::make_unique<BMessage>(message), handlerToken});
+		if (message.what == B_QUIT_REQUESTED && state->waitingOutside)
+			*endWait = state->endWait;
 	}
 	state->queueChanged.notify_one();
 	MessageQueued();
@@ -493,20 +511,34 @@ BLooper* BLooper::LooperForThread(thread_id thread)
 	return nullptr;
 }
 
-void BLooper::SynchronousWait(const std::function<void()>& wait)
+void BLooper::SynchronousWait(const std::function<void()>& wait,
+	const std::function<void()>& endWait)
 {
 	BLooper* looper = loopingLooper;
-	auto mark = [looper](bool waiting) {
+	bool quitQueued = false;
+	auto mark = [looper, &endWait, &quitQueued](bool waiting) {
 		if (looper == nullptr)
 			return;
 		{
 			std::lock_guard<std::mutex> lock(looper->state->queueMutex);
 			looper->state->waitingOutside = waiting;
+			looper->state->endWait = waiting ? endWait : nullptr;
+			for (const Envelope& queued : looper->state->queue)
+				quitQueued |= waiting && queued.message->what == B_QUIT_REQUESTED;
 		}
 		Activity::Changed();
 	};
 	mark(true);
+	// A quit asked for before the wait began ends it as soon as it begins.
+	if (quitQueued)
+		endWait();
+	// Other threads may lock the looper meanwhile: the saver preview in a window whose thread
+	// asks an alert keeps drawing.
+	const std::shared_ptr<LockCore> core = looper != nullptr ? looper->state->lock : nullptr;
+	const int32 held = core != nullptr ? core->ReleaseAll() : 0;
 	wait();
+	if (core != nullptr)
+		core->Reacquire(held);
 	mark(false);
 }
 
@@ -545,12 +577,18 @@ BLooper* BLooper::LooperForToken(int32 looperToken)
 
 status_t BLooper::PostToToken(int32 looperToken, int32 handlerToken, const BMessage& message)
 {
-	// The registry lock keeps the looper alive while the message is queued.
-	std::lock_guard<std::mutex> lock(registryMutex);
-	auto found = registry.find(looperToken);
-	if (found == registry.end())
-		return B_BAD_VALUE;
-	return found->second->Enqueue(message, handlerToken);
+	std::function<void()> endWait;
+	status_t status = B_BAD_VALUE;
+	{
+		// The registry lock keeps the looper alive while the message is queued.
+		std::lock_guard<std::mutex> lock(registryMutex);
+		auto found = registry.find(looperToken);
+		if (found != registry.end())
+			status = found->second->Enqueue(message, handlerToken, &endWait);
+	}
+	if (endWait)
+		endWait();
+	return status;
 }
 
 bool BLooper::LockToken(int32 looperToken)

@@ -44,9 +44,13 @@ public:
 
 	static BLooper* LooperForThread(thread_id thread);
 
-	// Runs `wait` on a looper's thread that waits for another window (a synchronous alert): the
-	// looper counts as quiet meanwhile, so that tests waiting for quiet can answer that window.
-	static void SynchronousWait(const std::function<void()>& wait);
+	// Runs `wait` on a looper's thread that waits for another window (a synchronous alert). The
+	// looper is unlocked meanwhile, so that other threads can still lock it, and counts as quiet,
+	// so that tests waiting for quiet can answer that window. A quit request for the looper,
+	// queued before or during the wait, calls `endWait` on the posting thread: it must make
+	// `wait` return, so that the looper gets to the request.
+	static void SynchronousWait(const std::function<void()>& wait,
+		const std::function<void()>& endWait);
 	// True when no running looper has a message queued or in hand, except those in a
 	// SynchronousWait. Tests wait for this (with Activity::WaitUntil).
 	static bool AllQuiet();
@@ -73,6 +77,7 @@ private:
 	static BLooper* LooperForToken(int32 looperToken);
 	int32 Token() const;
 	void Unregister();
-	status_t Enqueue(const BMessage& message, int32 handlerToken);
+	// `endWait` is set to what a quit request must call once no lock of the registry is held.
+	status_t Enqueue(const BMessage& message, int32 handlerToken, std::function<void()>* endWait);
 	void Dispatch(BMessage* message, int32 handlerToken);
 };

@@ -2,11 +2,11 @@
 
 #include <app/Activity.h>
 #include <app/AppDefs.h>
+#include <app/InputDefs.h>
 #include <app/Looper.h>
+#include <display/BackendModule.h>
 #include <display/HeadlessDisplay.h>
-#include <display/SdlDisplay.h>
 #include <display/TerminalDisplay.h>
-#include <display/WaylandDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
@@ -47,11 +47,11 @@ std::unique_ptr<DisplayBackend> OpenDesktop(const DisplayOptions& options, std::
 		return nullptr;
 	}
 	if (wayland != nullptr && !foreign) {
-		std::unique_ptr<DisplayBackend> backend = WaylandDisplay::Open(wayland, error);
+		std::unique_ptr<DisplayBackend> backend = OpenBackendModule("wayland", options, error);
 		if (backend != nullptr || x11 == nullptr)
 			return backend;
 	}
-	return SdlDisplay::Open(options, error);
+	return OpenBackendModule("x11", options, error);
 }
 
 }  // namespace
@@ -92,6 +92,11 @@ status_t DisplayServer::Open(const DisplayOptions& options, std::string* error)
 		return B_ERROR;
 	instance = new DisplayServer(std::move(backend));
 	return B_OK;
+}
+
+void DisplayServer::SetDeviceScale(int32 scale)
+{
+	deviceScale = std::clamp(scale, int32(1), kMaxDeviceScale);
 }
 
 void DisplayServer::GetScreenSize(int32* width, int32* height)
@@ -151,6 +156,24 @@ void DisplayServer::Forget(const Surface& surface)
 		ActivateTopmost();
 }
 
+DisplayServer::Surface DisplayServer::AdoptParent(const Surface& surface, const Surface& owner)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	{
+		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+		if (Surface parent = surface->parent.lock())
+			return parent;
+	}
+	Surface parent = owner != nullptr || active == surface ? owner : active;
+	// A dialog opened from a window that a dialog blocks belongs over that dialog.
+	if (Surface modal = TopModal();
+		modal != nullptr && modal != surface && (parent == nullptr || Blocked(parent)))
+		parent = modal;
+	std::lock_guard<std::mutex> surfaceLock(surface->mutex);
+	surface->parent = parent;
+	return parent;
+}
+
 std::shared_ptr<WindowSurface> DisplayServer::SurfaceOf(const BMessenger& window)
 {
 	std::lock_guard<std::mutex> lock(mutex);
@@ -208,14 +231,15 @@ void DisplayServer::Run(const std::function<bool()>& round)
 
 void DisplayServer::Pump()
 {
-	std::vector<InputEvent> events;
+	// Both lists are kept from round to round, so that a round allocates nothing.
+	events.clear();
 	backend->WaitForInput(&events);
 	for (InputEvent& event : events)
 		Route(event);
-	std::vector<Surface> current;
+	events.clear();
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		current = surfaces;
+		current.assign(surfaces.begin(), surfaces.end());
 	}
 	for (const Surface& surface : current) {
 		bool removed;
@@ -231,6 +255,7 @@ void DisplayServer::Pump()
 		std::lock_guard<std::mutex> lock(mutex);
 		std::erase(surfaces, surface);
 	}
+	current.clear();
 	Activity::Changed();
 }
 
@@ -249,7 +274,8 @@ bool DisplayServer::MainThreadDone()
 		return false;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);
-		if (surface->shown && (surface->changed || !surface->dirty.IsEmpty()))
+		if (surface->shown
+			&& (surface->changed || (surface->buffer != nullptr && surface->buffer->Unshown())))
 			return false;
 	}
 	return true;
@@ -267,28 +293,30 @@ void DisplayServer::Route(InputEvent& event)
 	case InputEvent::Type::keyUp:
 		RouteKey(event);
 		return;
-	case InputEvent::Type::closeRequested: {
-		std::lock_guard<std::mutex> lock(mutex);
-		if (event.surface->style.closable && !Blocked(event.surface))
-			event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+	case InputEvent::Type::closeRequested:
+		RouteClose(event);
 		return;
-	}
 	case InputEvent::Type::resized: {
+		BMessage resized(B_WINDOW_RESIZED);
 		{
 			std::lock_guard<std::mutex> lock(event.surface->mutex);
-			BRect& frame = event.surface->frame;
-			frame.right = frame.left + float(std::max(event.width, 1) - 1);
-			frame.bottom = frame.top + float(std::max(event.height, 1) - 1);
+			WindowSurface& surface = *event.surface;
+			surface.frame.right = surface.frame.left + float(std::max(event.width, 1) - 1);
+			surface.frame.bottom = surface.frame.top + float(std::max(event.height, 1) - 1);
+			resized.AddFloat("width", float(surface.LogicalExtent(surface.Width()) - 1));
+			resized.AddFloat("height", float(surface.LogicalExtent(surface.Height()) - 1));
 		}
-		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddFloat("width", float(std::max(event.width, 1) - 1));
-		resized.AddFloat("height", float(std::max(event.height, 1) - 1));
 		event.surface->messenger.SendMessage(&resized);
 		return;
 	}
 	case InputEvent::Type::moved: {
-		std::lock_guard<std::mutex> lock(event.surface->mutex);
-		event.surface->frame.OffsetTo(event.where);
+		{
+			std::lock_guard<std::mutex> lock(event.surface->mutex);
+			event.surface->frame.OffsetTo(event.where);
+		}
+		BMessage moved(B_WINDOW_MOVED);
+		moved.AddPoint("where", event.where);
+		event.surface->messenger.SendMessage(&moved);
 		return;
 	}
 	case InputEvent::Type::dismissed:
@@ -376,8 +404,30 @@ void DisplayServer::RouteKey(InputEvent& event)
 	Surface target = active;
 	if (target == nullptr || Blocked(target))
 		target = TopModal();
-	if (target == nullptr)
+	if (target != nullptr)
+		PostKey(target, event);
+}
+
+void DisplayServer::RouteClose(const InputEvent& event)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	if (Blocked(event.surface))
 		return;
+	if (event.surface->style.closable) {
+		event.surface->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	}
+	// A window without a close box may get one from the window manager all the same (dialogs
+	// do): closing it backs out, as Escape does.
+	InputEvent escape;
+	escape.type = InputEvent::Type::keyDown;
+	escape.bytes = std::string(1, char(B_ESCAPE));
+	escape.rawChar = B_ESCAPE;
+	PostKey(event.surface, escape);
+}
+
+void DisplayServer::PostKey(const Surface& target, const InputEvent& event)
+{
 	BMessage key(event.type == InputEvent::Type::keyDown ? B_KEY_DOWN : B_KEY_UP);
 	key.AddInt64("when", system_time());
 	key.AddString("bytes", event.bytes.c_str());
@@ -464,15 +514,19 @@ bool DisplayServer::Blocked(const Surface& surface)
 void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEvent& event,
 	bool exited)
 {
-	BPoint origin;
+	BPoint where, screenWhere;
+	float pixelScale;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
+		where = surface->WindowPoint(event.where);
+		screenWhere = surface->LogicalPoint(event.where);
+		pixelScale = float(surface->pixelScale);
 	}
+	// In the window's own pixels, each of which covers pixelScale x pixelScale of the screen's.
 	BMessage mouse(what);
 	mouse.AddInt64("when", system_time());
-	mouse.AddPoint("where", event.where - origin);
-	mouse.AddPoint("screen_where", event.where);
+	mouse.AddPoint("where", BPoint(where.x / pixelScale, where.y / pixelScale));
+	mouse.AddPoint("screen_where", screenWhere);
 	mouse.AddInt32("buttons", int32(buttons));
 	mouse.AddInt32("modifiers", int32(event.modifiers));
 	if (what == B_MOUSE_DOWN)
@@ -486,16 +540,17 @@ void DisplayServer::PostMouse(const Surface& surface, uint32 what, const InputEv
 
 void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 {
-	BPoint origin;
+	BPoint inWindow, onScreen;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		origin = surface->frame.LeftTop();
+		inWindow = surface->WindowPoint(where);
+		onScreen = surface->LogicalPoint(where);
 	}
 	BMessage dropped(*drag);
 	dropped.RemoveName("_drop_point_");
-	dropped.AddPoint("_drop_point_", where);
+	dropped.AddPoint("_drop_point_", onScreen);
 	BMessage wrapper(kDropMessage);
 	wrapper.AddMessage("message", &dropped);
-	wrapper.AddPoint("where", where - origin);
+	wrapper.AddPoint("where", inWindow);
 	surface->messenger.SendMessage(&wrapper);
 }

@@ -6,6 +6,7 @@
 #include <display/DisplayBackend.h>
 #include <display/WindowSurface.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,12 +28,24 @@ public:
 	// Why windows cannot reach the screen any more; empty while they can.
 	std::string Failure() const { return backend->Failure(); }
 
+	// The device scale windows take when they are made: 1 to kMaxDeviceScale, 1 until set.
+	static constexpr int32 kMaxDeviceScale = 8;
+	void SetDeviceScale(int32 scale);
+	int32 DeviceScale() const { return deviceScale; }
+	// The screen's units across each logical pixel of a window of that device scale.
+	int32 FrameScale(int32 scale) const { return backend->ScalesBuffers() ? 1 : scale; }
+
 	// Surfaces, from any thread.
 	void AddSurface(const std::shared_ptr<WindowSurface>& surface);
 	void RemoveSurface(const std::shared_ptr<WindowSurface>& surface);
 	// Show puts the window above the others and makes it the active one; Hide passes the
 	// activation on to the window below.
 	void SetShown(const std::shared_ptr<WindowSurface>& surface, bool shown);
+	// Makes a modal surface, before it is first shown, a dialog of `owner` (the window that shows
+	// it) or, when a modal window stands above `owner`, of the topmost such; with no owner, of the
+	// active window. A surface keeps the parent it took first. Returns the parent, if any.
+	std::shared_ptr<WindowSurface> AdoptParent(const std::shared_ptr<WindowSurface>& surface,
+		const std::shared_ptr<WindowSurface>& owner);
 	// The surface of the window that `window` addresses, while it is on the display.
 	std::shared_ptr<WindowSurface> SurfaceOf(const BMessenger& window);
 	// `watcher` is sent kMonitorsChanged whenever the monitors change.
@@ -64,6 +77,8 @@ private:
 	void Route(InputEvent& event);
 	void RouteMouse(InputEvent& event);
 	void RouteKey(InputEvent& event);
+	void RouteClose(const InputEvent& event);
+	void PostKey(const Surface& surface, const InputEvent& event);
 	void Activate(const Surface& surface);
 	void ActivateTopmost();
 	void Forget(const Surface& surface);
@@ -75,6 +90,7 @@ private:
 	void PostDrop(const Surface& surface, BPoint where);
 
 	std::unique_ptr<DisplayBackend> backend;
+	std::atomic<int32> deviceScale = 1;
 	std::mutex mutex;
 	std::vector<Surface> surfaces;
 	uint64 nextOrder = 1;
@@ -86,4 +102,7 @@ private:
 	Surface active;  // the window that takes keys
 	std::unique_ptr<BMessage> drag;
 	std::vector<BMessenger> monitorWatchers;
+	// The main thread's, for Pump.
+	std::vector<InputEvent> events;
+	std::vector<Surface> current;
 };

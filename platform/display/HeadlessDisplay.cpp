@@ -141,6 +141,16 @@ void HeadlessDisplay::ResizeWindow(const BHandler* window, int32 width, int32 he
 		Inject(std::move(event));
 }
 
+void HeadlessDisplay::MoveWindow(const BHandler* window, BPoint screenPoint)
+{
+	InputEvent event;
+	event.type = InputEvent::Type::moved;
+	event.surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	event.where = screenPoint;
+	if (event.surface != nullptr)
+		Inject(std::move(event));
+}
+
 void HeadlessDisplay::WaitUntilIdle()
 {
 	DisplayServer::Get().WaitUntilIdle();
@@ -154,10 +164,15 @@ bool HeadlessDisplay::HoldsInput()
 
 void HeadlessDisplay::Update(WindowSurface& surface)
 {
-	// The surface's pixels are what a headless window shows.
-	std::lock_guard<std::mutex> lock(surface.mutex);
-	surface.changed = false;
-	surface.ClearDirty();
+	// What was presented is what a headless window shows.
+	std::shared_ptr<FrameBuffer> buffer;
+	{
+		std::lock_guard<std::mutex> lock(surface.mutex);
+		surface.changed = false;
+		buffer = surface.buffer;
+	}
+	if (auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get()))
+		memory->ShowUnshown([](const uint32*, int32, int32, const Damage&) { return true; });
 }
 
 Canvas HeadlessDisplay::Pixels(const BHandler* window)
@@ -166,10 +181,30 @@ Canvas HeadlessDisplay::Pixels(const BHandler* window)
 	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
 	if (surface == nullptr)
 		return canvas;
-	std::lock_guard<std::mutex> lock(surface->mutex);
-	canvas.Resize(surface->width, surface->height);
-	std::copy(surface->pixels.begin(), surface->pixels.end(), canvas.Pixels());
+	std::shared_ptr<FrameBuffer> buffer;
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		buffer = surface->buffer;
+	}
+	auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get());
+	if (memory == nullptr)
+		return canvas;
+	const std::vector<uint32> shown = memory->Shown();
+	if (shown.empty())
+		return canvas;
+	canvas.Resize(memory->Width(), memory->Height());
+	std::copy(shown.begin(), shown.end(), canvas.Pixels());
 	return canvas;
+}
+
+BMessenger HeadlessDisplay::ParentOf(const BHandler* window)
+{
+	std::shared_ptr<WindowSurface> surface = DisplayServer::Get().SurfaceOf(BMessenger(window));
+	if (surface == nullptr)
+		return BMessenger();
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const std::shared_ptr<WindowSurface> parent = surface->parent.lock();
+	return parent != nullptr ? parent->messenger : BMessenger();
 }
 
 void HeadlessDisplay::WaitForInput(std::vector<InputEvent>* events)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <app/InputDefs.h>
+#include <app/Messenger.h>
 #include <display/DisplayBackend.h>
 #include <graphics/Canvas.h>
 #include <graphics/Point.h>
@@ -43,6 +44,7 @@ public:
 	// What the window manager would do.
 	void RequestClose(const BHandler* window);
 	void ResizeWindow(const BHandler* window, int32 width, int32 height);
+	void MoveWindow(const BHandler* window, BPoint screenPoint);
 
 	// Returns once every event given has been routed and handled, every window has handled its
 	// messages and drawn what was invalid. Needs BApplication::Run running on some thread.
@@ -50,6 +52,9 @@ public:
 
 	// The last frame the window presented.
 	Canvas Pixels(const BHandler* window);
+	// The window that a modal window is a dialog of, as a window manager would be told; an
+	// invalid messenger when it has none.
+	BMessenger ParentOf(const BHandler* window);
 
 	void GetScreenSize(int32* width, int32* height) override;
 	std::vector<Monitor> Monitors() override;

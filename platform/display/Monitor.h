@@ -20,6 +20,10 @@ struct Monitor {
 	int32 heightMm = 0;
 	float dpi = 0;  // 0 when unknown
 	Density density = Density::unknown;
+	// The scale at which the compositor shows windows here (Wayland's output scale), which a
+	// window's device scale matches to be shown pixel for pixel; 0 where windows are shown as
+	// they are drawn (X).
+	int32 compositorScale = 0;
 
 	BRect Frame() const;
 	bool operator==(const Monitor& other) const = default;

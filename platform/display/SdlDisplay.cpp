@@ -1,10 +1,13 @@
 #include <display/SdlDisplay.h>
 
 #include <app/InputDefs.h>
+#include <display/BackendModule.h>
 #include <display/WindowSurface.h>
+#include <display/XPresenter.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -151,15 +154,24 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 		*error = "no X display (DISPLAY is not set)";
 		return nullptr;
 	}
+	// Frames are pushed from the windows' threads, on a connection of their own.
+	XInitThreads();
 	// Where the X server does not answer SDL would go on to its other drivers, and the user would
 	// read their complaints instead of this.
+	// The connection stays, as the presenter's: a server that has no client left resets, and
+	// refuses the next one for a moment.
 	Display* connection = XOpenDisplay(nullptr);
 	if (connection == nullptr) {
 		*error = CannotOpenXDisplay(x11);
 		return nullptr;
 	}
-	XCloseDisplay(connection);
+	std::unique_ptr<XPresenter> presenter = XPresenter::Open(connection);
+	if (presenter == nullptr) {
+		*error = "cannot show frames on the X display: its screen is not of 24-bit colour";
+		return nullptr;
+	}
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
+	display->presenter = std::move(presenter);
 	if (options.foreignWindow != 0 || options.rootWindow) {
 		display->foreignWindow = options.foreignWindow;
 		display->rootWindow = options.rootWindow;
@@ -182,47 +194,46 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplayOptions& options, std:
 	// A click on an inactive window both activates it and works the control under the pointer;
 	// without this SDL drops a press that comes within a few ms of the focus.
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-	// Frames go to the X server as images; a GL renderer in between would only add work.
-	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	// Frames go to the X server as images, on our own connection; SDL only keeps the windows.
 	SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
-	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-		*error = std::string("cannot open the display: ") + SDL_GetError();
-		return nullptr;
-	}
-	const char* driver = SDL_GetCurrentVideoDriver();
-	if (driver == nullptr || std::strcmp(driver, "offscreen") == 0
-		|| std::strcmp(driver, "dummy") == 0) {
-		*error = std::string("cannot open the X display ") + x11;
-		SDL_Quit();
-		return nullptr;
-	}
-	// The daemon's window going away is seen in X's own events, which SDL passes on only so.
-	if (display->foreignWindow != 0)
-		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-	if (display->foreignWindow == 0) {
-		SDL_DisplayMode mode;
-		if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-			*error = std::string("cannot read the screen size: ") + SDL_GetError();
-			SDL_Quit();
-			return nullptr;
-		}
-		display->screenWidth = mode.w;
-		display->screenHeight = mode.h;
-	}
-	if (std::strcmp(driver, "x11") == 0)
-		display->xMonitors = XMonitors::Open();
+	display->xMonitors = XMonitors::Open();
+	if (display->foreignWindow == 0 && display->xMonitors != nullptr)
+		display->xMonitors->GetScreenSize(&display->screenWidth, &display->screenHeight);
 	display->monitors = display->ReadMonitors();
 	display->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (display->wakeFd < 0) {
 		*error = std::string("cannot open the display: ") + std::strerror(errno);
-		SDL_Quit();
 		return nullptr;
 	}
 	return display;
 }
 
+bool SdlDisplay::StartSdl()
+{
+	// SDL takes its time to start (its X input methods, their tables): the main loop starts it,
+	// while the savers already draw their first frames into the windows' images, which need
+	// only the presenter.
+	if (sdlStarted)
+		return true;
+	if (!failure.empty())
+		return false;
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		Fail(std::string("cannot open the display: ") + SDL_GetError());
+		return false;
+	}
+	sdlStarted = true;
+	// The daemon's window going away is seen in X's own events, which SDL passes on only so.
+	if (foreignWindow != 0)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	return true;
+}
+
 SdlDisplay::~SdlDisplay()
 {
+	if (!sdlStarted) {
+		close(wakeFd);
+		return;
+	}
 	for (auto& [surface, native] : natives) {
 		if (native.window != nullptr && !native.foreign)
 			SDL_DestroyWindow(native.window);
@@ -327,7 +338,8 @@ void SdlDisplay::RebindForeign()
 	for (auto& [surface, native] : natives) {
 		if (native.foreign) {
 			native.window = again;
-			native.pushAll = true;
+			if (native.targeted != nullptr)
+				presenter->PushWhole(*native.targeted);
 		}
 	}
 	SDL_DestroyWindow(foreign);
@@ -346,6 +358,11 @@ bool SdlDisplay::IsDisplay(const BRect& frame) const
 	return false;
 }
 
+std::shared_ptr<FrameBuffer> SdlDisplay::NewFrameBuffer(int32 width, int32 height)
+{
+	return presenter->NewFrameBuffer(width, height);
+}
+
 void SdlDisplay::Wake()
 {
 	const uint64_t one = 1;
@@ -355,6 +372,8 @@ void SdlDisplay::Wake()
 
 void SdlDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
+	if (!StartSdl())
+		return;
 	for (;;) {
 		SDL_Event event;
 		bool got = false;
@@ -538,11 +557,12 @@ uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* inpu
 		input->type = InputEvent::Type::activated;
 		break;
 	case SDL_WINDOWEVENT_EXPOSED:
-		// What the window showed is lost: the next present pushes it whole (every window drawn
-		// into a foreign one).
+		// What the window showed is lost: it is pushed whole again (every window drawn into a
+		// foreign one).
 		for (auto& [surface, native] : natives) {
-			if (native.window != nullptr && SDL_GetWindowID(native.window) == event.window.windowID)
-				native.pushAll = true;
+			if (native.window != nullptr && native.targeted != nullptr
+				&& SDL_GetWindowID(native.window) == event.window.windowID)
+				presenter->PushWhole(*native.targeted);
 		}
 		return 0;
 	default:
@@ -553,6 +573,8 @@ uint32 SdlDisplay::TranslateWindowEvent(const SDL_Event& event, InputEvent* inpu
 
 void SdlDisplay::Update(WindowSurface& surface)
 {
+	if (!StartSdl())
+		return;
 	auto found = natives.find(&surface);
 	if (found == natives.end()) {
 		{
@@ -567,7 +589,7 @@ void SdlDisplay::Update(WindowSurface& surface)
 	std::lock_guard<std::mutex> lock(surface.mutex);
 	if (native.window == nullptr || (native.foreign && daemonWindowLost)) {
 		surface.changed = false;
-		surface.ClearDirty();
+		Target(surface, native, false);
 		return;
 	}
 	if (surface.changed && !native.foreign) {
@@ -600,7 +622,6 @@ void SdlDisplay::Update(WindowSurface& surface)
 		if (surface.shown != native.shown) {
 			native.shown = surface.shown;
 			if (native.shown) {
-				native.pushAll = true;
 				SDL_ShowWindow(native.window);
 				SDL_RaiseWindow(native.window);
 			} else {
@@ -613,10 +634,28 @@ void SdlDisplay::Update(WindowSurface& surface)
 			anyFullScreen |= otherNative.shown && otherNative.fullScreen;
 		SDL_ShowCursor(anyFullScreen ? SDL_DISABLE : SDL_ENABLE);
 	}
-	if (native.shown || native.foreign)
-		Present(surface, native);
-	else
-		surface.ClearDirty();
+	Target(surface, native, native.shown || native.foreign);
+}
+
+void SdlDisplay::Target(WindowSurface& surface, Native& native, bool shows)
+{
+	// The window's thread pushes its frames into the native window from now on.
+	FrameBuffer* wanted = shows ? surface.buffer.get() : nullptr;
+	if (wanted == native.targeted.get())
+		return;
+	if (native.targeted != nullptr)
+		presenter->SetTarget(*native.targeted, 0, 0, 0);
+	native.targeted = shows ? surface.buffer : nullptr;
+	if (wanted == nullptr)
+		return;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(native.window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	// Windows in a foreign window lie at their frames in it; others fill their own.
+	presenter->SetTarget(*wanted, info.info.x11.window,
+		native.foreign ? int32(surface.frame.left) : 0,
+		native.foreign ? int32(surface.frame.top) : 0);
 }
 
 void SdlDisplay::Create(WindowSurface& surface, Native& native)
@@ -649,17 +688,29 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 			flags |= SDL_WINDOW_RESIZABLE;
 		if (!surface.style.bordered)
 			flags |= SDL_WINDOW_BORDERLESS;
-		if (surface.fullScreen && !IsDisplay(surface.frame))
-			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+		// Full screen is made at the monitor's size and shown so from its first map, without
+		// SDL's own, which waits for a window manager's answer even where there is none. A
+		// monitor that is none of SDL's displays (one a client set, a Xinerama screen) gets a
+		// borderless window at its exact place, above the others, instead.
+		const bool wholeDisplay = surface.fullScreen && IsDisplay(surface.frame);
+		if (surface.fullScreen)
+			flags |= SDL_WINDOW_BORDERLESS;
+		if (surface.fullScreen && !wholeDisplay)
+			flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 		native.window = SDL_CreateWindow(surface.title.c_str(), int(surface.frame.left),
 			int(surface.frame.top), surface.Width(), surface.Height(), flags);
 		if (native.window == nullptr) {
 			Fail(std::string("cannot open a window: ") + SDL_GetError());
 			return;
 		}
+		native.fullScreen = surface.fullScreen;
+		if (surface.fullScreen)
+			PrepareFullScreen(native.window, wholeDisplay);
 		native.title = surface.title;
 		surface.changed = true;
 		byId[SDL_GetWindowID(native.window)] = &surface;
+		if (surface.style.modal)
+			MakeDialog(surface, native.window);
 	}
 	if (xFd < 0) {
 		SDL_SysWMinfo info;
@@ -667,6 +718,25 @@ void SdlDisplay::Create(WindowSurface& surface, Native& native)
 		if (SDL_GetWindowWMInfo(native.window, &info) && info.subsystem == SDL_SYSWM_X11)
 			xFd = ConnectionNumber(info.info.x11.display);
 	}
+}
+
+void SdlDisplay::PrepareFullScreen(SDL_Window* window, bool wholeDisplay)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	Display* x = info.info.x11.display;
+	const Window id = info.info.x11.window;
+	// What the server shows until the first frame arrives, instead of what lay beneath.
+	XSetWindowBackground(x, id, BlackPixel(x, DefaultScreen(x)));
+	if (wholeDisplay) {
+		// Set on a window not yet mapped, the state is read by the window manager as it maps it.
+		Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+		XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+			reinterpret_cast<unsigned char*>(&fullScreen), 1);
+	}
+	XFlush(x);
 }
 
 void SdlDisplay::FollowForeignWindow(SDL_Window* window)
@@ -698,52 +768,28 @@ void SdlDisplay::ClearForeign(WindowSurface& surface)
 	XFlush(info.info.x11.display);
 }
 
-void SdlDisplay::Present(WindowSurface& surface, Native& native)
+// While the window is still unmapped, so that the window manager takes it as a dialog of its
+// parent from the start: kept above it, minimised and restored with it, and given the focus when
+// the parent is clicked.
+void SdlDisplay::MakeDialog(WindowSurface& surface, SDL_Window* window)
 {
-	if (surface.pixels.empty())
+	if (std::shared_ptr<WindowSurface> parent = surface.parent.lock()) {
+		auto found = natives.find(parent.get());
+		if (found != natives.end() && found->second.window != nullptr)
+			SDL_SetWindowModalFor(window, found->second.window);
+	}
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
 		return;
-	SDL_Surface* target = SDL_GetWindowSurface(native.window);
-	if (target == nullptr) {
-		Fail(std::string("cannot draw into the window: ") + SDL_GetError());
-		surface.ClearDirty();
-		return;
-	}
-	// A resized window comes with a new surface whose pixels are unknown.
-	if (target->w != native.pushedWidth || target->h != native.pushedHeight) {
-		native.pushAll = true;
-		native.pushedWidth = target->w;
-		native.pushedHeight = target->h;
-	}
-	// Windows in a foreign window lie at their frames in it; others fill their own.
-	const int32 left = native.foreign ? std::max(int32(surface.frame.left), 0) : 0;
-	const int32 top = native.foreign ? std::max(int32(surface.frame.top), 0) : 0;
-	const int32 width = std::min(target->w - left, surface.width);
-	const int32 height = std::min(target->h - top, surface.height);
-	const IntRect whole{0, 0, width - 1, height - 1};
-	if (native.pushAll)
-		surface.dirtyRects.assign(1, whole);
-	if (SDL_MUSTLOCK(target))
-		SDL_LockSurface(target);
-	pushed.clear();
-	for (const IntRect& rect : surface.dirtyRects) {
-		const IntRect area = rect.Intersect(whole);
-		if (area.IsEmpty())
-			continue;
-		const uint32* from =
-			surface.pixels.data() + size_t(area.top) * size_t(surface.width) + size_t(area.left);
-		SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, from,
-			surface.width * 4, target->format->format,
-			static_cast<uint8*>(target->pixels) + size_t(top + area.top) * size_t(target->pitch)
-				+ size_t(left + area.left) * target->format->BytesPerPixel,
-			target->pitch);
-		pushed.push_back(SDL_Rect{left + area.left, top + area.top, area.Width(), area.Height()});
-	}
-	if (SDL_MUSTLOCK(target))
-		SDL_UnlockSurface(target);
-	surface.ClearDirty();
-	native.pushAll = false;
-	if (!pushed.empty())
-		SDL_UpdateWindowSurfaceRects(native.window, pushed.data(), int(pushed.size()));
+	Display* display = info.info.x11.display;
+	Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+	XChangeProperty(display, info.info.x11.window,
+		XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		reinterpret_cast<unsigned char*>(&dialog), 1);
+	Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+	XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False),
+		XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
 }
 
 void SdlDisplay::Fail(const std::string& why)
@@ -754,9 +800,13 @@ void SdlDisplay::Fail(const std::string& why)
 
 void SdlDisplay::Remove(WindowSurface& surface)
 {
+	if (!sdlStarted)
+		return;
 	auto found = natives.find(&surface);
 	if (found == natives.end())
 		return;
+	if (found->second.targeted != nullptr)
+		presenter->SetTarget(*found->second.targeted, 0, 0, 0);
 	if (found->second.window != nullptr && !found->second.foreign) {
 		byId.erase(SDL_GetWindowID(found->second.window));
 		SDL_DestroyWindow(found->second.window);
@@ -768,3 +818,5 @@ void SdlDisplay::Remove(WindowSurface& surface)
 		foreignSurface = nullptr;
 	natives.erase(found);
 }
+
+BEVELK_BACKEND_MODULE(SdlDisplay::Open)

@@ -11,13 +11,13 @@
 #include <vector>
 
 // SDL's types stay opaque here, so that its headers reach no includer.
-struct SDL_Rect;
 struct SDL_Window;
+class XPresenter;
 union SDL_Event;
 
-// SDL2 windows on an X display: several at once, full screen on a monitor, windowed, or drawing into a foreign X
-// window (several windows into rectangles of the root window). Frames are presented into each
-// window's surface, pushing only the tiles that changed.
+// SDL2 windows on an X display: several at once, full screen on a monitor, windowed, or drawing
+// into a foreign X window (several windows into rectangles of the root window). SDL keeps the
+// windows and brings the input; the windows' threads push their frames themselves (XPresenter).
 class SdlDisplay : public DisplayBackend {
 public:
 	// Null with `error` set when there is no display or the foreign window does not exist.
@@ -28,6 +28,7 @@ public:
 	std::vector<Monitor> Monitors() override;
 	void WaitForInput(std::vector<InputEvent>* events) override;
 	void Wake() override;
+	std::shared_ptr<FrameBuffer> NewFrameBuffer(int32 width, int32 height) override;
 	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override;
 	std::string Failure() const override { return failure; }
@@ -39,13 +40,13 @@ private:
 		bool shown = false;
 		bool fullScreen = false;
 		bool sdlFullScreen = false;  // SDL's own, on a monitor that is one of its displays
-		bool pushAll = true;         // the window surface holds nothing we know of
-		int32 pushedWidth = 0;
-		int32 pushedHeight = 0;
 		std::string title;
+		std::shared_ptr<FrameBuffer> targeted;  // the buffer pushed into the window
 	};
 
 	SdlDisplay() = default;
+	// Starts SDL on the main thread, once; false when it cannot start (a failure is told).
+	bool StartSdl();
 	void Translate(const SDL_Event& event, std::vector<InputEvent>* events);
 	// Each fills in `input` and returns the id of the SDL window it came from, or 0 when the
 	// event brings nothing to route.
@@ -56,8 +57,13 @@ private:
 	void ReportLostWindow(std::vector<InputEvent>* events);
 	std::shared_ptr<WindowSurface> SurfaceFor(uint32 windowId);
 	void Create(WindowSurface& surface, Native& native);
-	void Present(WindowSurface& surface, Native& native);
+	// Points the surface's buffer at the native window while it `shows`, at nothing otherwise.
+	void Target(WindowSurface& surface, Native& native, bool shows);
+	// Before the window is first mapped: full screen as the window manager sees it (EWMH), on
+	// a black background.
+	void PrepareFullScreen(SDL_Window* window, bool wholeDisplay);
 	void FollowForeignWindow(SDL_Window* window);
+	void MakeDialog(WindowSurface& surface, SDL_Window* window);
 	// After the root window changed size.
 	void RebindForeign();
 	// Shows the foreign window's own background where the surface was.
@@ -87,6 +93,7 @@ private:
 	int32 screenWidth = 0;
 	int32 screenHeight = 0;
 	std::vector<Monitor> monitors;  // under sizeMutex
-	std::vector<SDL_Rect> pushed;   // kept to present without allocating
+	std::unique_ptr<XPresenter> presenter;
+	bool sdlStarted = false;
 	std::string failure;
 };

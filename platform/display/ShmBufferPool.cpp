@@ -1,6 +1,6 @@
 #include <display/ShmBufferPool.h>
 
-#include <graphics/Canvas.h>
+#include <graphics/Damage.h>
 
 #include <wayland-client.h>
 
@@ -16,10 +16,6 @@ namespace {
 // Two would do with a compositor that lets go of a buffer as soon as the next one is attached;
 // a third keeps frames flowing with one that holds on a frame longer.
 constexpr size_t kMostBuffers = 3;
-// Beyond this many rectangles what a buffer lacks is kept as their union. A frame has a few
-// dozen, and a buffer is written again a frame or two after it was shown: the union, which
-// would cost a copy of nearly the whole picture, is for buffers left aside a long time.
-constexpr size_t kMostStale = 1024;
 
 }  // namespace
 
@@ -30,7 +26,7 @@ struct ShmBufferPool::Buffer {
 	int32 width = 0;
 	int32 height = 0;
 	bool busy = false;  // the compositor may read it
-	std::vector<IntRect> stale;
+	Damage stale;       // what the frames shown since it was last written changed
 
 	~Buffer()
 	{
@@ -38,18 +34,6 @@ struct ShmBufferPool::Buffer {
 			wl_buffer_destroy(buffer);
 		if (pixels != nullptr)
 			munmap(pixels, bytes);
-	}
-
-	void AddStale(const IntRect& rect)
-	{
-		if (stale.size() < kMostStale) {
-			stale.push_back(rect);
-			return;
-		}
-		IntRect all = rect;
-		for (const IntRect& other : stale)
-			all = all.Union(other);
-		stale.assign(1, all);
 	}
 };
 
@@ -70,25 +54,14 @@ void ShmBufferPool::Write(Buffer* buffer, const uint32* pixels, const std::vecto
 			std::memcpy(buffer->pixels + row, pixels + row, size_t(inside.Width()) * 4);
 		}
 	};
-	auto covered = [&](const IntRect& part) {
-		return std::any_of(damage.begin(), damage.end(),
-			[&](const IntRect& rect) { return rect.Intersect(part) == part; });
-	};
-	// Consecutive frames change much the same tiles: what the damage brings anyway is not
-	// copied twice.
-	for (const IntRect& rect : buffer->stale) {
-		for (int32 left = rect.left; left <= rect.right;) {
-			const int32 right =
-				std::min(rect.right, (left / Canvas::kTileWidth + 1) * Canvas::kTileWidth - 1);
-			const IntRect part{left, rect.top, right, rect.bottom};
-			if (!covered(part))
-				copy(part);
-			left = right + 1;
-		}
-	}
+	// What the buffer lacks and this frame's damage overlap much: a few pixels copied twice cost
+	// less than finding which.
+	buffer->stale.Simplify();
+	for (const IntRect& rect : buffer->stale)
+		copy(rect);
 	for (const IntRect& rect : damage)
 		copy(rect);
-	buffer->stale.clear();
+	buffer->stale.Clear();
 }
 
 ShmBufferPool::Buffer* ShmBufferPool::Take(int32 width, int32 height, std::string* error)
@@ -145,7 +118,7 @@ std::unique_ptr<ShmBufferPool::Buffer> ShmBufferPool::Create(int32 width, int32 
 	static const wl_buffer_listener listener = {Released};
 	wl_buffer_add_listener(buffer->buffer, &listener, this);
 	// Fresh memory holds nothing of the picture.
-	buffer->stale.assign(1, IntRect{0, 0, width - 1, height - 1});
+	buffer->stale.Add(IntRect{0, 0, width - 1, height - 1});
 	return buffer;
 }
 
@@ -166,7 +139,7 @@ void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vecto
 		if (other.get() == buffer)
 			continue;
 		for (const IntRect& rect : damage)
-			other->AddStale(rect);
+			other->stale.Add(rect);
 	}
 	wl_surface_attach(surface, buffer->buffer, 0, 0);
 	for (const IntRect& rect : damage)

@@ -12,8 +12,8 @@ struct wl_shm;
 struct wl_surface;
 
 // The shared-memory buffers of one surface, 0x00RRGGBB like a canvas. A buffer the compositor
-// still reads is never written; each free one knows which parts of the frames shown since it was
-// last written it lacks, so a new frame costs what changed, not the whole picture.
+// still reads is never written; each free one knows, as damage, which parts of the frames shown
+// since it was last written it lacks, so a new frame costs what changed, not the whole picture.
 class ShmBufferPool {
 public:
 	struct Buffer;

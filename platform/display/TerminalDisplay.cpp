@@ -261,20 +261,28 @@ void TerminalDisplay::ReadKeys(std::vector<InputEvent>* events)
 
 void TerminalDisplay::Update(WindowSurface& surface)
 {
-	std::lock_guard<std::mutex> lock(surface.mutex);
-	surface.changed = false;
-	if (!TakesTerminal(surface)) {
-		surface.ClearDirty();
-		return;
+	std::shared_ptr<FrameBuffer> buffer;
+	bool takes;
+	{
+		std::lock_guard<std::mutex> lock(surface.mutex);
+		surface.changed = false;
+		takes = TakesTerminal(surface);
+		buffer = surface.buffer;
 	}
+	auto* memory = dynamic_cast<MemoryFrameBuffer*>(buffer.get());
+	if (memory == nullptr)
+		return;
 	int32 width, height;
 	GetScreenSize(&width, &height);
-	// Nothing drawn yet, or not yet at the terminal's new size: wait for the window's frame.
-	if (surface.width != width || surface.height != height)
+	// Not yet at the terminal's new size: wait for the window's frame.
+	if (takes && (memory->Width() != width || memory->Height() != height))
 		return;
 	frame.clear();
-	encoder.Encode(surface.pixels.data(), width, height, surface.dirty, &frame);
-	surface.ClearDirty();
+	memory->ShowUnshown([&](const uint32* pixels, int32, int32, const Damage& damage) {
+		if (takes && !damage.IsEmpty())
+			encoder.Encode(pixels, width, height, damage.Bounds(), &frame);
+		return true;
+	});
 	WriteFrame();
 }
 

@@ -1,5 +1,6 @@
 #include <display/WaylandDisplay.h>
 
+#include <display/BackendModule.h>
 #include <display/WaylandConnection.h>
 #include <display/WaylandWindow.h>
 #include <display/WindowSurface.h>
@@ -66,6 +67,7 @@ bool WaylandDisplay::ReadOutputs()
 		monitor.heightMm = output->heightMm;
 		// In logical pixels over the physical size: a scaled output counts as less dense.
 		SetDensity(&monitor, getenv("GDK_SCALE"), 0, 0);
+		monitor.compositorScale = std::max(output->scale, 1);
 		now.push_back(monitor);
 		width = std::max(width, output->x + output->width);
 		height = std::max(height, output->y + output->height);
@@ -333,16 +335,23 @@ void WaylandDisplay::Update(WindowSurface& surface)
 				seat->SetHidesPointer(&window, native.fullScreen);
 		}
 	}
-	if (surface.pixels.empty())
+	auto* memory = dynamic_cast<MemoryFrameBuffer*>(surface.buffer.get());
+	if (memory == nullptr)
 		return;
-	if (surface.dirty.IsEmpty() && window.ShowsSize(surface.width, surface.height))
-		return;
-	std::string error;
-	if (window.Present(surface.pixels.data(), surface.width, surface.height, surface.dirtyRects,
-			&error))
-		surface.ClearDirty();
-	else if (!error.empty())
-		Fail(error);
+	const int32 scale = surface.scale;
+	// What the window presented and the compositor has not been given yet; kept while the
+	// compositor holds every buffer, for the frame owed.
+	memory->ShowUnshown([&](const uint32* pixels, int32 width, int32 height, const Damage& damage) {
+		if (damage.IsEmpty() && window.ShowsSize(width, height))
+			return true;
+		native.damage.assign(damage.begin(), damage.end());
+		std::string error;
+		if (window.Present(pixels, width, height, scale, native.damage, &error))
+			return true;
+		if (!error.empty())
+			Fail(error);
+		return false;
+	});
 }
 
 void WaylandDisplay::Create(WindowSurface& surface, Native& native)
@@ -400,11 +409,21 @@ void WaylandDisplay::Destroy(WindowSurface& surface)
 		seat->Forget(window);
 	byWindow.erase(window);
 	natives.erase(found);
-	std::lock_guard<std::mutex> lock(surface.mutex);
-	surface.ClearDirty();
 }
 
 void WaylandDisplay::Remove(WindowSurface& surface)
 {
 	Destroy(surface);
 }
+
+namespace {
+
+std::unique_ptr<WaylandDisplay> OpenWayland(const DisplayOptions&, std::string* error)
+{
+	const char* name = getenv("WAYLAND_DISPLAY");
+	return WaylandDisplay::Open(name != nullptr ? name : "", error);
+}
+
+}  // namespace
+
+BEVELK_BACKEND_MODULE(OpenWayland)

@@ -30,6 +30,9 @@ public:
 	void Wake() override;
 	void Update(WindowSurface& surface) override;
 	void Remove(WindowSurface& surface) override;
+	// Each window's buffer carries its device scale (wl_surface_set_buffer_scale), and the
+	// compositor shows it at the window's logical size, crisp on an output of that scale.
+	bool ScalesBuffers() const override { return true; }
 	std::string Failure() const override { return failure; }
 
 private:
@@ -37,6 +40,7 @@ private:
 		std::unique_ptr<WaylandWindow> window;
 		std::string title;
 		bool fullScreen = false;
+		std::vector<IntRect> damage;  // kept to present without allocating
 	};
 
 	WaylandDisplay() = default;

@@ -99,7 +99,7 @@ bool WaylandWindow::ShowsSize(int32 width, int32 height) const
 	return shownWidth == width && shownHeight == height;
 }
 
-bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
+bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int32 scale,
 	const std::vector<IntRect>& dirty, std::string* error)
 {
 	// Until the compositor is ready the frame is owed, and its readiness wakes the caller.
@@ -112,20 +112,16 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height,
 	owed = false;
 	const IntRect whole{0, 0, width - 1, height - 1};
 	damage.clear();
+	if (scale != shownScale) {
+		wl_surface_set_buffer_scale(surface, scale);
+		shownScale = scale;
+		shownWidth = 0;
+	}
 	if (ShowsSize(width, height)) {
+		// The damage comes joined already (Damage::Simplify).
 		for (const IntRect& rect : dirty) {
 			const IntRect inside = rect.Intersect(whole);
-			if (inside.IsEmpty())
-				continue;
-			// Rows of changed tiles come one band after another: a run under one of the same
-			// width is one rectangle, and one request less.
-			auto above = std::find_if(damage.begin(), damage.end(), [&](const IntRect& other) {
-				return other.left == inside.left && other.right == inside.right
-					&& other.bottom + 1 == inside.top;
-			});
-			if (above != damage.end())
-				above->bottom = inside.bottom;
-			else
+			if (!inside.IsEmpty())
 				damage.push_back(inside);
 		}
 	} else {

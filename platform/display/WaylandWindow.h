@@ -61,11 +61,12 @@ public:
 	bool ShowsSize(int32 width, int32 height) const;
 	// True when the compositor is ready for a frame.
 	bool CanPresent() const { return configured && frame == nullptr; }
-	// Shows the `dirty` parts of `pixels` (the whole picture, `width` pixels a row). False while
-	// the compositor holds every buffer, and the frame is still owed; false with `error` set when
-	// no buffer can be had.
-	bool Present(const uint32* pixels, int32 width, int32 height, const std::vector<IntRect>& dirty,
-		std::string* error);
+	// Shows the `dirty` parts of `pixels` (the whole picture, `width` pixels a row), each
+	// `scale` x `scale` of them one pixel of the surface, which the compositor shows at the
+	// output's own scale. False while the compositor holds every buffer, and the frame is still
+	// owed; false with `error` set when no buffer can be had.
+	bool Present(const uint32* pixels, int32 width, int32 height, int32 scale,
+		const std::vector<IntRect>& dirty, std::string* error);
 	News TakeNews();
 
 private:
@@ -91,6 +92,7 @@ private:
 	bool owed = false;  // a frame waits for the compositor
 	int32 shownWidth = 0;
 	int32 shownHeight = 0;
+	int32 shownScale = 1;
 	News pending;  // of the configure sequence under way
 	News news;
 	ShmBufferPool buffers;

@@ -4,17 +4,20 @@
 #include <display/WindowSurface.h>
 #include <graphics/Canvas.h>
 
-#include <utility>
+#include <algorithm>
 
 WindowConnection::WindowConnection(const BMessenger& window, BRect frame, const char* title,
 	WindowStyle style)
 	: surface(std::make_shared<WindowSurface>())
 {
+	DisplayServer& server = DisplayServer::Get();
 	surface->messenger = window;
 	surface->style = style;
-	surface->frame = frame;
+	surface->scale = server.DeviceScale();
+	surface->frameScale = server.FrameScale(surface->scale);
+	surface->SetLogicalFrame(frame);
 	surface->title = title != nullptr ? title : "";
-	DisplayServer::Get().AddSurface(surface);
+	server.AddSurface(surface);
 }
 
 WindowConnection::~WindowConnection()
@@ -32,17 +35,35 @@ void WindowConnection::SetShown(bool shown)
 	DisplayServer::Get().SetShown(surface, shown);
 }
 
+std::optional<BRect> WindowConnection::AdoptParent(const WindowConnection* owner)
+{
+	const std::shared_ptr<WindowSurface> parent =
+		DisplayServer::Get().AdoptParent(surface, owner != nullptr ? owner->surface : nullptr);
+	if (parent == nullptr)
+		return std::nullopt;
+	BRect frame;
+	{
+		std::lock_guard<std::mutex> lock(parent->mutex);
+		frame = parent->frame;
+	}
+	// In this window's units, which may not be the parent's.
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	const BPoint leftTop = surface->ToLogical(frame.LeftTop());
+	const BPoint end = surface->ToLogical(frame.RightBottom() + BPoint(1, 1));
+	return BRect(leftTop.x, leftTop.y, end.x - 1, end.y - 1);
+}
+
 BRect WindowConnection::Frame() const
 {
 	std::lock_guard<std::mutex> lock(surface->mutex);
-	return surface->frame;
+	return surface->LogicalFrame();
 }
 
 void WindowConnection::MoveTo(BPoint where)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		surface->frame.OffsetTo(where);
+		surface->SetLogicalFrame(surface->LogicalFrame().OffsetToCopy(where.x, where.y));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
@@ -52,12 +73,33 @@ void WindowConnection::ResizeTo(int32 width, int32 height)
 {
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		BRect& frame = surface->frame;
-		frame.right = frame.left + float(width - 1);
-		frame.bottom = frame.top + float(height - 1);
+		const BRect frame = surface->LogicalFrame();
+		surface->SetLogicalFrame(BRect(frame.left, frame.top, frame.left + float(width - 1),
+			frame.top + float(height - 1)));
 		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
+}
+
+void WindowConnection::SetDeviceScale(int32 scale)
+{
+	DisplayServer& server = DisplayServer::Get();
+	scale = std::clamp(scale, int32(1), DisplayServer::kMaxDeviceScale);
+	{
+		std::lock_guard<std::mutex> lock(surface->mutex);
+		const BRect logical = surface->LogicalFrame();
+		surface->scale = scale;
+		surface->frameScale = server.FrameScale(scale);
+		surface->SetLogicalFrame(logical);
+		surface->changed = true;
+	}
+	server.Wake();
+}
+
+int32 WindowConnection::DeviceScale() const
+{
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	return surface->scale;
 }
 
 const char* WindowConnection::Title() const
@@ -88,44 +130,64 @@ bool WindowConnection::FillsScreen() const
 	return DisplayServer::Get().WindowsFillScreen();
 }
 
-void WindowConnection::Present(Canvas& canvas)
+void WindowConnection::SetPixelScale(int32 newScale)
 {
-	const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
-	const uint32* from = std::as_const(canvas).Pixels();
+	pixelScale = std::max(newScale, 1);
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	surface->pixelScale = pixelScale;
+}
+
+void WindowConnection::FitCanvas(Canvas& canvas, int32 width, int32 height)
+{
+	std::shared_ptr<FrameBuffer> made =
+		DisplayServer::Get().Backend().NewFrameBuffer(width, height);
+	if (pixelScale == 1) {
+		screen.reset();
+		canvas.UseMemory(made->Pixels(), width, height);
+		drawnStraight = &canvas;
+	} else {
+		screen = std::make_unique<Canvas>();
+		screen->UseMemory(made->Pixels(), width, height);
+		canvas.Resize((width + pixelScale - 1) / pixelScale,
+			(height + pixelScale - 1) / pixelScale);
+		drawnStraight = nullptr;
+	}
+	buffer = made;
 	{
 		std::lock_guard<std::mutex> lock(surface->mutex);
-		const int32 width = canvas.Width();
-		if (surface->width != width || surface->height != canvas.Height()) {
-			surface->width = width;
-			surface->height = canvas.Height();
-			surface->pixels.assign(from, from + size_t(width) * size_t(surface->height));
-			surface->ClearDirty();
-			surface->dirty = IntRect{0, 0, width - 1, surface->height - 1};
-			surface->dirtyRects.push_back(surface->dirty);
-		} else {
-			if (changed.empty())
-				return;
-			for (const IntRect& area : changed) {
-				for (int32 y = area.top; y <= area.bottom; y++) {
-					const size_t row = size_t(y) * size_t(width);
-					std::copy(from + row + area.left, from + row + area.right + 1,
-						surface->pixels.begin() + ptrdiff_t(row + size_t(area.left)));
-				}
-				surface->dirty = surface->dirty.Union(area);
-			}
-			// Frames the presenter has not caught up with pile up as one rectangle at most.
-			if (surface->dirtyRects.empty())
-				surface->dirtyRects.assign(changed.begin(), changed.end());
-			else
-				surface->dirtyRects.assign(1, surface->dirty);
-		}
+		surface->buffer = std::move(made);
+		surface->changed = true;
 	}
 	DisplayServer::Get().Wake();
+}
+
+void WindowConnection::PrepareCanvas()
+{
+	if (drawnStraight != nullptr)
+		buffer->WaitWritable();
+}
+
+void WindowConnection::Present(Canvas& canvas)
+{
+	const Damage& damage = canvas.TakeDamage();
+	if (damage.IsEmpty() || buffer == nullptr)
+		return;
+	if (screen == nullptr) {
+		buffer->Present(damage);
+		return;
+	}
+	// Only the damaged rectangles are magnified, each logical pixel an exact block.
+	buffer->WaitWritable();
+	for (const IntRect& area : damage)
+		screen->Magnify(canvas, pixelScale, area);
+	buffer->Present(screen->TakeDamage());
 }
 
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const
 {
 	DisplayServer::Get().GetPointer(where, buttons);
+	std::lock_guard<std::mutex> lock(surface->mutex);
+	*where = surface->LogicalPoint(*where);
 }
 
 void WindowConnection::StartDrag(const BMessage& message)

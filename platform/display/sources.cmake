@@ -1,23 +1,40 @@
 # The display: surfaces on a screen, input routed to them, the windows' connections to it, and
 # the backends.
 target_sources(platform PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/BackendModule.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/HeadlessDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/MemoryFrameBuffer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
-	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
-	${CMAKE_CURRENT_LIST_DIR}/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/TerminalEncoder.cpp
+	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
+target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})
+
+# The desktop backends are modules of their own beside libplatform.so, loaded as a display is
+# opened (BackendModule.h): commands that open none load none of their libraries, and every
+# command starts sooner. Each exports its opening function alone.
+function(add_backend_module target)
+	add_library(${target} MODULE ${ARGN})
+	target_link_libraries(${target} PRIVATE platform)
+	set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target} PREFIX "lib"
+		CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+add_backend_module(platform-x11
+	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp
+	${CMAKE_CURRENT_LIST_DIR}/XPresenter.cpp)
+add_backend_module(platform-wayland
+	${CMAKE_CURRENT_LIST_DIR}/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WaylandSeat.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp
-	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xinerama)
+	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
-target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::X11 PkgConfig::WAYLAND)
+target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 
 # The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where
 # the outputs lie.
@@ -36,7 +53,7 @@ foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unsta
 		COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${protocol_dir}/${name}-protocol.c
 		DEPENDS ${xml}
 		COMMENT "Generating the ${name} protocol code")
-	target_sources(platform PRIVATE ${protocol_dir}/${name}-client-protocol.h
+	target_sources(platform-wayland PRIVATE ${protocol_dir}/${name}-client-protocol.h
 		${protocol_dir}/${name}-protocol.c)
 endforeach()
-target_include_directories(platform PRIVATE ${protocol_dir})
+target_include_directories(platform-wayland PRIVATE ${protocol_dir})

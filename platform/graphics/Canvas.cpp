@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -43,6 +44,12 @@ IntRect PixelRect(BRect rect)
 		|| !ToPixel(rect.bottom, &bottom))
 		return IntRect();
 	return IntRect{int32(left), int32(top), int32(right), int32(bottom)};
+}
+
+// Pens beyond any shape's size would only cost time.
+int32 PenOf(int32 pen)
+{
+	return std::clamp(pen, int32(1), int32(1024));
 }
 
 int64 FloorDiv(int64 numerator, int64 denominator)
@@ -189,18 +196,20 @@ struct RoundShape {
 		}
 	}
 
-	// The outline is every pixel of the filled shape with a side neighbour outside it.
-	void Stroke(Writer& writer, uint32 color) const
+	// The outline is every pixel of the filled shape within `pen` pixels of one outside it, along
+	// its row or its column. The shape is convex, so of the rows above and below only those
+	// `pen` away can put a pixel on it.
+	void Stroke(Writer& writer, uint32 color, int32 pen) const
 	{
 		const IntRect rows = area.Intersect(writer.Clip());
 		for (int32 y = rows.top; y <= rows.bottom; y++) {
 			int64 first, last, aboveFirst, aboveLast, belowFirst, belowLast;
 			if (!Span(y, &first, &last))
 				continue;
-			int64 innerFirst = first + 1;
-			int64 innerLast = last - 1;
-			if (Span(int64(y) - 1, &aboveFirst, &aboveLast)
-				&& Span(int64(y) + 1, &belowFirst, &belowLast)) {
+			int64 innerFirst = first + pen;
+			int64 innerLast = last - pen;
+			if (Span(int64(y) - pen, &aboveFirst, &aboveLast)
+				&& Span(int64(y) + pen, &belowFirst, &belowLast)) {
 				innerFirst = std::max({innerFirst, aboveFirst, belowFirst});
 				innerLast = std::min({innerLast, aboveLast, belowLast});
 			} else
@@ -272,21 +281,15 @@ private:
 
 }  // namespace
 
-// Inline in this file, where the shapes call it: MarkDirty as a symbol of the library costs a
-// call through its table for every particle.
-inline void Canvas::MarkWritten(const IntRect& area)
+// Inline in this file, where the shapes call it: as a symbol of the library it would cost a call
+// through its table for every particle.
+inline void Canvas::Written(const IntRect& area)
 {
-	const IntRect inside = area.Intersect(IntRect{0, 0, width - 1, height - 1});
-	if (inside.IsEmpty())
+	if (area.IsEmpty())
 		return;
-	dirty = dirty.Union(inside);
-	for (int32 row = inside.top / kTileHeight; row <= inside.bottom / kTileHeight; row++)
-		for (int32 column = inside.left / kTileWidth; column <= inside.right / kTileWidth;
-			 column++) {
-			Tile& tile = TileAt(column, row);
-			tile.marked = tile.marked.Union(inside.Intersect(TileArea(column, row)));
-			tile.changed = true;
-		}
+	damage.Add(area);
+	if (filled)
+		drawn.Add(area);
 }
 
 Canvas::Canvas(int32 width, int32 height)
@@ -294,48 +297,95 @@ Canvas::Canvas(int32 width, int32 height)
 	Resize(width, height);
 }
 
+Canvas::Canvas(const Canvas& other)
+{
+	*this = other;
+}
+
+Canvas& Canvas::operator=(const Canvas& other)
+{
+	if (this == &other)
+		return *this;
+	// A copy has pixels of its own, wherever the original draws.
+	owned.assign(other.pixels, other.pixels + size_t(other.width) * size_t(other.height));
+	pixels = owned.data();
+	width = other.width;
+	height = other.height;
+	clip = other.clip;
+	damage = other.damage;
+	filled = other.filled;
+	fillColor = other.fillColor;
+	drawn = other.drawn;
+	return *this;
+}
+
 void Canvas::Resize(int32 newWidth, int32 newHeight)
 {
 	newWidth = std::max(newWidth, 0);
 	newHeight = std::max(newHeight, 0);
 	std::vector<uint32> resized(size_t(newWidth) * size_t(newHeight), 0);
-	int32 keptWidth = std::min(width, newWidth);
-	for (int32 y = 0; y < std::min(height, newHeight); y++)
-		std::copy_n(pixels.data() + size_t(y) * size_t(width), keptWidth,
-			resized.data() + size_t(y) * size_t(newWidth));
-	pixels.swap(resized);
+	UseMemory(resized.data(), newWidth, newHeight);
+	owned.swap(resized);
+}
+
+void Canvas::UseMemory(uint32* memory, int32 newWidth, int32 newHeight)
+{
+	newWidth = std::max(newWidth, 0);
+	newHeight = std::max(newHeight, 0);
+	const int32 keptWidth = std::min(width, newWidth);
+	const int32 keptHeight = std::min(height, newHeight);
+	for (int32 y = 0; y < newHeight; y++) {
+		uint32* row = memory + size_t(y) * size_t(newWidth);
+		if (y < keptHeight && keptWidth > 0 && row != pixels + size_t(y) * size_t(width))
+			std::memmove(row, pixels + size_t(y) * size_t(width), size_t(keptWidth) * 4);
+		std::fill(row + (y < keptHeight ? keptWidth : 0), row + newWidth, 0);
+	}
+	if (memory != owned.data())
+		std::vector<uint32>().swap(owned);
+	pixels = memory;
 	width = newWidth;
 	height = newHeight;
-	tileColumns = (width + kTileWidth - 1) / kTileWidth;
-	tileRows = (height + kTileHeight - 1) / kTileHeight;
-	tiles.assign(size_t(tileColumns) * size_t(tileRows), Tile());
 	ResetClip();
-	dirty = clip;
+	filled = false;
+	drawn.Clear();
+	damage.Clear();
+	damage.Add(clip);
 }
 
 void Canvas::Magnify(const Canvas& source, int32 scale)
 {
+	Magnify(source, scale, IntRect{0, 0, source.width - 1, source.height - 1});
+}
+
+void Canvas::Magnify(const Canvas& source, int32 scale, const IntRect& area)
+{
 	if (scale < 1)
 		return;
-	const int32 covered = int32(std::min<int64>(int64(source.width) * scale, width));
-	const int32 rows = int32(std::min<int64>(int64(source.height) * scale, height));
-	if (covered <= 0 || rows <= 0)
+	const IntRect from = area.Intersect(IntRect{0, 0, source.width - 1, source.height - 1});
+	if (from.IsEmpty())
 		return;
-	MarkDirty(IntRect{0, 0, covered - 1, rows - 1});
-	for (int32 y = 0; y < rows; y += scale) {
-		uint32* row = pixels.data() + size_t(y) * size_t(width);
-		const uint32* from = source.pixels.data() + size_t(y / scale) * size_t(source.width);
-		for (int32 x = 0; x < covered; x += scale)
-			std::fill_n(row + x, std::min(scale, covered - x), from[x / scale]);
-		for (int32 copy = y + 1; copy < std::min(y + scale, rows); copy++)
-			std::copy_n(row, covered, pixels.data() + size_t(copy) * size_t(width));
+	const IntRect to = IntRect{int32(std::min<int64>(int64(from.left) * scale, INT32_MAX)),
+		int32(std::min<int64>(int64(from.top) * scale, INT32_MAX)),
+		int32(std::min<int64>(int64(from.right) * scale + scale - 1, INT32_MAX)),
+		int32(std::min<int64>(int64(from.bottom) * scale + scale - 1, INT32_MAX))}
+						   .Intersect(IntRect{0, 0, width - 1, height - 1});
+	if (to.IsEmpty())
+		return;
+	for (int32 y = to.top; y <= to.bottom; y += scale) {
+		uint32* row = pixels + size_t(y) * size_t(width);
+		const uint32* line = source.pixels + size_t(y / scale) * size_t(source.width);
+		for (int32 x = to.left; x <= to.right; x += scale)
+			std::fill_n(row + x, std::min(scale, to.right + 1 - x), line[x / scale]);
+		for (int32 copy = y + 1; copy < std::min(y + scale, to.bottom + 1); copy++)
+			std::copy_n(row + to.left, to.Width(), pixels + size_t(copy) * size_t(width) + to.left);
 	}
+	Written(to);
 }
 
 uint32* Canvas::Pixels()
 {
 	MarkDirty(IntRect{0, 0, width - 1, height - 1});
-	return pixels.data();
+	return pixels;
 }
 
 void Canvas::SetClip(const IntRect& newClip)
@@ -358,81 +408,62 @@ void Canvas::FillRect(BRect rect, uint32 color)
 	const IntRect area = PixelRect(rect).Intersect(clip);
 	if (area.IsEmpty())
 		return;
-	Writer writer(pixels.data(), width, clip);
-	for (int32 row = area.top / kTileHeight; row <= area.bottom / kTileHeight; row++) {
-		const int32 top = std::max(area.top, row * kTileHeight);
-		const int32 bottom = std::min(area.bottom, row * kTileHeight + kTileHeight - 1);
-		// Neighbouring tiles that need writing where the rectangle covers them are filled
-		// together.
-		int32 runLeft = -1;
-		const int32 lastColumn = area.right / kTileWidth;
-		for (int32 column = area.left / kTileWidth; column <= lastColumn + 1; column++) {
-			bool write = false;
-			if (column <= lastColumn) {
-				const IntRect tileArea = TileArea(column, row);
-				const IntRect part = area.Intersect(tileArea);
-				Tile& tile = TileAt(column, row);
-				const IntRect marked = tile.marked.Intersect(tileArea);
-				if (part == tileArea && tile.color == color) {
-					// Only what was drawn since the tile held this colour needs it back.
-					if (!marked.IsEmpty()) {
-						writer.Fill(marked, color);
-						tile.changed = true;
-					}
-					tile.marked = IntRect();
-				} else {
-					write = true;
-					tile.changed = true;
-					if (part == tileArea)
-						tile = Tile{color, IntRect(), true};
-					else if (tile.color != color)
-						tile.marked = marked.Union(part);
-				}
-			}
-			if (write && runLeft < 0)
-				runLeft = std::max(area.left, column * kTileWidth);
-			if (!write && runLeft >= 0) {
-				writer.Fill(
-					IntRect{runLeft, top, std::min(area.right, column * kTileWidth - 1), bottom},
-					color);
-				runLeft = -1;
-			}
-		}
+	if (area != IntRect{0, 0, width - 1, height - 1}) {
+		Fill(area, color);
+		Written(area);
+		return;
 	}
-	dirty = dirty.Union(writer.Touched());
+	// A clear: only what was drawn since the last one needs its colour back.
+	if (filled && fillColor == color) {
+		for (const IntRect& part : drawn) {
+			Fill(part, color);
+			damage.Add(part);
+		}
+	} else {
+		Fill(area, color);
+		damage.Add(area);
+	}
+	filled = true;
+	fillColor = color;
+	drawn.Clear();
+}
+
+void Canvas::Fill(const IntRect& area, uint32 color)
+{
+	Writer(pixels, width, clip).Fill(area, color);
 }
 
 void Canvas::FillEllipse(BRect rect, uint32 color)
 {
 	const IntRect area = PixelRect(rect);
-	Writer writer(pixels.data(), width, clip);
+	Writer writer(pixels, width, clip);
 	if (!area.IsEmpty() && area.Width() <= EllipseStamp::kLargest
 		&& area.Height() <= EllipseStamp::kLargest)
 		EllipseStamp::Of(area.Width(), area.Height()).Fill(writer, area, color);
 	else
 		RoundShape(area, INFINITY, INFINITY).Fill(writer, color);
-	MarkWritten(writer.Touched());
+	Written(writer.Touched());
 }
 
 void Canvas::FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
 {
-	Writer writer(pixels.data(), width, clip);
+	Writer writer(pixels, width, clip);
 	RoundShape(PixelRect(rect), xRadius, yRadius).Fill(writer, color);
-	MarkWritten(writer.Touched());
+	Written(writer.Touched());
 }
 
-void Canvas::StrokeEllipse(BRect rect, uint32 color)
+void Canvas::StrokeEllipse(BRect rect, uint32 color, int32 pen)
 {
-	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color);
-	MarkWritten(writer.Touched());
+	Writer writer(pixels, width, clip);
+	RoundShape(PixelRect(rect), INFINITY, INFINITY).Stroke(writer, color, PenOf(pen));
+	Written(writer.Touched());
 }
 
-void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color)
+void Canvas::StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color, int32 pen)
 {
-	Writer writer(pixels.data(), width, clip);
-	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color);
-	MarkWritten(writer.Touched());
+	Writer writer(pixels, width, clip);
+	RoundShape(PixelRect(rect), xRadius, yRadius).Stroke(writer, color, PenOf(pen));
+	Written(writer.Touched());
 }
 
 void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
@@ -444,7 +475,7 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 			return;
 	const int64 top = std::max<int64>(*std::min_element(ys, ys + 3), clip.top);
 	const int64 bottom = std::min<int64>(*std::max_element(ys, ys + 3), clip.bottom);
-	Writer writer(pixels.data(), width, clip);
+	Writer writer(pixels, width, clip);
 	// Row by row, the span runs between the edges' crossings of the row's centre line, both ends
 	// included; computed exactly in integers so shared edges meet without gaps.
 	for (int64 y = top; y <= bottom; y++) {
@@ -470,11 +501,12 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color)
 		}
 		writer.Fill(y, first, last, color);
 	}
-	MarkWritten(writer.Touched());
+	Written(writer.Touched());
 }
 
-void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
+void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color, int32 pen)
 {
+	pen = PenOf(pen);
 	int64 x0, y0, x1, y1;
 	if (!ToPixel(from.x, &x0) || !ToPixel(from.y, &y0) || !ToPixel(to.x, &x1)
 		|| !ToPixel(to.y, &y1))
@@ -490,28 +522,35 @@ void Canvas::StrokeLine(BPoint from, BPoint to, uint32 color)
 		std::swap(x0, x1);
 		std::swap(y0, y1);
 	}
-	int64 low = steep ? clip.top : clip.left;
+	// A pen wider than a pixel reaches the clip from steps before it.
+	int64 low = (steep ? clip.top : clip.left) - (pen - 1);
 	int64 high = steep ? clip.bottom : clip.right;
 	const int64 dx = x1 - x0, dy = y1 - y0;
-	Writer writer(pixels.data(), width, clip);
+	Writer writer(pixels, width, clip);
 	for (int64 major = std::max(x0, low); major <= std::min(x1, high); major++) {
 		const int64 minor = dx == 0 ? y0 : y0 + FloorDiv(2 * (major - x0) * dy + dx, 2 * dx);
-		writer.Set(steep ? minor : major, steep ? major : minor, color);
+		const int64 x = steep ? minor : major, y = steep ? major : minor;
+		if (pen == 1)
+			writer.Set(x, y, color);
+		else
+			for (int64 row = y; row < y + pen; row++)
+				writer.Fill(row, x, x + pen - 1, color);
 	}
-	MarkWritten(writer.Touched());
+	Written(writer.Touched());
 }
 
-void Canvas::StrokeRect(BRect rect, uint32 color)
+void Canvas::StrokeRect(BRect rect, uint32 color, int32 pen)
 {
 	IntRect area = PixelRect(rect);
 	if (area.IsEmpty())
 		return;
-	Writer writer(pixels.data(), width, clip);
-	writer.Fill(IntRect{area.left, area.top, area.right, area.top}, color);
-	writer.Fill(IntRect{area.left, area.bottom, area.right, area.bottom}, color);
-	writer.Fill(IntRect{area.left, area.top, area.left, area.bottom}, color);
-	writer.Fill(IntRect{area.right, area.top, area.right, area.bottom}, color);
-	MarkWritten(writer.Touched());
+	const int32 inset = PenOf(pen) - 1;
+	Writer writer(pixels, width, clip);
+	writer.Fill(IntRect{area.left, area.top, area.right, area.top + inset}, color);
+	writer.Fill(IntRect{area.left, area.bottom - inset, area.right, area.bottom}, color);
+	writer.Fill(IntRect{area.left, area.top, area.left + inset, area.bottom}, color);
+	writer.Fill(IntRect{area.right - inset, area.top, area.right, area.bottom}, color);
+	Written(writer.Touched());
 }
 
 void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
@@ -528,7 +567,7 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 	const uint32 red = (color >> 16) & 0xff, green = (color >> 8) & 0xff, blue = color & 0xff;
 	for (int64 row = top; row <= bottom; row++) {
 		const uint8* mask = coverage + (row - y) * maskPitch + (left - x);
-		uint32* out = pixels.data() + size_t(row) * size_t(width) + size_t(left);
+		uint32* out = pixels + size_t(row) * size_t(width) + size_t(left);
 		for (int64 column = left; column <= right; column++, mask++, out++) {
 			uint32 alpha = *mask;
 			if (alpha == 0)
@@ -541,39 +580,18 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 				| mix(blue, old & 0xff);
 		}
 	}
-	MarkWritten(IntRect{int32(left), int32(top), int32(right), int32(bottom)});
+	Written(IntRect{int32(left), int32(top), int32(right), int32(bottom)});
 }
 
-IntRect Canvas::TakeDirty()
+const Damage& Canvas::TakeDamage()
 {
-	for (Tile& tile : tiles)
-		tile.changed = false;
-	IntRect taken = dirty;
-	dirty = IntRect();
+	taken.Swap(damage);
+	damage.Clear();
+	taken.Simplify();
 	return taken;
-}
-
-const std::vector<IntRect>& Canvas::TakeChangedTiles()
-{
-	changedTiles.clear();
-	for (int32 row = 0; row < tileRows; row++)
-		for (int32 column = 0; column < tileColumns; column++) {
-			Tile& tile = TileAt(column, row);
-			if (!tile.changed)
-				continue;
-			tile.changed = false;
-			const IntRect area = TileArea(column, row);
-			if (!changedTiles.empty() && changedTiles.back().top == area.top
-				&& changedTiles.back().right + 1 == area.left)
-				changedTiles.back().right = area.right;
-			else
-				changedTiles.push_back(area);
-		}
-	dirty = IntRect();
-	return changedTiles;
 }
 
 void Canvas::MarkDirty(const IntRect& area)
 {
-	MarkWritten(area);
+	Written(area.Intersect(IntRect{0, 0, width - 1, height - 1}));
 }

@@ -1,36 +1,40 @@
 #pragma once
 
+#include <graphics/Damage.h>
 #include <graphics/IntRect.h>
 #include <graphics/Point.h>
 #include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
-#include <algorithm>
 #include <vector>
 
 // The software rasterizer: a 32-bit 0x00RRGGBB pixel buffer, row after row with no padding.
 // Shapes take canvas coordinates as floats with inclusive edges, like BRect; coordinates far
 // outside the buffer (a particle wrapped to 4.29e9) are clipped without integer overflow.
-// The canvas keeps, per tile of kTileWidth x kTileHeight pixels, the colour the tile holds outside
-// the bounds of what was drawn on it, and whether it changed since the last take: clearing a
-// frame rewrites only what was drawn since it was clear, and presenters copy only the tiles that
-// changed.
-// Nothing here allocates except Resize and the first takes of changed tiles.
+// The canvas keeps the damage, what was written since the last take, at the size of what was
+// drawn, so that presenters push only that; and what was drawn since it was last filled whole
+// with one colour, so that filling it whole with that colour again (clearing a frame) writes
+// only that.
+// The pixels are the canvas's own, or memory handed to it (the image a window is shown from).
+// Nothing here allocates except Resize, UseMemory and the first writes.
 class Canvas {
 public:
 	Canvas() = default;
 	Canvas(int32 width, int32 height);
+	Canvas(const Canvas& other);
+	Canvas& operator=(const Canvas& other);
 
 	// New pixels are black; pixels inside both sizes keep their values.
 	void Resize(int32 width, int32 height);
+	// As Resize, but into `memory` of width x height pixels, which the caller keeps alive while
+	// the canvas draws into it (until the next Resize or UseMemory).
+	void UseMemory(uint32* memory, int32 width, int32 height);
 	int32 Width() const { return width; }
 	int32 Height() const { return height; }
-	static constexpr int32 kTileWidth = 64;
-	static constexpr int32 kTileHeight = 16;
-	// Writing through these pixels is unseen by the tiles, so handing them out counts every
-	// tile as changed.
+	// Writing through these pixels is unseen by the damage, so handing them out counts every
+	// pixel as written.
 	uint32* Pixels();
-	const uint32* Pixels() const { return pixels.data(); }
+	const uint32* Pixels() const { return pixels; }
 	uint32 PixelAt(int32 x, int32 y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 
 	// Every drawing operation writes only inside the clip (and the buffer).
@@ -42,7 +46,8 @@ public:
 	// saturated far outside any buffer; empty when an edge is NaN.
 	static IntRect PixelsOf(BRect rect);
 
-	// Tiles it covers whole that already hold `color` alone are left untouched.
+	// Filling the whole canvas with the colour it was last filled whole with writes only what
+	// was drawn since.
 	void FillRect(BRect rect, uint32 color);
 	// A pixel of an ellipse or a round corner is filled when its centre lies inside the outline
 	// a quarter pixel within the outer edges of the rectangle's pixels: a 1x1 ellipse is its
@@ -53,55 +58,45 @@ public:
 	// triangles that share an edge leave no gap.
 	void FillTriangle(BPoint a, BPoint b, BPoint c, uint32 color);
 	void FillRoundRect(BRect rect, float xRadius, float yRadius, uint32 color);
-	void StrokeLine(BPoint from, BPoint to, uint32 color);
-	void StrokeRect(BRect rect, uint32 color);
-	void StrokeEllipse(BRect rect, uint32 color);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color);
+	// Strokes are `pen` pixels wide (1 up; less counts as 1). A line is swept by a square of
+	// pen x pen pixels whose top left pixel steps along it; an outline is every pixel of the
+	// filled shape within `pen` pixels, along its row or its column, of one outside the shape.
+	void StrokeLine(BPoint from, BPoint to, uint32 color, int32 pen = 1);
+	void StrokeRect(BRect rect, uint32 color, int32 pen = 1);
+	void StrokeEllipse(BRect rect, uint32 color, int32 pen = 1);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, uint32 color, int32 pen = 1);
 	// Covers the canvas with `source` drawn `scale` times larger: each source pixel an exact
 	// scale x scale block from the top left, the blocks cut at the right and bottom edges. Pixels
 	// beyond the magnified source are left as they were.
 	void Magnify(const Canvas& source, int32 scale);
+	// The same for the pixels of `area` of the source alone.
+	void Magnify(const Canvas& source, int32 scale, const IntRect& area);
 	// Blends `color` over the canvas by an 8-bit coverage mask (glyphs, anti-aliased edges).
 	void BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
 		int32 maskPitch, uint32 color);
 
-	// The union of everything written since the last take; either take starts afresh.
-	IntRect TakeDirty();
-	IntRect Dirty() const { return dirty; }
-	// The tiles written since the last take, neighbours in a row of tiles joined into one
-	// rectangle, top to bottom and left to right. Valid until the next call.
-	const std::vector<IntRect>& TakeChangedTiles();
+	// What was written since the last take, simplified into few boxes; either take starts
+	// afresh. Valid until the next take.
+	const Damage& TakeDamage();
+	// The union of the same.
+	IntRect TakeDirty() { return TakeDamage().Bounds(); }
+	IntRect Dirty() const { return damage.Bounds(); }
 	// Counts `area` as written with anything.
 	void MarkDirty(const IntRect& area);
 
 private:
-	struct Tile {
-		uint32 color = 0;
-		// Every pixel of the tile outside this part of the canvas is `color`; empty when all
-		// are. A new tile knows nothing.
-		IntRect marked{0, 0, INT32_MAX, INT32_MAX};
-		bool changed = true;
-	};
-
-	Tile& TileAt(int32 column, int32 row)
-	{
-		return tiles[size_t(row) * size_t(tileColumns) + size_t(column)];
-	}
-	IntRect TileArea(int32 column, int32 row) const
-	{
-		return IntRect{column * kTileWidth, row * kTileHeight,
-			std::min(width - 1, column * kTileWidth + kTileWidth - 1),
-			std::min(height - 1, row * kTileHeight + kTileHeight - 1)};
-	}
-	void MarkWritten(const IntRect& area);
+	void Written(const IntRect& area);
+	void Fill(const IntRect& area, uint32 color);
 
 	int32 width = 0;
 	int32 height = 0;
-	std::vector<uint32> pixels;
-	int32 tileColumns = 0;
-	int32 tileRows = 0;
-	std::vector<Tile> tiles;
-	std::vector<IntRect> changedTiles;
+	uint32* pixels = nullptr;  // `owned`, or memory handed in
+	std::vector<uint32> owned;
 	IntRect clip;
-	IntRect dirty;
+	Damage damage;
+	Damage taken;
+	// While `filled`, every pixel outside `drawn` is `fillColor`.
+	bool filled = false;
+	uint32 fillColor = 0;
+	Damage drawn;
 };

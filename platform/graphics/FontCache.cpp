@@ -153,13 +153,14 @@ float FontCache::Walk(const BFont& font, const char* string, int32 length, Visit
 	const char* cursor = string;
 	const char* end = string + length;
 	while (cursor < end && *cursor != '\0') {
-		const Glyph* glyph = Find(font, NextCodePoint(cursor, end));
+		const char32_t code = NextCodePoint(cursor, end);
+		const Glyph* glyph = Find(font, code);
 		if (glyph == nullptr) {
 			// No face: a fair guess of an average sans-serif advance.
 			pen += std::lround(font.Size() * 0.55f);
 			continue;
 		}
-		visit(*glyph, pen);
+		visit(*glyph, pen, code);
 		pen += glyph->advance;
 	}
 	return float(pen);
@@ -167,20 +168,26 @@ float FontCache::Walk(const BFont& font, const char* string, int32 length, Visit
 
 float FontCache::StringWidth(const BFont& font, const char* string, int32 length)
 {
-	return Walk(font, string, length, [](const Glyph&, int64) {});
+	return Walk(font, string, length, [](const Glyph&, int64, char32_t) {});
 }
 
 float FontCache::DrawString(Canvas* canvas, const BFont& font, const char* string, int32 length,
-	BPoint baseline, uint32 color)
+	BPoint baseline, uint32 color, int32 scale)
 {
 	// The pen snaps to the pixel grid, where the hinted glyphs were made to sit.
 	IntRect origin = Canvas::PixelsOf(BRect(baseline, baseline));
 	if (origin.IsEmpty())
 		return 0;
-	return Walk(font, string, length, [&](const Glyph& glyph, int64 pen) {
-		const int64 left = std::min<int64>(origin.left + pen + glyph.left, INT32_MAX);
-		canvas->BlendMask(int32(left), origin.top - glyph.top, glyph.coverage.data(), glyph.width,
-			glyph.height, glyph.width, color);
+	scale = std::max(scale, int32(1));
+	BFont larger(font);
+	larger.SetSize(font.Size() * float(scale));
+	return Walk(font, string, length, [&](const Glyph& glyph, int64 pen, char32_t code) {
+		const Glyph* drawn = scale == 1 ? &glyph : Find(larger, code);
+		if (drawn == nullptr)
+			return;
+		const int64 left = std::min<int64>(origin.left + pen * scale + drawn->left, INT32_MAX);
+		canvas->BlendMask(int32(left), origin.top - drawn->top, drawn->coverage.data(),
+			drawn->width, drawn->height, drawn->width, color);
 	});
 }
 

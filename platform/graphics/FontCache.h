@@ -27,8 +27,11 @@ public:
 	// `string` is UTF-8; at most `length` bytes are read, and none past a NUL.
 	float StringWidth(const BFont& font, const char* string, int32 length);
 	// Blends the text in `color` with the left end of its baseline at `baseline`; returns its width.
+	// At a `scale` above 1 the glyphs are rasterised `scale` times larger and each is placed
+	// `scale` times as far along as at the font's own size, so the text covers what StringWidth
+	// says, `scale` times over, however the larger glyphs' advances round.
 	float DrawString(Canvas* canvas, const BFont& font, const char* string, int32 length,
-		BPoint baseline, uint32 color);
+		BPoint baseline, uint32 color, int32 scale = 1);
 	font_height Height(const BFont& font);
 
 private:

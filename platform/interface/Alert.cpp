@@ -249,11 +249,18 @@ int32 BAlert::Go()
 		std::lock_guard lock(waiting->mutex);
 		waiting->waiting = true;
 	}
+	if (const std::optional<BRect> parent = AttachToOwner())
+		CentreOver(*parent);
 	Show();
-	BLooper::SynchronousWait([&waiting] {
-		std::unique_lock lock(waiting->mutex);
-		waiting->changed.wait(lock, [&waiting] { return waiting->done; });
-	});
+	// A caller asked to quit meanwhile gets no answer: the alert closes, so that the quit can
+	// happen (a signal ending the program while an alert is open).
+	const BMessenger self(this);
+	BLooper::SynchronousWait(
+		[&waiting] {
+			std::unique_lock lock(waiting->mutex);
+			waiting->changed.wait(lock, [&waiting] { return waiting->done; });
+		},
+		[self] { self.SendMessage(B_QUIT_REQUESTED); });
 	std::lock_guard lock(waiting->mutex);
 	waiting->resumed = true;
 	waiting->changed.notify_all();
@@ -265,7 +272,7 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 	const char* bytes = nullptr;
 	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK
 		&& bytes[0] == B_ESCAPE && bytes[1] == '\0') {
-		Finish(0);
+		Finish(buttonCount == 1 ? 0 : -1);
 		return;
 	}
 	BWindow::DispatchMessage(message, handler);
@@ -283,6 +290,17 @@ void BAlert::MessageReceived(BMessage* message)
 BButton* BAlert::ButtonAt(int32 index) const
 {
 	return index >= 0 && index < buttonCount ? buttons[index] : nullptr;
+}
+
+void BAlert::CentreOver(BRect parent)
+{
+	// On the screen, even when the parent lies partly off it.
+	const BRect screen = BScreen().Frame();
+	const BRect frame = Frame();
+	const float left = std::floor(parent.left + (parent.Width() - frame.Width()) / 2);
+	const float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 2);
+	MoveTo(std::clamp(left, screen.left, std::max(screen.left, screen.right - frame.Width())),
+		std::clamp(top, screen.top, std::max(screen.top, screen.bottom - frame.Height())));
 }
 
 void BAlert::Finish(int32 index)

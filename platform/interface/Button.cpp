@@ -32,7 +32,13 @@ void BButton::Draw(BRect updateRect)
 	ControlLook::DrawButtonFace(this, face, enabled, Value() == B_CONTROL_ON);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, face.InsetByCopy(1, 1), 2);
-	ControlLook::DrawLabel(this, Label(), face.InsetByCopy(3, 0), enabled, B_ALIGN_CENTER);
+	DrawLabel(B_ALIGN_CENTER);
+}
+
+BRect BButton::LabelFrame() const
+{
+	// Inside the face, which sits inside the default button's ring.
+	return Bounds().InsetByCopy(4, 1);
 }
 
 void BButton::MouseDown(BPoint where)

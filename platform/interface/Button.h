@@ -17,6 +17,7 @@ public:
 	void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	void MouseUp(BPoint where) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
+	BRect LabelFrame() const override;
 
 	// Makes this the window's default button (or no longer); remembered until attached.
 	virtual void MakeDefault(bool isDefault);

@@ -21,10 +21,8 @@ BCheckBox::~BCheckBox() = default;
 
 void BCheckBox::Draw(BRect updateRect)
 {
-	const BRect bounds = Bounds();
 	const bool enabled = IsEnabled();
-	const float top = std::floor((bounds.top + bounds.bottom + 1 - kBoxSize) / 2);
-	const BRect box(bounds.left + 2, top, bounds.left + 2 + kBoxSize - 1, top + kBoxSize - 1);
+	const BRect box = BoxFrame();
 	SetHighColor(pressed ? ControlLook::pressedFace
 			: enabled    ? ControlLook::field
 						 : ControlLook::panel);
@@ -43,8 +41,20 @@ void BCheckBox::Draw(BRect updateRect)
 	}
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, box.InsetByCopy(-2, -2), 3);
-	ControlLook::DrawLabel(this, Label(),
-		BRect(box.right + kLabelGap, bounds.top, bounds.right, bounds.bottom), enabled);
+	DrawLabel();
+}
+
+BRect BCheckBox::LabelFrame() const
+{
+	const BRect bounds = Bounds();
+	return BRect(BoxFrame().right + kLabelGap, bounds.top, bounds.right, bounds.bottom);
+}
+
+BRect BCheckBox::BoxFrame() const
+{
+	const BRect bounds = Bounds();
+	const float top = std::floor((bounds.top + bounds.bottom + 1 - kBoxSize) / 2);
+	return BRect(bounds.left + 2, top, bounds.left + 2 + kBoxSize - 1, top + kBoxSize - 1);
 }
 
 void BCheckBox::MouseDown(BPoint where)

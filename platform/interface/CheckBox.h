@@ -16,8 +16,10 @@ public:
 	void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	void MouseUp(BPoint where) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
+	BRect LabelFrame() const override;
 
 private:
+	BRect BoxFrame() const;
 	void Toggle();
 
 	bool tracking = false;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,6 +71,29 @@ BRect ControlFrame(BPoint leftTop, color_control_layout layout, float cellSize)
 		leftTop.y + std::max(area.bottom, column.bottom));
 }
 
+// A channel's number field. A number counts as soon as it is typed, so that a picker's OK takes
+// it without Enter or Tab first; text that is no number yet is left to be finished.
+class ChannelField : public BTextControl {
+public:
+	ChannelField(BRect frame, const char* name, const char* label, BMessage* message,
+		std::function<void()> edited)
+		: BTextControl(frame, name, label, "0", message), edited(std::move(edited))
+	{
+	}
+
+	// Every edit of the text comes from a key.
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		const std::string before = Text();
+		BTextControl::KeyDown(bytes, numBytes);
+		if (before != Text())
+			edited();
+	}
+
+private:
+	std::function<void()> edited;
+};
+
 }  // namespace
 
 BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
@@ -85,9 +110,13 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 		BMessage* changed = new BMessage(kFieldChanged);
 		changed->AddInt32("channel", channel);
 		fields[channel] =
-			new BTextControl(BRect(column.left, top, column.right, top + kFieldHeight - 1),
-				kFieldNames[channel], kFieldLabels[channel], "0", changed);
+			new ChannelField(BRect(column.left, top, column.right, top + kFieldHeight - 1),
+				kFieldNames[channel], kFieldLabels[channel], changed, [this, channel] {
+					if (const std::optional<uint8> level = FieldLevel(channel))
+						SetChannelFromUser(channel, *level);
+				});
 		fields[channel]->SetDivider(16);
+
 		AddChild(fields[channel]);
 	}
 }
@@ -277,12 +306,16 @@ void BColorControl::SetColorFromUser(rgb_color color)
 
 void BColorControl::UpdateFields()
 {
+	// A field that shows its value already is left alone, with its caret where the user put it.
 	const rgb_color color = ValueAsColor();
-	for (int32 channel = 0; channel < 3; channel++)
-		fields[channel]->SetText(std::to_string(Level(color, channel)).c_str());
+	for (int32 channel = 0; channel < 3; channel++) {
+		const std::string level = std::to_string(Level(color, channel));
+		if (fields[channel]->Text() != level)
+			fields[channel]->SetText(level.c_str());
+	}
 }
 
-void BColorControl::ApplyField(int32 channel)
+std::optional<uint8> BColorControl::FieldLevel(int32 channel) const
 {
 	const char* text = fields[channel]->Text();
 	char* end = nullptr;
@@ -290,12 +323,16 @@ void BColorControl::ApplyField(int32 channel)
 	const long number = std::strtol(text, &end, 10);
 	while (end != text && *end == ' ')
 		end++;
-	// Text that is no number gives way to the value it replaced; numbers out of range are
-	// taken at the nearest end.
-	if (end == text || *end != '\0' || errno == ERANGE) {
-		UpdateFields();
-		return;
-	}
-	SetChannelFromUser(channel, uint8(std::clamp(number, 0L, 255L)));
+	if (end == text || *end != '\0' || errno == ERANGE)
+		return std::nullopt;
+	// Numbers out of range are taken at the nearest end.
+	return uint8(std::clamp(number, 0L, 255L));
+}
+
+void BColorControl::ApplyField(int32 channel)
+{
+	// Text that is no number gives way to the value it replaced.
+	if (const std::optional<uint8> level = FieldLevel(channel))
+		SetChannelFromUser(channel, *level);
 	UpdateFields();
 }

@@ -2,6 +2,8 @@
 
 #include <interface/Control.h>
 
+#include <optional>
+
 class BTextControl;
 
 enum color_control_layout {
@@ -18,8 +20,9 @@ enum color_control_layout {
 // round(x * 255 / (n - 1)), so on ramps of 256 px or more every value, and with three
 // channels every colour, is one click away. Beside the area: a swatch of the current colour,
 // which can be dragged out as a B_PASTE message with "RGBColor" (B_RGB_COLOR_TYPE), and the
-// number fields "_red", "_green" and "_blue" (0..255; Enter or leaving a field applies it).
-// The control invokes on every change the user makes, also while dragging on a ramp.
+// number fields "_red", "_green" and "_blue" (0..255), which apply a number as it is typed and
+// show the value again on Enter or on leaving the field. The control invokes on every change the
+// user makes, also while dragging on a ramp.
 class BColorControl : public BControl {
 public:
 	// `useOffscreen` is accepted for callers of the original interface; all drawing here is
@@ -58,6 +61,8 @@ private:
 	void SetChannelFromUser(int32 channel, uint8 level);
 	void SetColorFromUser(rgb_color color);
 	void UpdateFields();
+	// The level the field's text gives, when it is a number.
+	std::optional<uint8> FieldLevel(int32 channel) const;
 	void ApplyField(int32 channel);
 
 	color_control_layout layout;

@@ -1,6 +1,7 @@
 #include <interface/Control.h>
 
 #include <app/Message.h>
+#include <interface/ControlLook.h>
 #include <interface/Window.h>
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
@@ -32,6 +33,27 @@ void BControl::SetLabel(const char* newLabel)
 {
 	label = newLabel ? newLabel : "";
 	Invalidate();
+}
+
+BRect BControl::LabelFrame() const
+{
+	return Bounds();
+}
+
+void BControl::SetLabelSize(float size)
+{
+	labelSize = size;
+	Invalidate();
+}
+
+BFont BControl::LabelFont() const
+{
+	return ControlLook::FittingFont(this, Label(), LabelFrame().Width() + 1, labelSize);
+}
+
+void BControl::DrawLabel(alignment align)
+{
+	ControlLook::DrawLabel(this, Label(), LabelFrame(), IsEnabled(), align, labelSize);
 }
 
 void BControl::SetValue(int32 newValue)

@@ -21,6 +21,15 @@ public:
 
 	virtual void SetLabel(const char* label);
 	const char* Label() const { return label.c_str(); }
+	// Where the label is drawn, in the control's coordinates.
+	virtual BRect LabelFrame() const;
+	// The size to draw the label at, for like labels that are seen together (see
+	// ControlLook::SharedLabelSize); 0, the default, is the view's font size. A label that does
+	// not fit its frame at that size is drawn smaller.
+	void SetLabelSize(float size);
+	float LabelSize() const { return labelSize; }
+	// The font the label is drawn in.
+	BFont LabelFont() const;
 	// Redraws when the value changes.
 	virtual void SetValue(int32 value);
 	// Safe from any thread.
@@ -32,6 +41,8 @@ public:
 	using BInvoker::Invoke;
 
 protected:
+	// The label in LabelFrame(), in LabelFont().
+	void DrawLabel(alignment align = B_ALIGN_LEFT);
 	// With no target set, messages go to the control's window.
 	BLooper* DefaultTarget() const override;
 	// "source" (this control) and "be:value" (its value).
@@ -39,6 +50,7 @@ protected:
 
 private:
 	std::string label;
+	float labelSize = 0;
 	std::atomic<int32> value = 0;
 	bool enabled = true;
 	bool navigable = false;

@@ -1,6 +1,6 @@
 #include <interface/ControlLook.h>
 
-#include <interface/View.h>
+#include <interface/Control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,12 @@ float ControlLook::CenteredBaseline(const BView* view, BRect rect)
 	return std::floor(middle + (height.ascent - height.descent) / 2);
 }
 
-BFont ControlLook::FittingFont(const BView* view, const char* text, float width)
+BFont ControlLook::FittingFont(const BView* view, const char* text, float width, float size)
 {
 	BFont font;
 	view->GetFont(&font);
+	if (size > 0)
+		font.SetSize(size);
 	// Whole pixel sizes only: they are the crispest.
 	while (font.Size() > smallestTextSize && font.StringWidth(text) > width)
 		font.SetSize(std::max(smallestTextSize, std::floor(font.Size() - 1)));
@@ -31,13 +33,13 @@ BFont ControlLook::FittingFont(const BView* view, const char* text, float width)
 }
 
 void ControlLook::DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
-	alignment align)
+	alignment align, float size)
 {
 	if (label == nullptr || label[0] == '\0')
 		return;
 	BFont saved;
 	view->GetFont(&saved);
-	const BFont fitting = FittingFont(view, label, rect.Width() + 1);
+	const BFont fitting = FittingFont(view, label, rect.Width() + 1, size);
 	view->SetFont(&fitting);
 	float x = rect.left;
 	if (align != B_ALIGN_LEFT) {
@@ -81,9 +83,18 @@ BRect ControlLook::FieldFrame(const BView* view, float divider, float air)
 	return BRect(std::max(bounds.left, divider), top, bounds.right, top + fieldHeight - 1);
 }
 
-void ControlLook::DrawFieldLabel(BView* view, const char* label, float divider, BRect field,
-	bool enabled)
+BRect ControlLook::FieldLabelFrame(const BView* view, float divider, BRect field)
 {
-	DrawLabel(view, label, BRect(view->Bounds().left, field.top, divider - 4, field.bottom),
-		enabled);
+	return BRect(view->Bounds().left, field.top, divider - 4, field.bottom);
+}
+
+float ControlLook::SharedLabelSize(std::initializer_list<const BControl*> controls)
+{
+	float size = 0;
+	for (const BControl* control : controls) {
+		const float fitting =
+			FittingFont(control, control->Label(), control->LabelFrame().Width() + 1).Size();
+		size = size > 0 ? std::min(size, fitting) : fitting;
+	}
+	return size;
 }

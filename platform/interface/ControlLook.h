@@ -5,6 +5,9 @@
 #include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
 
+#include <initializer_list>
+
+class BControl;
 class BView;
 
 // The one look of all controls: flat, in the grey (216, 216, 216) world of the panels, with
@@ -33,14 +36,18 @@ public:
 
 	// The baseline that centres one line of the view's font vertically in `rect`.
 	static float CenteredBaseline(const BView* view, BRect rect);
-	// The view's font, or a smaller size of it (down to smallestTextSize) when `text` is
-	// wider than `width` at the view's size: layouts made for narrower faces keep their
+	// The view's font at `size` (its own size when 0), or smaller (down to smallestTextSize)
+	// when `text` is wider than `width` at that size: layouts made for narrower faces keep their
 	// labels whole.
-	static BFont FittingFont(const BView* view, const char* text, float width);
+	static BFont FittingFont(const BView* view, const char* text, float width, float size = 0);
 	static constexpr float smallestTextSize = 9;
 	// A label in the fitting font, aligned in `rect` and centred vertically.
 	static void DrawLabel(BView* view, const char* label, BRect rect, bool enabled,
-		alignment align = B_ALIGN_LEFT);
+		alignment align = B_ALIGN_LEFT, float size = 0);
+	// Like labels that are seen together (the check boxes of a form, the captions of its fields)
+	// look alike only at one size: the largest at which every one fits its control's
+	// LabelFrame. Give it to each with BControl::SetLabelSize.
+	static float SharedLabelSize(std::initializer_list<const BControl*> controls);
 	// The ring drawn inside `rect` around a control that has the keyboard focus.
 	static void DrawFocusRing(BView* view, BRect rect, float radius);
 	// A rounded, bordered face, as on buttons and the menu field's button.
@@ -52,7 +59,6 @@ public:
 	// The field: right of the divider, one line of the view's font high with `air` pixels
 	// more (no taller than the view), centred vertically.
 	static BRect FieldFrame(const BView* view, float divider, float air);
-	// The label, left of the divider and level with the field.
-	static void DrawFieldLabel(BView* view, const char* label, float divider, BRect field,
-		bool enabled);
+	// Where the label goes: left of the divider and level with the field.
+	static BRect FieldLabelFrame(const BView* view, float divider, BRect field);
 };

@@ -39,7 +39,7 @@ void BMenuField::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect button = MenuFrame();
-	ControlLook::DrawFieldLabel(this, Label(), divider, button, enabled);
+	DrawLabel();
 	ControlLook::DrawButtonFace(this, button, enabled, menuOpen);
 	if (IsFocus())
 		ControlLook::DrawFocusRing(this, button.InsetByCopy(1, 1), 2);
@@ -51,6 +51,11 @@ void BMenuField::Draw(BRect updateRect)
 		BPoint(arrowLeft + kArrowWidth / 2, arrowTop + kArrowWidth / 2));
 	ControlLook::DrawLabel(this, menuItem->Label(),
 		BRect(button.left + kTextInset, button.top, arrowLeft - 2, button.bottom), enabled);
+}
+
+BRect BMenuField::LabelFrame() const
+{
+	return ControlLook::FieldLabelFrame(this, divider, MenuFrame());
 }
 
 void BMenuField::MouseDown(BPoint where)

@@ -27,6 +27,7 @@ public:
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MessageReceived(BMessage* message) override;
 	void SetEnabled(bool enabled) override;
+	BRect LabelFrame() const override;
 
 	// The x where the pop-up button starts.
 	virtual void SetDivider(float x);

@@ -1,6 +1,13 @@
 #include <interface/Screen.h>
 
 #include <display/DisplayServer.h>
+#include <interface/Window.h>
+
+#include <algorithm>
+
+BScreen::BScreen() : scale(DeviceScale()) {}
+
+BScreen::BScreen(const BWindow* window) : scale(window != nullptr ? window->DeviceScale() : 1) {}
 
 std::vector<Monitor> BScreen::Monitors() const
 {
@@ -12,9 +19,23 @@ void BScreen::WatchMonitors(const BMessenger& watcher) const
 	DisplayServer::Get().WatchMonitors(watcher);
 }
 
+void BScreen::SetDeviceScale(int32 scale)
+{
+	DisplayServer::Get().SetDeviceScale(scale);
+}
+
+int32 BScreen::DeviceScale()
+{
+	return DisplayServer::Get().DeviceScale();
+}
+
 BRect BScreen::Frame() const
 {
+	DisplayServer& server = DisplayServer::Get();
 	int32 width, height;
-	DisplayServer::Get().GetScreenSize(&width, &height);
-	return BRect(0, 0, float(width - 1), float(height - 1));
+	server.GetScreenSize(&width, &height);
+	// Only whole logical pixels: a window placed in it lies on the screen.
+	const int32 units = server.FrameScale(scale);
+	return BRect(0, 0, float(std::max(width / units, 1) - 1),
+		float(std::max(height / units, 1) - 1));
 }

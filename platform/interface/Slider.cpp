@@ -250,24 +250,18 @@ void BSlider::DrawText()
 {
 	const bool enabled = IsEnabled();
 	const BRect bounds = Bounds();
-	BFont font;
-	GetFont(&font);
-	// The label gives way to children on its line (a value label, say).
-	BRect labelRect(bounds.left, bounds.top, bounds.right, bounds.top + LineHeight(font) - 1);
-	for (int32 i = 0; i < CountChildren(); i++) {
-		const BRect child = ChildAt(i)->Frame();
-		if (child.Intersects(labelRect) && child.left > labelRect.left)
-			labelRect.right = std::min(labelRect.right, child.left - 4);
-	}
-	ControlLook::DrawLabel(this, Label(), labelRect, enabled);
+	DrawLabel();
 	if (minLimitLabel.empty() && maxLimitLabel.empty())
 		return;
+	BFont font;
+	GetFont(&font);
 	const BFont small = SmallFont(font);
 	font_height height;
 	small.GetHeight(&height);
-	// Under the marks; when the view is short, descenders give way before capitals do.
+	// Under the marks; when the view is short, descenders give way before capitals do (glyphs
+	// sit on the row above their baseline).
 	const float baseline =
-		std::floor(std::min(bounds.bottom, HashMarksBottom() + 1 + height.ascent));
+		std::floor(std::min(bounds.bottom + 1, HashMarksBottom() + 1 + height.ascent));
 	SetFont(&small);
 	SetHighColor(ControlLook::TextColor(enabled));
 	DrawString(minLimitLabel.c_str(), BPoint(bounds.left, baseline));
@@ -276,14 +270,35 @@ void BSlider::DrawText()
 	SetFont(&font);
 }
 
-BRect BSlider::BarFrame() const
+BRect BSlider::LabelFrame() const
 {
 	const BRect bounds = Bounds();
 	BFont font;
 	GetFont(&font);
+	if (LabelSize() > 0)
+		font.SetSize(LabelSize());
+	// The label gives way to children on its line (a value label, say).
+	BRect frame(bounds.left, bounds.top, bounds.right, bounds.top + LineHeight(font) - 1);
+	for (int32 i = 0; i < CountChildren(); i++) {
+		const BRect child = ChildAt(i)->Frame();
+		if (child.Intersects(frame) && child.left > frame.left)
+			frame.right = std::min(frame.right, child.left - 4);
+	}
+	return frame;
+}
+
+BRect BSlider::BarFrame() const
+{
+	const BRect bounds = Bounds();
 	float top = bounds.top + 1;
 	if (Label()[0] != '\0')
-		top += LineHeight(font);
+		top = LabelFrame().bottom + 2;
+	// Below the children on the label's line too, border and all.
+	for (int32 i = 0; i < CountChildren(); i++) {
+		const BRect child = ChildAt(i)->Frame();
+		if (child.top < top)
+			top = std::max(top, child.bottom + 2);
+	}
 	if (hashMarks & B_HASH_MARKS_TOP)
 		top += kHashLength + 1;
 	return BRect(bounds.left + kThumbHalf + 1, top, bounds.right - kThumbHalf - 1,

@@ -73,6 +73,7 @@ public:
 	virtual void DrawText();
 
 	// In the slider's own coordinates.
+	BRect LabelFrame() const override;
 	virtual BRect BarFrame() const;
 	virtual BRect HashMarksFrame() const;
 	virtual BRect ThumbFrame() const;

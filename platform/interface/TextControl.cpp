@@ -116,7 +116,7 @@ void BTextControl::Draw(BRect updateRect)
 {
 	const bool enabled = IsEnabled();
 	const BRect field = TextRect();
-	ControlLook::DrawFieldLabel(this, Label(), divider, field, enabled);
+	DrawLabel();
 	SetHighColor(enabled ? ControlLook::field : ControlLook::panel);
 	FillRect(field);
 	const bool focused = IsFocus();
@@ -134,9 +134,14 @@ void BTextControl::Draw(BRect updateRect)
 	size_t last = first;
 	while (last < text.size() && XOfOffset(NextBoundary(text, last)) <= right + 1)
 		last = NextBoundary(text, last);
+	BFont viewFont;
+	GetFont(&viewFont);
+	const BFont textFont = TextFont();
+	SetFont(&textFont);
 	SetHighColor(ControlLook::TextColor(enabled));
 	DrawString(text.c_str() + first, int32(last - first),
 		BPoint(XOfOffset(first), ControlLook::CenteredBaseline(this, field)));
+	SetFont(&viewFont);
 	if (focused && caret == anchor) {
 		const float x = std::round(std::min(XOfOffset(caret), right));
 		SetHighColor(ControlLook::text);
@@ -278,6 +283,11 @@ void BTextControl::GetSelection(int32* start, int32* end) const
 		*end = int32(SelectionEnd());
 }
 
+BRect BTextControl::LabelFrame() const
+{
+	return ControlLook::FieldLabelFrame(this, divider, TextRect());
+}
+
 BRect BTextControl::TextRect() const
 {
 	return ControlLook::FieldFrame(this, divider, 6);
@@ -340,9 +350,7 @@ size_t BTextControl::OffsetAt(float x) const
 
 float BTextControl::XOfOffset(size_t offset) const
 {
-	BFont font;
-	GetFont(&font);
-	return TextLeft() - scroll + font.StringWidth(text.c_str(), int32(offset));
+	return TextLeft() - scroll + TextFont().StringWidth(text.c_str(), int32(offset));
 }
 
 float BTextControl::TextLeft() const
@@ -350,12 +358,20 @@ float BTextControl::TextLeft() const
 	return TextRect().left + kInset;
 }
 
+float BTextControl::VisibleWidth() const
+{
+	return std::max(TextRect().Width() - 2 * kInset, 1.0f);
+}
+
+BFont BTextControl::TextFont() const
+{
+	return ControlLook::FittingFont(this, text.c_str(), VisibleWidth());
+}
+
 void BTextControl::ScrollToCaret()
 {
-	const BRect field = TextRect();
-	const float visible = std::max(field.Width() - 2 * kInset, 1.0f);
-	BFont font;
-	GetFont(&font);
+	const float visible = VisibleWidth();
+	const BFont font = TextFont();
 	const float caretX = font.StringWidth(text.c_str(), int32(caret));
 	const float total = font.StringWidth(text.c_str());
 	if (caretX - scroll > visible)

@@ -9,7 +9,8 @@
 // the caret, replacing the selection; Backspace and Delete remove, Left/Right and Home/End
 // move the caret (with Shift they extend the selection); a click places the caret and a drag
 // selects; Ctrl+A selects all, Ctrl+C/X/V copy, cut and paste through the clipboard. Enter,
-// and losing the focus after an edit, invoke.
+// and losing the focus after an edit, invoke. Text wider than the field is drawn smaller, down
+// to the smallest text size, so that it shows whole.
 class BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label, const char* text,
@@ -23,6 +24,7 @@ public:
 	void MouseUp(BPoint where) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MakeFocus(bool focus = true) override;
+	BRect LabelFrame() const override;
 
 	// Puts the caret at the end; does not invoke. nullptr is an empty text. The field holds one
 	// line: line breaks and other control characters become spaces, and ill-formed UTF-8 is
@@ -48,6 +50,9 @@ private:
 	size_t OffsetAt(float x) const;
 	float XOfOffset(size_t offset) const;
 	float TextLeft() const;
+	float VisibleWidth() const;
+	// The view's font, or smaller when that is what it takes for the text to fit the field.
+	BFont TextFont() const;
 	void ScrollToCaret();
 	size_t SelectionStart() const { return std::min(anchor, caret); }
 	size_t SelectionEnd() const { return std::max(anchor, caret); }

@@ -6,6 +6,7 @@
 #include <graphics/GraphicsDefs.h>
 #include <graphics/Point.h>
 #include <graphics/Rect.h>
+#include <interface/DeviceMap.h>
 #include <interface/InterfaceDefs.h>
 
 #include <string>
@@ -134,21 +135,18 @@ public:
 
 private:
 	friend class BWindow;
-	// Where drawing lands: the canvas, the shift from the view's coordinates to the canvas's,
+	// Where drawing lands: the canvas, how the view's coordinates map onto its device pixels,
 	// and the canvas clip to restore afterwards (the window may have narrowed it to the area
 	// being updated).
 	struct DrawTarget {
 		Canvas* canvas = nullptr;
-		BPoint shift;
+		DeviceMap map;
 		IntRect savedClip;
 
 		DrawTarget() = default;
 		DrawTarget(const DrawTarget&) = delete;
 		DrawTarget& operator=(const DrawTarget&) = delete;
 		~DrawTarget();
-
-		BPoint Map(BPoint point) const { return point + shift; }
-		BRect Map(BRect rect) const { return rect.OffsetByCopy(shift.x, shift.y); }
 	};
 
 public:

@@ -54,17 +54,19 @@ bool BView::PrepareDrawing(DrawTarget* target) const
 	}
 	Canvas* canvas = view->offscreenCanvas;
 	BPoint step;
+	int32 scale = 1;
 	if (canvas != nullptr)
 		step = BPoint() - view->Bounds().LeftTop();
-	else if (view->Window() != nullptr && (canvas = view->Window()->GetCanvas()) != nullptr)
+	else if (view->Window() != nullptr && (canvas = view->Window()->GetCanvas()) != nullptr) {
 		step = view->ConvertToWindow(BPoint());
-	else
+		scale = view->Window()->DeviceScale();
+	} else
 		return false;
 	clip.OffsetBy(step);
 	target->canvas = canvas;
-	target->shift = shift + step;
+	target->map = DeviceMap(shift + step, scale);
 	target->savedClip = canvas->Clip();
-	canvas->SetClip(canvas->Clip().Intersect(Canvas::PixelsOf(clip)));
+	canvas->SetClip(canvas->Clip().Intersect(DeviceMap(BPoint(), scale).Pixels(clip)));
 	return true;
 }
 
@@ -116,21 +118,22 @@ uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
 void BView::FillRect(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->FillRect(target.map.Area(rect), PatternColor(p, highColor, lowColor));
 	});
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->FillEllipse(target.map.Area(rect), PatternColor(p, highColor, lowColor));
 	});
 }
 
 void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillTriangle(target.Map(a), target.Map(b), target.Map(c),
+		const DeviceMap& map = target.map;
+		target.canvas->FillTriangle(map.Middle(a), map.Middle(b), map.Middle(c),
 			PatternColor(p, highColor, lowColor));
 	});
 }
@@ -138,7 +141,8 @@ void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillRoundRect(target.Map(rect), xRadius, yRadius,
+		const DeviceMap& map = target.map;
+		target.canvas->FillRoundRect(map.Area(rect), map.Length(xRadius), map.Length(yRadius),
 			PatternColor(p, highColor, lowColor));
 	});
 }
@@ -146,22 +150,25 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 void BView::StrokeRect(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeRect(target.Map(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->StrokeRect(target.map.Area(rect), PatternColor(p, highColor, lowColor),
+			target.map.Scale());
 	});
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeEllipse(target.Map(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->StrokeEllipse(target.map.Area(rect), PatternColor(p, highColor, lowColor),
+			target.map.Scale());
 	});
 }
 
 void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeRoundRect(target.Map(rect), xRadius, yRadius,
-			PatternColor(p, highColor, lowColor));
+		const DeviceMap& map = target.map;
+		target.canvas->StrokeRoundRect(map.Area(rect), map.Length(xRadius), map.Length(yRadius),
+			PatternColor(p, highColor, lowColor), map.Scale());
 	});
 }
 
@@ -169,9 +176,10 @@ void BView::StrokeTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
 	const uint32 color = PatternColor(p, highColor, lowColor);
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeLine(target.Map(a), target.Map(b), color);
-		target.canvas->StrokeLine(target.Map(b), target.Map(c), color);
-		target.canvas->StrokeLine(target.Map(c), target.Map(a), color);
+		const DeviceMap& map = target.map;
+		const BPoint corners[3] = {map.Pixel(a), map.Pixel(b), map.Pixel(c)};
+		for (int i = 0; i < 3; i++)
+			target.canvas->StrokeLine(corners[i], corners[(i + 1) % 3], color, map.Scale());
 	});
 }
 
@@ -179,8 +187,9 @@ void BView::StrokeLine(BPoint from, BPoint to, pattern p)
 {
 	penLocation = to;
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeLine(target.Map(from), target.Map(to),
-			PatternColor(p, highColor, lowColor));
+		const DeviceMap& map = target.map;
+		target.canvas->StrokeLine(map.Pixel(from), map.Pixel(to),
+			PatternColor(p, highColor, lowColor), map.Scale());
 	});
 }
 
@@ -200,7 +209,7 @@ void BView::DrawString(const char* string, int32 length, BPoint baseline)
 	std::optional<float> drawn;
 	WithTarget([&](const DrawTarget& target) {
 		drawn = FontCache::Get().DrawString(target.canvas, font, string, length,
-			target.Map(baseline), highColor.Pixel());
+			target.map.Point(baseline), highColor.Pixel(), target.map.Scale());
 	});
 	const float width = drawn ? *drawn : font.StringWidth(string, length);
 	penLocation = BPoint(baseline.x + width, baseline.y);

@@ -5,8 +5,10 @@
 #include <display/WindowConnection.h>
 #include <graphics/Canvas.h>
 #include <interface/Button.h>
+#include <interface/DeviceMap.h>
 #include <interface/Screen.h>
 #include <interface/View.h>
+#include <kernel/OS.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,10 @@ WindowStyle StyleOf(window_look look, window_feel feel, uint32 flags)
 struct BWindow::State {
 	std::unique_ptr<WindowConnection> connection;
 	BView* top = nullptr;
+	// The logical size, and the canvas of `scale` times as many pixels each way.
+	int32 width = 1;
+	int32 height = 1;
+	int32 scale = 1;
 	Canvas canvas;
 	window_look look;
 	window_feel feel;
@@ -72,9 +78,12 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	state->look = look;
 	state->feel = feel;
 	state->flags = flags;
-	state->canvas.Resize(width, height);
 	state->connection = std::make_unique<WindowConnection>(BMessenger(this), frame, title,
 		StyleOf(look, feel, flags));
+	state->width = width;
+	state->height = height;
+	state->scale = state->connection->DeviceScale();
+	state->connection->FitCanvas(state->canvas, width * state->scale, height * state->scale);
 	WindowRegistry::Add(this, BMessenger(this));
 	// The top view paints nothing of its own: a window shows only what its views draw.
 	state->top = new BView(Bounds(), "", B_FOLLOW_ALL_SIDES, 0);
@@ -100,6 +109,8 @@ void BWindow::Show()
 	if (state->fullScreen || state->connection->FillsScreen())
 		CoverScreen();
 	InvalidateArea(Bounds());
+	if (state->feel == B_MODAL_APP_WINDOW_FEEL)
+		AttachToOwner();
 	state->connection->SetShown(true);
 	if (!state->running) {
 		state->running = true;
@@ -152,6 +163,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case kUpdateMessage:
 			Update();
 			return;
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK)
+				FrameMoved(where);
+			return;
+		}
 		case B_WINDOW_RESIZED: {
 			float width = 0, height = 0;
 			message->FindFloat("width", &width);
@@ -181,6 +198,8 @@ void BWindow::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
+
+void BWindow::FrameMoved(BPoint newPosition) {}
 
 void BWindow::FrameResized(float newWidth, float newHeight) {}
 
@@ -260,7 +279,10 @@ BRect BWindow::Frame() const
 
 BRect BWindow::Bounds() const
 {
-	return BRect(0, 0, float(state->canvas.Width() - 1), float(state->canvas.Height() - 1));
+	// A window magnified at a pixel scale is that much smaller inside.
+	const int32 pixel = state->connection->PixelScale();
+	return BRect(0, 0, float((state->width + pixel - 1) / pixel - 1),
+		float((state->height + pixel - 1) / pixel - 1));
 }
 
 void BWindow::MoveTo(float x, float y)
@@ -338,7 +360,16 @@ void BWindow::Flush()
 
 Canvas* BWindow::GetCanvas()
 {
+	state->connection->PrepareCanvas();
 	return &state->canvas;
+}
+
+void BWindow::SetPixelScale(int32 scale)
+{
+	if (scale == state->connection->PixelScale())
+		return;
+	state->connection->SetPixelScale(scale);
+	FitCanvas();
 }
 
 void BWindow::SetFullScreen(bool fullScreen)
@@ -367,7 +398,7 @@ void BWindow::CoverScreen()
 	// The screen at the time, which a foreign window may have changed; a terminal is one area.
 	const BRect area = state->fullScreenArea && !state->connection->FillsScreen()
 		? *state->fullScreenArea
-		: BScreen().Frame();
+		: BScreen(this).Frame();
 	MoveTo(area.left, area.top);
 	ResizeTo(area.Width(), area.Height());
 }
@@ -377,9 +408,32 @@ bool BWindow::IsFullScreen() const
 	return state->fullScreen;
 }
 
+void BWindow::SetDeviceScale(int32 scale)
+{
+	state->connection->SetDeviceScale(scale);
+	const int32 taken = state->connection->DeviceScale();
+	if (taken == state->scale)
+		return;
+	state->scale = taken;
+	state->connection->FitCanvas(state->canvas, state->width * taken, state->height * taken);
+	InvalidateArea(Bounds());
+}
+
+int32 BWindow::DeviceScale() const
+{
+	return state->scale;
+}
+
 WindowConnection& BWindow::Connection()
 {
 	return *state->connection;
+}
+
+std::optional<BRect> BWindow::AttachToOwner()
+{
+	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	return state->connection->AdoptParent(
+		owner != nullptr && owner != this ? owner->state->connection.get() : nullptr);
 }
 
 void BWindow::SetFocus(BView* view, bool focus)
@@ -485,12 +539,13 @@ void BWindow::DrawView(BView* view, BRect area, BRect parentClip)
 	if (!drawn.IsValid())
 		return;
 	Canvas& canvas = state->canvas;
-	const IntRect clip = Canvas::PixelsOf(drawn);
+	const DeviceMap map(BPoint(), state->scale);
+	const IntRect clip = map.Pixels(drawn);
 	const BPoint origin = view->ConvertToWindow(BPoint());
 	const BRect updateRect = drawn.OffsetByCopy(-origin.x, -origin.y);
 	canvas.SetClip(clip);
 	if (view->ViewColor() != B_TRANSPARENT_COLOR)
-		canvas.FillRect(drawn, view->ViewColor().Pixel());
+		canvas.FillRect(map.Area(drawn), view->ViewColor().Pixel());
 	view->Draw(updateRect);
 	for (int32 i = 0; i < view->CountChildren(); i++)
 		DrawView(view->ChildAt(i), area, visible);
@@ -590,11 +645,19 @@ void BWindow::HandleDrop(BMessage* message)
 
 void BWindow::ApplySize(int32 width, int32 height)
 {
-	Canvas& canvas = state->canvas;
-	if (width == canvas.Width() && height == canvas.Height())
+	if (width == state->width && height == state->height)
 		return;
-	canvas.Resize(width, height);
-	state->top->SetFrame(BRect(0, 0, float(width - 1), float(height - 1)));
-	InvalidateArea(Bounds());
-	FrameResized(float(width - 1), float(height - 1));
+	state->width = width;
+	state->height = height;
+	FitCanvas();
+}
+
+void BWindow::FitCanvas()
+{
+	state->connection->FitCanvas(state->canvas, state->width * state->scale,
+		state->height * state->scale);
+	const BRect bounds = Bounds();
+	state->top->SetFrame(bounds);
+	InvalidateArea(bounds);
+	FrameResized(bounds.Width(), bounds.Height());
 }

@@ -4,6 +4,7 @@
 #include <graphics/Rect.h>
 #include <interface/InterfaceDefs.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ class Canvas;
 class WindowConnection;
 
 // A looper with its own thread that holds a view tree and the canvas it is drawn on. Its thread
-// draws invalidated views with the window locked and hands finished frames to the main thread.
+// draws invalidated views with the window locked and presents what changed itself.
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
@@ -27,6 +28,7 @@ public:
 	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 	void MessageReceived(BMessage* message) override;
+	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
 
@@ -57,7 +59,7 @@ public:
 
 	// Draws what is invalid now, with the window locked, and presents it.
 	void UpdateIfNeeded();
-	// Hands what was drawn on the canvas since the last call to the main thread to present.
+	// Presents what was drawn on the canvas since the last call, from the calling thread.
 	void Flush();
 
 	// Our extensions, for the saver host.
@@ -68,6 +70,24 @@ public:
 	void SetFullScreen(bool fullScreen);
 	void SetFullScreen(BRect area);
 	bool IsFullScreen() const;
+	// Device pixels across each logical pixel: the canvas is the bounds' size times this, and the
+	// views draw on it at device resolution, while the frame, the bounds, the views' coordinates
+	// and the input stay logical (the screen's pixels divided by it, as BScreen(this) sees the
+	// screen). A window takes BScreen::DeviceScale() when it is made; set it with the window
+	// locked.
+	void SetDeviceScale(int32 scale);
+	int32 DeviceScale() const;
+	// For a window at a device scale of 1 (a saver's): shows each pixel of its views as an exact
+	// block of scale x scale pixels of the screen, magnified where they changed. The bounds become
+	// the frame's size divided by the scale, rounded up; the frame, ResizeTo and the screen stay
+	// in the screen's pixels.
+	void SetPixelScale(int32 scale);
+
+protected:
+	// A modal window belongs to the window whose thread shows it (or to the dialog that blocks
+	// that window): it is a dialog of that window, kept above it. Taken once, before the first
+	// show; returns the parent's frame, if there is a parent.
+	std::optional<BRect> AttachToOwner();
 
 private:
 	struct State;
@@ -89,6 +109,8 @@ private:
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
 	void ApplySize(int32 width, int32 height);
+	// A new canvas, and frame buffer, for the window's size and scales.
+	void FitCanvas();
 	void MarkFullScreen(bool fullScreen);
 	void CoverScreen();
 };

@@ -1,5 +1,6 @@
 # Views and windows: the tree, geometry, input and updates, and the screen they are on.
 target_sources(platform PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/DeviceMap.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
 	${CMAKE_CURRENT_LIST_DIR}/View.cpp
 	${CMAKE_CURRENT_LIST_DIR}/ViewDrawing.cpp

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +24,55 @@
 namespace {
 
 struct Thread;
+struct Wait;
+
+struct Links {
+	Wait* previous = nullptr;
+	Wait* next = nullptr;
+	bool linked = false;
+};
+
+// Each wait may lie in a queue (a semaphore's or a joined thread's) and among the sleepers.
+enum ListKind { kQueued = 0, kSleeping = 1 };
+
+// Waits in order, threaded through the waits themselves: blocking allocates nothing.
+template <ListKind kind> class WaitList {
+public:
+	class Iterator {
+	public:
+		explicit Iterator(Wait* at) : at(at) {}
+		Wait* operator*() const { return at; }
+		Iterator operator++(int)
+		{
+			Iterator before = *this;
+			at = Next(at);
+			return before;
+		}
+		Iterator& operator++()
+		{
+			at = Next(at);
+			return *this;
+		}
+		bool operator!=(const Iterator& other) const { return at != other.at; }
+
+	private:
+		Wait* at;
+	};
+
+	bool empty() const { return first == nullptr; }
+	Wait* front() const { return first; }
+	Iterator begin() const { return Iterator(first); }
+	Iterator end() const { return Iterator(nullptr); }
+	void push_back(Wait* wait);
+	// Does nothing when `wait` is not in a list.
+	void remove(Wait* wait);
+
+private:
+	static Wait* Next(Wait* wait);
+
+	Wait* first = nullptr;
+	Wait* last = nullptr;
+};
 
 // One blocked call, on the blocked caller's stack. Whoever ends it does so under the kernel lock.
 struct Wait {
@@ -33,13 +81,50 @@ struct Wait {
 	int32 count = 0;
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	status_t timeoutResult = B_TIMED_OUT;
-	std::list<Wait*>* queue = nullptr;  // the semaphore's or the joined thread's waiters
-	Thread* thread = nullptr;           // null for threads the kernel did not spawn
+	WaitList<kQueued>* queue = nullptr;  // the semaphore's or the joined thread's waiters
+	Thread* thread = nullptr;            // null for threads the kernel did not spawn
 	bool onVirtualClock = false;
 	bool done = false;
 	status_t result = B_OK;
 	std::condition_variable wake;
+	Links links[2];  // by ListKind
 };
+
+template <ListKind kind> Wait* WaitList<kind>::Next(Wait* wait)
+{
+	return wait->links[kind].next;
+}
+
+template <ListKind kind> void WaitList<kind>::push_back(Wait* wait)
+{
+	Links& link = wait->links[kind];
+	link.previous = last;
+	link.next = nullptr;
+	link.linked = true;
+	if (last != nullptr)
+		last->links[kind].next = wait;
+	else
+		first = wait;
+	last = wait;
+}
+
+template <ListKind kind> void WaitList<kind>::remove(Wait* wait)
+{
+	Links& link = wait->links[kind];
+	if (!link.linked)
+		return;
+	if (link.previous != nullptr)
+		link.previous->links[kind].next = link.next;
+	else
+		first = link.next;
+	if (link.next != nullptr)
+		link.next->links[kind].previous = link.previous;
+	else
+		last = link.previous;
+	link = Links();
+}
+
+using QueuedWaits = WaitList<kQueued>;
 
 struct Thread {
 	thread_id id = -1;
@@ -51,14 +136,14 @@ struct Thread {
 	sem_id sem = -1;
 	bool ended = false;
 	status_t result = B_OK;
-	std::list<Wait*> joiners;
+	QueuedWaits joiners;
 	std::thread thread;
 };
 
 struct Semaphore {
 	std::string name;
 	int32 count = 0;
-	std::list<Wait*> waiters;
+	QueuedWaits waiters;
 };
 
 bigtime_t RealTime()
@@ -94,7 +179,7 @@ public:
 
 	std::atomic<bool> virtualClock = false;
 	std::atomic<bigtime_t> virtualNow = 0;
-	std::list<Wait*> sleepers;  // waits with a deadline on the virtual clock
+	WaitList<kSleeping> sleepers;  // waits with a deadline on the virtual clock
 
 	std::atomic<uint32> beeps = 0;
 
@@ -126,7 +211,7 @@ public:
 
 	// Blocks the caller on `wait`, queued on `queue`, until it is finished or its deadline is
 	// reached. Called with the lock held.
-	status_t Block(std::unique_lock<std::mutex>& held, Wait& wait, std::list<Wait*>* queue);
+	status_t Block(std::unique_lock<std::mutex>& held, Wait& wait, QueuedWaits* queue);
 
 	// Starts the suspended `thread`; B_NO_MORE_THREADS when the system has no thread to give.
 	status_t Launch(const std::shared_ptr<Thread>& thread);
@@ -142,7 +227,7 @@ public:
 thread_local Thread* currentThread = nullptr;
 thread_local thread_id unspawnedId = -1;
 
-status_t Kernel::Block(std::unique_lock<std::mutex>& held, Wait& wait, std::list<Wait*>* queue)
+status_t Kernel::Block(std::unique_lock<std::mutex>& held, Wait& wait, QueuedWaits* queue)
 {
 	if (wait.deadline <= Now())
 		return wait.timeoutResult;

@@ -51,7 +51,7 @@ protected:
 		WaitIdle();
 		source.StartDrag(display);
 		MovePointerTo(where);
-		display->ReleaseMouse(hostWindow->ConvertToScreen(where + BPoint(10, 10)));
+		display->ReleaseMouse(OnScreen(hostWindow, where + BPoint(10, 10)));
 		WaitIdle();
 	}
 

@@ -117,7 +117,7 @@ void PanelTest::WaitIdle()
 
 void PanelTest::Click(BWindow* window, BPoint where)
 {
-	display->Click(window->ConvertToScreen(where));
+	display->Click(OnScreen(window, where));
 	WaitIdle();
 }
 
@@ -140,7 +140,7 @@ void PanelTest::ClickView(BWindow* window, const char* name)
 
 void PanelTest::MovePointerTo(BPoint where)
 {
-	display->MoveMouse(hostWindow->ConvertToScreen(where + kPanelOrigin));
+	display->MoveMouse(OnScreen(hostWindow, where + kPanelOrigin));
 	WaitIdle();
 }
 
@@ -160,12 +160,9 @@ bool PanelTest::AnswerAlert(const char* title, int32 button)
 	BWindow* alert = FindWindow(title);
 	if (dynamic_cast<BAlert*>(alert) == nullptr)
 		return false;
+	// The alert lasts until the panel's thread has resumed, so quiet comes only once the panel
+	// has finished with the message that asked.
 	ClickView(alert, ("_button" + std::to_string(button) + "_").c_str());
-	// The panel's thread answered may not have resumed yet when the display reports quiet, but
-	// it holds its window's lock until it has finished with the message that asked.
-	hostWindow->Lock();
-	hostWindow->Unlock();
-	WaitIdle();
 	return true;
 }
 
@@ -223,7 +220,8 @@ std::string PanelTest::TextOf(BWindow* window, const char* name)
 uint32 PanelTest::PanelPixel(BPoint where)
 {
 	const Canvas pixels = display->Pixels(hostWindow);
-	const BPoint at = where + kPanelOrigin;
+	const auto scale = float(hostWindow->DeviceScale());
+	const BPoint at((where.x + kPanelOrigin.x) * scale, (where.y + kPanelOrigin.y) * scale);
 	if (at.x >= pixels.Width() || at.y >= pixels.Height())
 		return 0xffffffff;
 	return pixels.PixelAt(int32(at.x), int32(at.y));
@@ -252,7 +250,7 @@ void ColorSource::StartDrag(HeadlessDisplay* display)
 	BColorControl* control = dynamic_cast<BColorControl*>(window->FindView("palette"));
 	const BPoint swatch = control->ConvertToWindow(MiddleOf(control->SwatchFrame()));
 	window->Unlock();
-	const BPoint screen = window->ConvertToScreen(swatch);
+	const BPoint screen = OnScreen(window, swatch);
 	display->PressMouse(screen);
 	display->MoveMouse(screen + BPoint(10, 10));
 	display->WaitUntilIdle();

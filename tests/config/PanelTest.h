@@ -69,7 +69,8 @@ protected:
 	int32 ValueOf(BWindow* window, const char* name);
 	bool IsEnabled(BWindow* window, const char* name);
 	std::string TextOf(BWindow* window, const char* name);
-	// The pixel the host window presented at a panel point.
+	// The pixel the host window presented at a panel point (the first of its block at a device
+	// scale).
 	uint32 PanelPixel(BPoint where);
 
 	HeadlessDisplay* display = nullptr;
@@ -103,6 +104,14 @@ void PrintTo(const Settings& settings, std::ostream* out);
 inline constexpr uint32 Pixel(rgb_color color)
 {
 	return (uint32(color.red) << 16) | (uint32(color.green) << 8) | color.blue;
+}
+
+// Where a point of `window` lies on the headless display, which counts device pixels.
+inline BPoint OnScreen(const BWindow* window, BPoint where)
+{
+	const BPoint logical = window->ConvertToScreen(where);
+	const auto scale = float(window->DeviceScale());
+	return BPoint(logical.x * scale, logical.y * scale);
 }
 
 inline BPoint MiddleOf(BRect rect)

@@ -6,13 +6,17 @@
 #include "XScreen.h"
 #include "config/CSlider.h"
 #include "settings/Settings.h"
+#include <interface/MenuField.h>
+#include <interface/PopUpMenu.h>
 
 #include <WindowManager.h>
 #include <Xvfb.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -86,6 +90,14 @@ protected:
 			+ std::to_string(int(where.x)) + " " + std::to_string(int(where.y)) + " click 1");
 	}
 
+	// What bevelk config lists now, to show what a test found instead.
+	std::string Listing()
+	{
+		auto config = Run({"config"});
+		config->Wait();
+		return config->Output();
+	}
+
 	// The file is written by another process: wait for the change, but not for ever.
 	static bool WaitForStored(const std::function<bool(const Settings&)>& holds)
 	{
@@ -97,7 +109,8 @@ protected:
 		return false;
 	}
 
-	Xvfb xvfb{1280, 1024};
+	// Room for the dialogs at twice their places and sizes.
+	Xvfb xvfb{2560, 1600};
 	std::unique_ptr<XScreen> screen;
 	ConfigHome settingsHome;
 	TemporaryDirectory pictures;
@@ -160,6 +173,73 @@ TEST_F(PanelOnX, ClicksReachTheFileAndTheNextSaver)
 	EXPECT_NE(settings->Wait(20), -1);
 }
 
+// At --scale 2 every window is twice as large, and clicks at twice the coordinates of the
+// panel's layout work the same controls, within the window and in its menu and dialog.
+TEST_F(PanelOnX, AtScaleTwoEveryWindowIsTwiceAsLargeAndDoubledClicksWorkTheSameControls)
+{
+	constexpr float kScale = 2;
+	auto doubled = [](BPoint logical) { return BPoint(logical.x * kScale, logical.y * kScale); };
+	Settings expected;
+	ASSERT_TRUE(WriteSettings(expected));
+
+	auto settings = Run({"settings", "--scale", "2"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 1040, 540);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	int x, y, width, height;
+	screen->GetFrame(window, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y), BPoint(200, 200)) << "its place, twice as far out";
+
+	ClickAt(window, doubled(kPanelOrigin + BPoint(187, 42)));
+	expected.color_one = make_color(203, 0, 51, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	CSlider probe(BRect(5, 125, 200, 155), "numfireworks", "Number of Fireworks:", nullptr, 1, 30,
+		B_TRIANGLE_THUMB);
+	const BRect bar = probe.BarFrame().OffsetByCopy(kPanelOrigin.x + 5, kPanelOrigin.y + 125);
+	const BPoint grab = doubled(BPoint(bar.right - 2, std::floor((bar.top + bar.bottom) / 2)));
+	XScreen::Xdotool("mousemove --sync --window " + Hex(window) + " " + std::to_string(int(grab.x))
+		+ " " + std::to_string(int(grab.y)) + " mousedown 1 mousemove --window " + Hex(window) + " "
+		+ std::to_string(int(grab.x) + 120) + " " + std::to_string(int(grab.y)) + " mouseup 1");
+	expected.numfireworks = 30;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	// The colour-mode menu opens right below its field, and its fourth row is "Mixed".
+	auto* modes = new BPopUpMenu("ColorModePopUpMenu");
+	BMenuField field(BRect(10, 180, 200, 205), "ColorModeMenuField", "Color Mode:", modes);
+	field.SetDivider(65);
+	const BRect menuField =
+		field.MenuFrame().OffsetByCopy(kPanelOrigin.x + 10, kPanelOrigin.y + 180);
+	ClickAt(window, doubled(BPoint(menuField.left + 20, menuField.top + 5)));
+	Window menu = 0;
+	ASSERT_TRUE(XScreen::PollUntil([&] {
+		const std::vector<Window> menus = screen->WindowsNamed("ColorModePopUpMenu");
+		menu = menus.empty() ? 0 : menus.back();
+		return menu != 0 && XScreen::Lit(screen->Pixels(menu)) > 0;
+	})) << settings->Errors();
+	screen->GetFrame(menu, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y),
+		BPoint(200, 200) + doubled(BPoint(menuField.left, menuField.bottom + 1)));
+	EXPECT_EQ(height, int(kScale) * (4 * 20 + 2)) << "four rows of 20 and a border";
+	EXPECT_GE(width, int(kScale * (menuField.Width() + 1))) << "as wide as its field at least";
+	EXPECT_EQ(width % int(kScale), 0);
+	ClickAt(menu, doubled(BPoint(40, 70)));
+	expected.color_mode = 3;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	ClickAt(window, doubled(kPanelOrigin + BPoint(115, 227)));
+	const Window options = screen->WaitForLitWindow("Misc. Options", 462, 522);
+	ASSERT_NE(options, 0u);
+	screen->GetFrame(options, &x, &y, &width, &height);
+	EXPECT_EQ(BPoint(x, y), BPoint(600, 600));
+	ClickAt(options, doubled(BPoint(5, 5) + BPoint(40, 55)));
+	ClickAt(options, doubled(BPoint(105, 237)));
+	expected.swirlie = false;
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
 // Under a window manager, one click on the settings window while another window has the focus
 // both activates it and works the control under the pointer.
 TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsControl)
@@ -179,6 +259,64 @@ TEST_F(PanelOnX, UnderAWindowManagerTheFirstClickOnAnInactiveWindowWorksItsContr
 	ClickAt(window, kPanelOrigin + BPoint(187, 42));
 	expected.color_one = make_color(203, 0, 51, 255);
 	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; }));
+
+	settings->Signal(SIGTERM);
+	EXPECT_NE(settings->Wait(20), -1);
+}
+
+// Under openbox, the picker is a modal dialog of the settings window: the window manager keeps it
+// above that window, minimises and restores the two together, and its close button is Cancel.
+TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	Settings expected;
+	expected.color_one = make_color(203, 0, 51, 255);
+	ASSERT_TRUE(WriteSettings(expected));
+	const std::string stored = FileBytes(settingsHome.SettingsFile());
+
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	ClickAt(window, kPanelOrigin + BPoint(50, 42));  // "Color 1"
+	const Window picker = screen->WaitForLitWindow("ColorSelector", 411, 151);
+	ASSERT_NE(picker, 0u);
+	EXPECT_EQ(screen->TransientFor(picker), window);
+	EXPECT_EQ(screen->AtomNames(picker, "_NET_WM_WINDOW_TYPE"),
+		std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+	const std::vector<std::string> state = screen->AtomNames(picker, "_NET_WM_STATE");
+	EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+
+	// A click on the settings window, where the picker does not cover it.
+	ClickAt(window, BPoint(20, 20));
+	EXPECT_GT(screen->StackingIndex(screen->TopLevel(picker)),
+		screen->StackingIndex(screen->TopLevel(window)))
+		<< "the settings window was raised over its dialog";
+
+	// Minimising the picker takes the settings window with it, and bringing that back brings both,
+	// each to its place.
+	int windowX = 0, windowY = 0, pickerX = 0, pickerY = 0;
+	screen->GetPosition(window, &windowX, &windowY);
+	screen->GetPosition(picker, &pickerX, &pickerY);
+	XScreen::Xdotool("windowminimize " + Hex(picker));
+	EXPECT_TRUE(screen->WaitForIconic(picker, true));
+	EXPECT_TRUE(screen->WaitForIconic(window, true)) << "the settings window stayed, dead";
+	XScreen::Xdotool("windowactivate " + Hex(window));
+	EXPECT_TRUE(screen->WaitForIconic(window, false));
+	EXPECT_TRUE(screen->WaitForIconic(picker, false));
+	EXPECT_TRUE(screen->WaitForPosition(window, windowX, windowY));
+	EXPECT_TRUE(screen->WaitForPosition(picker, pickerX, pickerY));
+
+	// The window manager's close button cancels: nothing is stored, and the settings window
+	// takes input again.
+	screen->RequestClose(picker);
+	EXPECT_TRUE(screen->WaitUntilGone(picker));
+	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
+	// The window manager gives the focus back to the settings window once its dialog is gone.
+	EXPECT_TRUE(screen->WaitForFocus(window));
+	ClickAt(window, kPanelOrigin + BPoint(187, 72));  // "Random" of slot 2
+	expected.color_two = make_color(255, 255, 255, 255);
+	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; })) << Listing();
 
 	settings->Signal(SIGTERM);
 	EXPECT_NE(settings->Wait(20), -1);
@@ -207,4 +345,23 @@ TEST_F(PanelOnX, ASignalEndsAStoreThatWaitsForALock)
 	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
 	close(lock);
 	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
+}
+
+// A signal ends the preferences window while an alert of the panel waits for an answer.
+TEST_F(PanelOnX, ASignalEndsTheSettingsWhileAnAlertIsOpen)
+{
+	auto settings = Run({"settings"});
+	const Window window = screen->WaitForLitWindow("BeVELK", 520, 270);
+	ASSERT_NE(window, 0u) << settings->Errors();
+	// Every kind off, then OK: the panel's thread asks "Problem" and waits.
+	ClickAt(window, kPanelOrigin + BPoint(115, 227));
+	const Window options = screen->WaitForLitWindow("Misc. Options", 231, 261);
+	ASSERT_NE(options, 0u);
+	for (BPoint box : {BPoint(40, 25), BPoint(40, 55), BPoint(115, 25), BPoint(117, 55)})
+		ClickAt(options, BPoint(5, 5) + box);
+	ClickAt(options, BPoint(105, 237));
+	ASSERT_NE(screen->WaitForLitWindow("Problem"), 0u);
+
+	settings->Signal(SIGTERM);
+	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
 }

@@ -150,9 +150,10 @@ TEST_F(SharedFileTest, TheOptionsDialogFollowsWhatTheUserLeftAlone)
 	ConfigSet("standard", "false");
 	ConfigSet("clearscreen", "9");
 	ConfigSet("updatespeed", "20000");
-	ASSERT_TRUE(WaitUntil([&] { return TextOf(options, "clearScreen") == "9"; }));
+	// Each store is seen on its own: the last one tells that all were.
+	ASSERT_TRUE(WaitUntil([&] { return ValueOf(options, "updateSpeed") == 20; }));
+	EXPECT_EQ(TextOf(options, "clearScreen"), "9");
 	EXPECT_EQ(ValueOf(options, "Standard"), 0);
-	EXPECT_EQ(ValueOf(options, "updateSpeed"), 20);
 	EXPECT_EQ(MarkedItem(options, "GravityMenuField"), "Low");
 	ClickView(options, "Swirlie");
 	ClickView(options, "OK");

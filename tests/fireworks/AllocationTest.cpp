@@ -1,5 +1,6 @@
 #include "Kinds.h"
 #include "TestCanvas.h"
+#include "fireworks/Recycling.h"
 
 #include <gtest/gtest.h>
 
@@ -38,24 +39,28 @@ TEST(Allocation, UpdatingAndDrawingAllocateNothing)
 	}
 }
 
-// A failed allocation while a firework is built loses nothing: what was made is freed, and the
-// failure reaches the caller.
+// A failed allocation while a firework is built loses nothing: what was made is freed (kept for
+// reuse counts as freed), and the failure reaches the caller.
 TEST(Allocation, FailedBuildFreesWhatItMade)
 {
+	auto live = [] { return LiveAllocations() - Recycling::Kept(); };
 	for (const auto& build : kKinds) {
 		srandom(11);
+		// Each build then takes all it needs from the heap, where a failure can be made.
+		Recycling::Release();
 		const long start = Allocations();
-		const long liveBefore = LiveAllocations();
+		const long liveBefore = live();
 		delete build();
 		const long needed = Allocations() - start;
 		ASSERT_GT(needed, 0) << "allocations are counted";
-		ASSERT_EQ(LiveAllocations(), liveBefore);
+		ASSERT_EQ(live(), liveBefore);
 		for (long n = 1; n <= needed; n++) {
 			srandom(11);
+			Recycling::Release();
 			FailAllocation(Allocations() + n);
 			EXPECT_THROW(build(), std::bad_alloc) << "allocation " << n << " of " << needed;
 			FailAllocation(-1);
-			EXPECT_EQ(LiveAllocations(), liveBefore) << "allocation " << n << " of " << needed;
+			EXPECT_EQ(live(), liveBefore) << "allocation " << n << " of " << needed;
 		}
 	}
 }

@@ -112,6 +112,9 @@ TEST(CommandLine, MonitorsAndScalesAreTakenWhereTheyApply)
 		{{"--window", "--scale=8"}, Command::Run, {}, 8u},
 		{{"render", "--size", "4x4", "--frames", "1", "-o", "a", "--scale", "3"}, Command::Render,
 			{}, 3u},
+		{{"settings", "--scale", "2"}, Command::Settings, {}, 2u},
+		{{"settings", "-scale=auto"}, Command::Settings, {}, 0u},
+		{{"settings"}, Command::Settings, {}, {}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.words[0] + " " + c.words.back());
@@ -237,6 +240,8 @@ TEST(CommandLine, RejectsBadInputWithAMessageThatNamesIt)
 		{{"--scale", "9"}, "not '9'"},
 		{{"--scale", "Auto"}, "not 'Auto'"},
 		{{"render", "--scale", "2.5"}, "not '2.5'"},
+		{{"settings", "--scale", "9"},
+			"--scale needs a whole number from 1 to 8, or auto, not '9'"},
 		{{"-x"}, "unknown option '-x'"},
 		{{"--=x"}, "unknown option '--=x'"},
 		{{"--", "root"}, "unexpected argument 'root'"},

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -310,6 +311,44 @@ TEST_F(Monitors, TheRootWindowHoldsASaverInEachMonitorsRectangle)
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+// The preferences window is laid out for 96 dpi: on a denser monitor it is drawn larger.
+TEST_F(Monitors, TheSettingsWindowTakesTheScaleAskedForStoredOrPickedOnItsMonitor)
+{
+	const std::vector<std::string> denseFirst = {"1280/169x1024/135+0+0",
+		"1920/508x1080/286+1280+0"};
+	const std::vector<std::string> denseSecond = {"1920/508x1080/286+0+0",
+		"1280/169x1024/135+1920+0"};
+	struct Case {
+		const char* name;
+		std::vector<std::string> monitors;
+		const char* stored;  // the scale setting; nullptr: none, which is auto
+		std::vector<std::string> arguments;
+		int width, height;
+	};
+	const Case cases[] = {
+		{"auto on a monitor of 192 dpi", denseFirst, nullptr, {}, 1040, 540},
+		{"auto on one of 96 dpi beside a dense one", denseSecond, nullptr, {}, 520, 270},
+		{"the stored scale", denseFirst, "1", {}, 520, 270},
+		{"--scale over the stored one", denseSecond, "1", {"--scale", "3"}, 1560, 810},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		StartX(3200, 1200, c.monitors);
+		if (c.stored != nullptr) {
+			auto config = Start({"config", "set", "scale", c.stored});
+			ASSERT_EQ(config->Wait(20), 0) << config->Errors();
+		}
+		std::vector<std::string> arguments = {"settings"};
+		arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+		auto bevelk = Start(arguments);
+		EXPECT_NE(screen->WaitForLitWindow("BeVELK", c.width, c.height), 0u) << bevelk->Errors();
+		bevelk->Signal(SIGTERM);
+		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+		std::filesystem::remove(settingsHome.Path() + "/BeVELK");
+	}
 }
 
 TEST_F(Monitors, TheTestButtonRunsASaverOnEachMonitor)

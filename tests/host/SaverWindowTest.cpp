@@ -102,9 +102,19 @@ TEST_F(SaverWindowTest, ASaverThatCannotStartIsNeverDrawnNorStopped)
 TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 {
 	// Q as well as q: Caps Lock must not keep a window from ending.
-	enum Action { smallMove, clearMove, letterKey, escapeKey, qKey, capitalQKey, click, close };
-	const char* actionNames[] = {"small move", "clear move", "x key", "Esc", "q", "Q", "click",
-		"close"};
+	enum Action {
+		smallMove,
+		clearMove,
+		windowMoved,
+		letterKey,
+		escapeKey,
+		qKey,
+		capitalQKey,
+		click,
+		close,
+	};
+	const char* actionNames[] = {"small move", "clear move", "window moved under the pointer",
+		"x key", "Esc", "q", "Q", "click", "close"};
 	struct Mode {
 		const char* name;
 		SaverWindow::EndOn endOn;
@@ -112,14 +122,14 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 		std::vector<bool> ends;
 	};
 	const Mode modes[] = {
-		{"full screen", {Keys::any, true, true}, {false, true, true, true, true, true, true, true}},
-		{"test run", {Keys::any, true, false}, {false, false, true, true, true, true, true, true}},
+		{"full screen and test runs", SaverWindow::EndOn::FullScreen(),
+			{false, true, false, true, true, true, true, true, true}},
 		{"window", {Keys::escapeOrQ, false, false},
-			{false, false, false, true, true, true, false, true}},
+			{false, false, false, false, true, true, true, false, true}},
 		{"terminal", {Keys::any, false, false},
-			{false, false, true, true, true, true, false, true}},
+			{false, false, false, true, true, true, true, false, true}},
 		{"daemon", {Keys::none, false, false},
-			{false, false, false, false, false, false, false, true}},
+			{false, false, false, false, false, false, false, false, true}},
 	};
 	for (const Mode& mode : modes) {
 		for (int action = smallMove; action <= close; action++) {
@@ -137,6 +147,13 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 				break;
 			case clearMove:
 				display->MoveMouse(rest + BPoint(30, 40));
+				break;
+			case windowMoved:
+				// As a window manager places a new window and then makes it full screen: the
+				// pointer has not moved, but it is seen from another place.
+				display->MoveWindow(window, window->Frame().LeftTop() + BPoint(1, 20));
+				display->MoveMouse(rest);
+				display->MoveMouse(rest + BPoint(1, 0));
 				break;
 			case letterKey:
 				display->PressKey("x");

@@ -193,6 +193,41 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
+// On an output of scale 2 a window at --scale 2, or at auto, keeps its logical size, and its
+// buffer of twice the pixels is shown pixel for pixel: text at the finer resolution, not a
+// magnified picture.
+TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
+{
+	ASSERT_TRUE(sway.SetScale(2));
+	for (const auto& arguments : {std::vector<std::string>{"settings", "--scale", "2"},
+			 std::vector<std::string>{"settings"}}) {
+		SCOPED_TRACE(arguments.size() == 1 ? "auto" : "--scale 2");
+		auto bevelk = Start(arguments);
+		auto window = WaitForLitWindow(
+			[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+		ASSERT_TRUE(window) << bevelk->Errors();
+		const Sway::Picture picture = sway.Screenshot(&*window);
+		ASSERT_EQ(picture.width, 1040);
+		ASSERT_EQ(picture.height, 540);
+		EXPECT_EQ(picture.At(10, 10), 0xd8d8d8u) << "the panel's grey";
+		// The banner, at (15, 15, 210, 35) of the window: a magnified picture would show only
+		// blocks of four of one colour there.
+		int mixed = 0;
+		for (int y = 30; y < 70; y += 2)
+			for (int x = 30; x < 420; x += 2) {
+				const uint32_t pixel = picture.At(x, y);
+				mixed += pixel != picture.At(x + 1, y) || pixel != picture.At(x, y + 1)
+					|| pixel != picture.At(x + 1, y + 1);
+			}
+		EXPECT_GT(mixed, 50);
+
+		bevelk->Signal(SIGTERM);
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+		EXPECT_TRUE(Gone([](const Sway::Window& window) { return window.width == 520; }));
+	}
+}
+
 TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 {
 	auto bevelk = Start({"settings"});

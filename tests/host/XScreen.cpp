@@ -1,3 +1,4 @@
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -85,7 +86,7 @@ Window XScreen::WaitForLitWindow(const std::string& name, int width, int height)
 		for (Window candidate : WindowsNamed(name)) {
 			int w = 0, h = 0;
 			GetSize(candidate, &w, &h);
-			if (w == width && h == height && Lit(Pixels(candidate)) > 0) {
+			if ((width == 0 || (w == width && h == height)) && Lit(Pixels(candidate)) > 0) {
 				window = candidate;
 				return true;
 			}
@@ -170,6 +171,111 @@ std::vector<unsigned long> XScreen::WaitForNewLitPicture(Window window,
 		return Lit(picture) > 0 && picture != before;
 	});
 	return picture;
+}
+
+Window XScreen::TransientFor(Window window)
+{
+	Window parent = 0;
+	return XGetTransientForHint(display, window, &parent) != 0 ? parent : 0;
+}
+
+std::vector<std::string> XScreen::AtomNames(Window window, const char* property)
+{
+	std::vector<std::string> names;
+	Atom type = 0;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char* data = nullptr;
+	if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
+			XA_ATOM, &type, &format, &count, &after, &data)
+			!= Success
+		|| data == nullptr)
+		return names;
+	const Atom* atoms = reinterpret_cast<const Atom*>(data);
+	for (unsigned long i = 0; i < count && format == 32; i++) {
+		if (char* name = XGetAtomName(display, atoms[i])) {
+			names.push_back(name);
+			XFree(name);
+		}
+	}
+	XFree(data);
+	return names;
+}
+
+Window XScreen::TopLevel(Window window)
+{
+	for (;;) {
+		Window root = 0, parent = 0, *children = nullptr;
+		unsigned int count = 0;
+		if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+			return 0;
+		XFree(children);
+		if (parent == root || parent == 0)
+			return window;
+		window = parent;
+	}
+}
+
+int XScreen::StackingIndex(Window topLevel)
+{
+	Window root = 0, parent = 0, *children = nullptr;
+	unsigned int count = 0;
+	if (XQueryTree(display, Root(), &root, &parent, &children, &count) == 0)
+		return -1;
+	int index = -1;
+	for (unsigned int i = 0; i < count; i++) {
+		if (children[i] == topLevel)
+			index = int(i);
+	}
+	XFree(children);
+	return index;
+}
+
+bool XScreen::WaitForIconic(Window window, bool iconic)
+{
+	const Atom wmState = XInternAtom(display, "WM_STATE", False);
+	return PollUntil([&] {
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0, after = 0;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format,
+				&count, &after, &data)
+				!= Success
+			|| data == nullptr)
+			return false;
+		const long state = count > 0 ? reinterpret_cast<const long*>(data)[0] : -1;
+		XFree(data);
+		return state == (iconic ? IconicState : NormalState);
+	});
+}
+
+void XScreen::GetPosition(Window window, int* x, int* y)
+{
+	Window child = 0;
+	XTranslateCoordinates(display, window, Root(), 0, 0, x, y, &child);
+}
+
+bool XScreen::WaitForPosition(Window window, int x, int y)
+{
+	return PollUntil([&] {
+		int nowX = 0, nowY = 0;
+		GetPosition(window, &nowX, &nowY);
+		return nowX == x && nowY == y;
+	});
+}
+
+void XScreen::RequestClose(Window window)
+{
+	XEvent event = {};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = window;
+	event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = CurrentTime;
+	event.xclient.data.l[1] = 2;  // a pager or the like, on behalf of the user
+	XSendEvent(display, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+	XSync(display, False);
 }
 
 Window XScreen::CreateWindow(int width, int height)

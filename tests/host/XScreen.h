@@ -22,10 +22,10 @@ public:
 
 	// Mapped top-level windows named `name` (inside a window manager's frames too), newest last.
 	std::vector<Window> WindowsNamed(const std::string& name);
-	// A mapped window named `name` of `width` x `height` that shows lit pixels, or 0 after the
-	// limit. Backends may replace a window as it becomes full screen: this finds the one that
-	// stays.
-	Window WaitForLitWindow(const std::string& name, int width, int height);
+	// A mapped window named `name` of `width` x `height` (any size when 0) that shows lit pixels,
+	// or 0 after the limit. Backends may replace a window as it becomes full screen: this finds
+	// the one that stays.
+	Window WaitForLitWindow(const std::string& name, int width = 0, int height = 0);
 	bool WaitUntilGone(Window window);
 	void GetSize(Window window, int* width, int* height);
 	// Where the window lies on the screen.
@@ -40,6 +40,23 @@ public:
 	// Waits until the window shows a picture with lit pixels that differs from `before`.
 	std::vector<unsigned long> WaitForNewLitPicture(Window window,
 		const std::vector<unsigned long>& before = {});
+
+	// What a window manager is told of a window and does with it.
+	Window TransientFor(Window window);
+	// The names of the atoms a property of the window holds.
+	std::vector<std::string> AtomNames(Window window, const char* property);
+	// The child of the root that holds `window`: its window manager's frame, or itself.
+	Window TopLevel(Window window);
+	// Where a top-level window lies among the root's children, from the bottom; -1 if nowhere.
+	int StackingIndex(Window topLevel);
+	// Waits until the window manager has set the window iconic (minimised) or normal.
+	bool WaitForIconic(Window window, bool iconic);
+	// Where the window lies on the screen, and a wait until it lies there (a window manager may
+	// still be animating it into place).
+	void GetPosition(Window window, int* x, int* y);
+	bool WaitForPosition(Window window, int x, int y);
+	// What a pager or the window manager's close button asks for (_NET_CLOSE_WINDOW).
+	void RequestClose(Window window);
 
 	Window CreateWindow(int width, int height);
 	// Waits until `window` has the keyboard focus.

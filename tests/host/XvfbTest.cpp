@@ -6,11 +6,13 @@
 
 #include <Xvfb.h>
 
+#include <WindowManager.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -120,6 +122,101 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
+}
+
+// At a pixel scale of 2 the saver draws on a view of half the monitor's size, and each of its
+// pixels shows as an exact block of 2 x 2 from the monitor's corner; input still ends the run.
+TEST_F(OnX, FullScreenAtScaleTwoShowsEachPixelAsAnExactBlock)
+{
+	auto bevelk = Start({"--scale", "2", "--numfireworks", "60"});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture;
+	for (int shot = 0; shot < 3; shot++) {
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_EQ(picture.size(), size_t(1280 * 1024));
+		ASSERT_GT(XScreen::Lit(picture), 0);
+		int broken = 0;
+		for (size_t y = 0; y < 1024; y += 2)
+			for (size_t x = 0; x < 1280; x += 2) {
+				const unsigned long corner = picture[y * 1280 + x];
+				broken += picture[y * 1280 + x + 1] != corner
+					|| picture[(y + 1) * 1280 + x] != corner
+					|| picture[(y + 1) * 1280 + x + 1] != corner;
+			}
+		EXPECT_EQ(broken, 0) << "blocks that are not of one colour";
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+// Whether the process blocks SIGTERM yet, as /proc tells; false once it is gone.
+bool BlocksTerm(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("SigBlk:", 0) == 0)
+			return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+	}
+	return false;
+}
+
+// From the moment bevelk has blocked the signals (before any library's constructor runs, right
+// after the loader) a SIGTERM at any moment, however early in the start, ends the command with
+// its own status: a render interrupted, a run ended.
+TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
+{
+#if defined(__SANITIZE_THREAD__)
+	// ThreadSanitizer starts a thread of its own before any code of the command runs, and the
+	// kernel may hand the signal to it.
+	GTEST_SKIP() << "the thread sanitizer's own thread takes signals";
+#endif
+	struct Case {
+		std::vector<std::string> arguments;
+		int status;
+	};
+	const Case cases[] = {
+		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")}, 1},
+		{{"--window=320x200"}, 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.arguments[0]);
+		for (int run = 0; run < 40; run++) {
+			auto bevelk = Start(c.arguments);
+			// Looked at closely: a signal this early is what the test is about.
+			const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+			while (!BlocksTerm(bevelk->Pid()) && std::chrono::steady_clock::now() < limit)
+				std::this_thread::sleep_for(std::chrono::microseconds(100));
+			ASSERT_TRUE(BlocksTerm(bevelk->Pid())) << bevelk->Errors();
+			// Spread over the start: the display, the module and the saver.
+			std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
+			bevelk->Signal(SIGTERM);
+			ASSERT_EQ(bevelk->Wait(30), c.status) << "after " << run * 500 << " us\n"
+												  << bevelk->Errors();
+		}
+	}
+}
+
+// Under a window manager, which places a new window before it makes it full screen: a hand
+// resting on the mouse does not end the run, a clear movement does.
+TEST_F(OnX, UnderAWindowManagerFullScreenEndsOnAClearMovementOnly)
+{
+	WindowManager manager;
+	ASSERT_TRUE(manager.Available()) << "openbox did not start";
+	XScreen::Xdotool("mousemove 500 400");
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture;
+	for (const char* jitter : {"1 0", "0 1", "-- -1 -1", "2 0"}) {
+		XScreen::Xdotool(std::string("mousemove_relative ") + jitter);
+		// Frames drawn after it: the run goes on.
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_TRUE(bevelk->Running()) << "ended on a jitter of " << jitter;
+	}
+	XScreen::Xdotool("mousemove_relative 40 40");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)

@@ -4,6 +4,7 @@
 #include "InstalledTree.h"
 #include "Program.h"
 #include "TemporaryDirectory.h"
+#include "Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@
 namespace {
 
 const std::vector<std::string> kInstalledFiles = {"bin/bevelk", "lib/bevelk/bevelk.so",
-	"lib/bevelk/libplatform.so", "share/man/man1/bevelk.1", "share/applications/bevelk.desktop",
-	"share/xscreensaver/config/bevelk.xml"};
+	"lib/bevelk/libplatform.so", "lib/bevelk/libplatform-x11.so",
+	"lib/bevelk/libplatform-wayland.so", "share/man/man1/bevelk.1",
+	"share/applications/bevelk.desktop", "share/xscreensaver/config/bevelk.xml"};
 
 // Renders one small picture with `bevelk`, on settings of a home of its own.
 Program Render(const std::string& bevelk, const std::string& picture)
@@ -40,6 +42,12 @@ TEST(Install, TheTreeRunsFromWhereverItIsMovedAndFindsItsModule)
 	Program render = Render(moved + "/bin/bevelk", out.File("a.png"));
 	EXPECT_EQ(render.status, 0) << render.output;
 	EXPECT_TRUE(std::filesystem::exists(out.File("a.png")));
+	// The display modules are found beside the platform library, wherever it went.
+	if (Xvfb xvfb(320, 240); xvfb.Available()) {
+		Program monitors = Program::Run({moved + "/bin/bevelk", "--list-monitors"});
+		EXPECT_EQ(monitors.status, 0) << monitors.output;
+		EXPECT_NE(monitors.output.find("320x240+0+0"), std::string::npos) << monitors.output;
+	}
 
 	std::filesystem::remove(moved + "/lib/bevelk/bevelk.so");
 	render = Render(moved + "/bin/bevelk", out.File("b.png"));

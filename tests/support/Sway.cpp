@@ -284,6 +284,19 @@ bool Sway::AddOutput(int width, int height)
 	});
 }
 
+bool Sway::SetScale(int scale)
+{
+	int status = -1;
+	Run("swaymsg output HEADLESS-1 scale " + std::to_string(scale)
+			+ " scale_filter nearest >/dev/null",
+		&status);
+	return status == 0 && WaitFor([&] {
+		return Run("swaymsg -t get_outputs | jq -r '.[] | select(.name == \"HEADLESS-1\") | "
+				   ".scale'")
+			== std::to_string(scale) + "\n";
+	});
+}
+
 std::vector<Sway::Window> Sway::Windows(const std::string& appId) const
 {
 	const std::string query = "swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == \""

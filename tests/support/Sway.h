@@ -45,6 +45,9 @@ public:
 
 	// A second output of that size to the right of the first, as a monitor plugged in.
 	bool AddOutput(int width, int height);
+	// The first output shows each of its logical pixels as scale x scale of its own, as on a
+	// dense monitor, and magnifies a client's buffer of a smaller scale without blending.
+	bool SetScale(int scale);
 
 	// Mapped windows of the application id, oldest first.
 	std::vector<Window> Windows(const std::string& appId) const;

@@ -7,7 +7,9 @@
 #include <interface/Button.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -23,6 +25,7 @@ public:
 		: thread([this, make] {
 			  answer = make()->Go();
 			  done = true;
+			  answered.set_value();
 			  Activity::Changed();
 		  })
 	{
@@ -44,8 +47,11 @@ public:
 		thread.join();
 	}
 
+	// -2 when no answer came within a generous while; the alert is closed as the test ends.
 	int32 Answer()
 	{
+		if (answered.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+			return -2;
 		thread.join();
 		return answer;
 	}
@@ -54,6 +60,7 @@ public:
 
 private:
 	std::atomic<int32> answer = -2;
+	std::promise<void> answered;
 	std::thread thread;
 };
 
@@ -104,30 +111,39 @@ TEST_F(AlertTest, GoReturnsTheButtonClicked)
 	}
 }
 
-TEST_F(AlertTest, EnterPressesTheLastButtonAndEscapeTheFirst)
+// Esc, and closing through the window manager, press no button unless there is only one: none
+// of several can be taken to mean "never mind" ("One", "Two", "Three").
+TEST_F(AlertTest, EnterPressesTheLastButtonEscapeOnlyTheOnlyOne)
 {
+	enum Key { enter, escape, close };
 	struct Case {
 		int32 count;
-		const char* key;
+		Key key;
 		int32 expected;
 	};
 	const Case cases[] = {
-		{1, "\n", 0},
-		{1, "\x1b", 0},
-		{2, "\n", 1},
-		{2, "\x1b", 0},
-		{3, "\n", 2},
-		{3, "\x1b", 0},
+		{1, enter, 0},
+		{1, escape, 0},
+		{1, close, 0},
+		{2, enter, 1},
+		{2, escape, -1},
+		{3, enter, 2},
+		{3, escape, -1},
+		{3, close, -1},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message() << c.count << " buttons");
+		SCOPED_TRACE(testing::Message() << c.count << " buttons, key " << int(c.key));
 		Asking asking([&c] {
 			return new BAlert("Problem", "You must select at least one firework type!", "A",
 				c.count > 1 ? "B" : nullptr, c.count > 2 ? "C" : nullptr, B_WIDTH_AS_USUAL,
 				B_STOP_ALERT);
 		});
-		ASSERT_NE(Shown("Problem", asking), nullptr);
-		Display().PressKey(c.key);
+		BWindow* alert = Shown("Problem", asking);
+		ASSERT_NE(alert, nullptr);
+		if (c.key == close)
+			Display().RequestClose(alert);
+		else
+			Display().PressKey(c.key == enter ? "\n" : "\x1b");
 		EXPECT_EQ(asking.Answer(), c.expected);
 		// Gone before the next one of the same title is looked for.
 		Idle();
@@ -290,6 +306,72 @@ TEST_F(AlertTest, AWindowThreadWaitingForAnAlertBlocksOnlyItself)
 	EXPECT_EQ(asking->pings, 1);
 	Click(button, BPoint(40, 12));
 	EXPECT_EQ(recorder->Messages().size(), 2u);
+}
+
+// A window asked to quit while its thread waits for an alert (a signal ending the program) gets
+// no answer: the alert closes, and the window goes on to quit. So does one asked just before.
+TEST_F(AlertTest, AWindowAskedToQuitStopsWaitingForItsAlert)
+{
+	for (bool before : {false, true}) {
+		SCOPED_TRACE(before ? "asked before the alert opens" : "asked while it is open");
+		auto* asking = new AskingWindow;
+		asking->Show();
+		BMessenger window(asking);
+		if (before) {
+			asking->Lock();
+			asking->PostMessage(kAsk);
+			asking->PostMessage(B_QUIT_REQUESTED);
+			asking->Unlock();
+		} else {
+			asking->PostMessage(kAsk);
+			ASSERT_NE(WaitForWindow("Problem", [] { return false; }), nullptr);
+			window.SendMessage(B_QUIT_REQUESTED);
+		}
+		// Bounded, so that a window that never quits fails the test instead of hanging it.
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (window.IsValid() && std::chrono::steady_clock::now() < end)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ASSERT_FALSE(window.IsValid()) << "the window still waits for its alert";
+		Idle();
+		EXPECT_EQ(FindWindow("Problem"), nullptr);
+	}
+}
+
+// The alert is a dialog of the window that asks and opens centred over it; when a modal dialog
+// blocks that window, it belongs to the dialog. Meanwhile other threads can lock the asking
+// window, as a preview that draws in it does.
+TEST_F(AlertTest, AnAlertOpensOverTheWindowThatAsks)
+{
+	for (bool underDialog : {false, true}) {
+		SCOPED_TRACE(underDialog ? "under a dialog" : "alone");
+		AskingWindow* asking = new AskingWindow;
+		asking->Show();
+		BWindow* owner = asking;
+		if (underDialog) {
+			owner = new BWindow(BRect(600, 200, 899, 399), "Dialog", B_DOCUMENT_WINDOW_LOOK,
+				B_MODAL_APP_WINDOW_FEEL, B_NOT_CLOSABLE);
+			owner->Show();
+			Idle();
+		}
+		asking->PostMessage(kAsk);
+		BWindow* alert = WaitForWindow("Problem", [] { return false; });
+		ASSERT_NE(alert, nullptr);
+		EXPECT_EQ(Display().ParentOf(alert), BMessenger(owner));
+		const BRect frame = alert->Frame();
+		const BRect over = owner->Frame();
+		EXPECT_NEAR(frame.left + frame.Width() / 2, over.left + over.Width() / 2, 1);
+		EXPECT_NEAR(frame.top + frame.Height() / 2, over.top + over.Height() / 2, 1);
+		ASSERT_EQ(asking->LockWithTimeout(10000000), B_OK);
+		asking->Unlock();
+		Display().PressKey("\x1b");
+		Idle();
+		EXPECT_EQ(asking->answer, -1);
+		if (owner != asking && owner->Lock())
+			owner->Quit();
+		if (asking->Lock())
+			asking->Quit();
+		Idle();
+	}
 }
 
 }  // namespace

@@ -139,20 +139,24 @@ TEST_F(ColorControlTest, DraggingOnARampSendsEveryChange)
 	EXPECT_EQ(greens, (std::vector<uint8>{40, 41, 200, 0}));
 }
 
-TEST_F(ColorControlTest, TheNumberFieldsSetTheirChannel)
+TEST_F(ColorControlTest, TheNumberFieldsSetTheirChannelAsTheyAreTyped)
 {
 	struct Case {
 		const char* field;
 		const char* typed;
+		bool enter;
 		rgb_color expected;
 		const char* shown;
 	};
 	const Case cases[] = {
-		{"_red", "200", make_color(200, 20, 30), "200"},
-		{"_green", "0", make_color(200, 0, 30), "0"},
-		{"_blue", "300", make_color(200, 0, 255), "255"},  // taken at the nearest end
-		{"_red", "12ab", make_color(200, 0, 255), "200"},  // no number: the field goes back
-		{"_green", "", make_color(200, 0, 255), "0"},
+		{"_red", "200", true, make_color(200, 20, 30), "200"},
+		{"_green", "0", true, make_color(200, 0, 30), "0"},
+		{"_blue", "300", true, make_color(200, 0, 255), "255"},  // taken at the nearest end
+		// The number counts as it is typed, the rest never: Enter shows the value again.
+		{"_red", "12ab", true, make_color(12, 0, 255), "12"},
+		{"_green", "", true, make_color(12, 0, 255), "0"},
+		// Without Enter, as when the user goes straight to a picker's OK.
+		{"_blue", "77", false, make_color(12, 0, 77), "77"},
 	};
 	window->Lock();
 	control->SetValue(make_color(10, 20, 30));
@@ -163,19 +167,30 @@ TEST_F(ColorControlTest, TheNumberFieldsSetTheirChannel)
 		BTextControl* field = dynamic_cast<BTextControl*>(control->FindView(c.field));
 		window->Unlock();
 		ASSERT_NE(field, nullptr);
+		const rgb_color before = Color();
+		const size_t sent = Sent();
 		Focus(field);
 		Display().PressKey("a", B_CONTROL_KEY);
 		Display().PressKey("\x08");
 		Display().TypeText(c.typed);
-		Display().PressKey("\n");
+		if (c.enter)
+			Display().PressKey("\n");
 		Idle();
-		EXPECT_EQ(Color(), make_color(c.expected.red, c.expected.green, c.expected.blue, 255));
+		const rgb_color expected =
+			make_color(c.expected.red, c.expected.green, c.expected.blue, 255);
+		EXPECT_EQ(Color(), expected);
 		window->Lock();
 		EXPECT_STREQ(field->Text(), c.shown);
 		window->Unlock();
+		// Every change the user made was sent, the last one with the colour as it is now; text
+		// that changed nothing sent nothing.
+		const std::vector<BMessage> messages = recorder->Messages();
+		ASSERT_EQ(messages.size() > sent, !(expected == before));
+		int32 last = 0;
+		messages.back().FindInt32("be:value", &last);
+		EXPECT_EQ(uint32(last) >> 8,
+			(uint32(Color().red) << 16) | (uint32(Color().green) << 8) | Color().blue);
 	}
-	// Every change the user made was sent; the refused texts sent nothing.
-	EXPECT_EQ(Sent(), 3u);
 }
 
 TEST_F(ColorControlTest, TheColourCanBeDraggedOutAndDropped)

@@ -3,6 +3,7 @@
 #include <app/Clipboard.h>
 #include <interface/TextControl.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -233,6 +234,35 @@ TEST_F(TextControlTest, LongTextKeepsTheCaretInTheField)
 			inkNearTheEnd |= (pixels.PixelAt(x, y) & 0xff) < 0x80;
 	}
 	EXPECT_TRUE(inkNearTheEnd);
+}
+
+// A text wider than a narrow field is drawn smaller so that all of it shows: as many runs of
+// ink across the field as the text has digits (the options dialog's clear-screen field).
+TEST_F(TextControlTest, TextWiderThanTheFieldShowsWholeAtASmallerSize)
+{
+	BTextControl* narrow = Add(window,
+		new BTextControl(BRect(10, 50, 225, 70), "narrow",
+			"Clear screen after how many frames:", "", nullptr));
+	for (const char* digits : {"7", "100", "1000"}) {
+		SCOPED_TRACE(digits);
+		window->Lock();
+		narrow->SetDivider(180);
+		narrow->SetText(digits);
+		const BRect field = narrow->ConvertToWindow(narrow->TextRect());
+		window->Unlock();
+		Idle();
+		const Canvas pixels = Display().Pixels(window);
+		int32 runs = 0;
+		bool inRun = false;
+		for (int32 x = int32(field.left) + 2; x < int32(field.right) - 1; x++) {
+			bool ink = false;
+			for (int32 y = int32(field.top) + 2; y < int32(field.bottom) - 1; y++)
+				ink |= (pixels.PixelAt(x, y) & 0xff) < 0x80;
+			runs += ink && !inRun;
+			inRun = ink;
+		}
+		EXPECT_EQ(runs, int32(std::strlen(digits)));
+	}
 }
 
 }  // namespace

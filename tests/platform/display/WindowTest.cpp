@@ -1,11 +1,13 @@
 #include "HeadlessApp.h"
 
+#include <app/Activity.h>
 #include <app/Message.h>
 #include <interface/Button.h>
 #include <interface/View.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
@@ -667,11 +669,12 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 				B_MODAL_APP_WINDOW_FEEL, 0);
 			dialog->AddChild(new Answer(&answered));
 			dialog->Show();
-			BLooper::SynchronousWait([&answered] { answered.get_future().wait(); });
+			BLooper::SynchronousWait([&answered] { answered.get_future().wait(); }, [] {});
 			resumed = true;
+			Activity::Changed();
 		}
 		BWindow* dialog = nullptr;
-		bool resumed = false;
+		std::atomic<bool> resumed = false;
 	};
 	auto* panel = Shown(new Panel);
 	panel->PostMessage(four_cc("askd"));
@@ -683,11 +686,11 @@ TEST_F(WindowTest, AWindowThreadWaitingForAnotherWindowBlocksOnlyItself)
 	}
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(display->Pixels(dialog).PixelAt(10, 10), 0x0000c8u);
-	display->Click(BPoint(210, 210));
-	display->WaitUntilIdle();
-	panel->Lock();
-	EXPECT_TRUE(panel->resumed);
+	// The waiting thread lets go of its window's lock, so that others may draw in it meanwhile.
+	ASSERT_EQ(panel->LockWithTimeout(10000000), B_OK);
 	panel->Unlock();
+	display->Click(BPoint(210, 210));
+	Activity::WaitUntil([panel] { return panel->resumed.load(); });
 	Quit(dialog);
 	Quit(panel);
 }

@@ -244,9 +244,9 @@ TEST(CanvasTriangle, TwoHalvesOfAQuadrilateralLeaveNoGap)
 	}
 }
 
-// Every outline pixel belongs to the filled shape, and every filled pixel with a side
-// neighbour outside the shape is on the outline.
-TEST(CanvasStroke, OutlinesAreTheBorderOfTheFill)
+// Every outline pixel belongs to the filled shape, and every filled pixel within the pen of one
+// outside the shape, along its row or column, is on the outline.
+TEST(CanvasStroke, OutlinesAreTheBorderOfTheFillAsWideAsThePen)
 {
 	struct Shape {
 		BRect rect;
@@ -255,28 +255,66 @@ TEST(CanvasStroke, OutlinesAreTheBorderOfTheFill)
 	const Shape shapes[] = {{BRect(2, 2, 2, 2), -1}, {BRect(2, 2, 4, 4), -1},
 		{BRect(1, 3, 20, 9), -1}, {BRect(3, 1, 8, 20), -1}, {BRect(0, 0, 21, 21), -1},
 		{BRect(1, 1, 20, 14), 3}, {BRect(2, 2, 9, 19), 5}, {BRect(4, 4, 12, 6), 0}};
-	for (const Shape& shape : shapes) {
-		Canvas fill(24, 24), outline(24, 24);
-		if (shape.radius < 0) {
-			fill.FillEllipse(shape.rect, kWhite);
-			outline.StrokeEllipse(shape.rect, kWhite);
-		} else {
-			fill.FillRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
-			outline.StrokeRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
-		}
-		auto lit = [&fill](int32 x, int32 y) {
-			return x >= 0 && y >= 0 && x < 24 && y < 24 && fill.PixelAt(x, y) != 0;
-		};
-		for (int32 y = 0; y < 24; y++)
-			for (int32 x = 0; x < 24; x++) {
-				const bool border = lit(x, y)
-					&& !(lit(x - 1, y) && lit(x + 1, y) && lit(x, y - 1) && lit(x, y + 1));
-				ASSERT_EQ(outline.PixelAt(x, y) != 0, border)
-					<< "at (" << x << ", " << y << ") of (" << shape.rect.left << ", "
-					<< shape.rect.top << ", " << shape.rect.right << ", " << shape.rect.bottom
-					<< ") radius " << shape.radius;
+	for (const Shape& shape : shapes)
+		for (const int32 pen : {1, 2, 3}) {
+			Canvas fill(24, 24), outline(24, 24);
+			if (shape.radius < 0) {
+				fill.FillEllipse(shape.rect, kWhite);
+				outline.StrokeEllipse(shape.rect, kWhite, pen);
+			} else {
+				fill.FillRoundRect(shape.rect, shape.radius, shape.radius, kWhite);
+				outline.StrokeRoundRect(shape.rect, shape.radius, shape.radius, kWhite, pen);
 			}
-	}
+			auto lit = [&fill](int32 x, int32 y) {
+				return x >= 0 && y >= 0 && x < 24 && y < 24 && fill.PixelAt(x, y) != 0;
+			};
+			for (int32 y = 0; y < 24; y++)
+				for (int32 x = 0; x < 24; x++) {
+					bool inner = true;
+					for (int32 k = 1; k <= pen; k++)
+						inner = inner && lit(x - k, y) && lit(x + k, y) && lit(x, y - k)
+							&& lit(x, y + k);
+					ASSERT_EQ(outline.PixelAt(x, y) != 0, lit(x, y) && !inner)
+						<< "at (" << x << ", " << y << ") of (" << shape.rect.left << ", "
+						<< shape.rect.top << ", " << shape.rect.right << ", " << shape.rect.bottom
+						<< ") radius " << shape.radius << " pen " << pen;
+				}
+		}
+}
+
+// A wide pen covers what the one-pixel line covers with the pen's square at each of its pixels,
+// and a rectangle's outline grows inwards.
+TEST(CanvasStroke, AWidePenSweepsItsSquareAlongTheLine)
+{
+	const BPoint lines[][2] = {{{1, 1}, {15, 7}}, {{3, 17}, {8, 0}}, {{2, 9}, {17, 9}},
+		{{4, 4}, {4, 4}}, {{-6, 3}, {12, 30}}, {{18, 2}, {2, 18}}};
+	const IntRect clip{1, 2, 16, 16};
+	for (const auto& line : lines)
+		for (const int32 pen : {2, 3}) {
+			Canvas wide(20, 20), swept(20, 20);
+			wide.SetClip(clip);
+			wide.StrokeLine(line[0], line[1], kWhite, pen);
+			for (int32 dy = 0; dy < pen; dy++)
+				for (int32 dx = 0; dx < pen; dx++)
+					swept.StrokeLine(line[0] + BPoint(dx, dy), line[1] + BPoint(dx, dy), kWhite);
+			for (int32 y = 0; y < 20; y++)
+				for (int32 x = 0; x < 20; x++) {
+					const bool inside =
+						x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+					ASSERT_EQ(wide.PixelAt(x, y), inside ? swept.PixelAt(x, y) : 0u)
+						<< "at (" << x << ", " << y << ") of (" << line[0].x << ", " << line[0].y
+						<< ") to (" << line[1].x << ", " << line[1].y << ") pen " << pen;
+				}
+		}
+
+	Canvas rect(12, 12);
+	rect.StrokeRect(BRect(1, 2, 10, 9), kWhite, 3);
+	for (int32 y = 0; y < 12; y++)
+		for (int32 x = 0; x < 12; x++) {
+			const bool inside = x >= 1 && x <= 10 && y >= 2 && y <= 9;
+			const bool hole = x >= 4 && x <= 7 && y >= 5 && y <= 6;
+			ASSERT_EQ(rect.PixelAt(x, y) != 0, inside && !hole) << "at (" << x << ", " << y << ")";
+		}
 }
 
 TEST(CanvasStroke, LinesAreTheSameInBothDirections)
@@ -431,18 +469,17 @@ TEST(CanvasBuffer, PixelsOfRoundsAndSaturates)
 			<< c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", " << c.rect.bottom;
 }
 
-// 150 x 40 pixels: tiles of 64 x 16, the last column 22 wide and the last row 8 high.
-constexpr int32 kTiledWidth = 150;
-constexpr int32 kTiledHeight = 40;
-const BRect kEverything(0, 0, kTiledWidth - 1, kTiledHeight - 1);
-const std::vector<IntRect> kEveryTile = {{0, 0, 149, 15}, {0, 16, 149, 31}, {0, 32, 149, 39}};
+constexpr int32 kWideWidth = 150;
+constexpr int32 kWideHeight = 40;
+const BRect kEverything(0, 0, kWideWidth - 1, kWideHeight - 1);
+const IntRect kWhole{0, 0, kWideWidth - 1, kWideHeight - 1};
 
 // A canvas cleared to black, with nothing left to take.
 Canvas Cleared()
 {
-	Canvas canvas(kTiledWidth, kTiledHeight);
+	Canvas canvas(kWideWidth, kWideHeight);
 	canvas.FillRect(kEverything, 0);
-	canvas.TakeChangedTiles();
+	canvas.TakeDamage();
 	return canvas;
 }
 
@@ -453,77 +490,83 @@ bool AllPixelsAre(const Canvas& canvas, uint32 color)
 		[color](uint32 pixel) { return pixel == color; });
 }
 
-TEST(CanvasTiles, EachWriteMarksTheTilesItTouches)
+std::vector<IntRect> Rects(const Damage& damage)
+{
+	return std::vector<IntRect>(damage.begin(), damage.end());
+}
+
+TEST(CanvasDamage, EachWriteIsDamagedAtTheSizeOfWhatItWrote)
 {
 	struct Case {
 		const char* name;
 		std::function<void(Canvas&)> draw;
-		std::vector<IntRect> changed;
+		std::vector<IntRect> damaged;
 	};
 	const Case cases[] = {
 		{"clearing what is clear", [](Canvas& c) { c.FillRect(kEverything, 0); }, {}},
 		{"a dot", [](Canvas& c) { c.FillEllipse(BRect(70, 20, 72, 22), kWhite); },
-			{{64, 16, 127, 31}}},
-		{"a dot across a corner", [](Canvas& c) { c.FillRect(BRect(63, 15, 64, 16), kWhite); },
-			{{0, 0, 127, 15}, {0, 16, 127, 31}}},
-		{"a dot in the edge tile",
+			{{70, 20, 72, 22}}},
+		{"a square of four pixels", [](Canvas& c) { c.FillRect(BRect(63, 15, 64, 16), kWhite); },
+			{{63, 15, 64, 16}}},
+		{"a dot at the far corner",
 			[](Canvas& c) { c.StrokeLine(BPoint(149, 39), BPoint(149, 39), kWhite); },
-			{{128, 32, 149, 39}}},
-		{"a part of a tile in its own colour",
-			[](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); }, {{0, 0, 63, 15}}},
-		{"a new colour everywhere", [](Canvas& c) { c.FillRect(kEverything, kRed); }, kEveryTile},
-		{"a new colour on whole tiles only",
-			[](Canvas& c) { c.FillRect(BRect(64, 0, 149, 15), kRed); }, {{64, 0, 149, 15}}},
+			{{149, 39, 149, 39}}},
+		{"a part in the colour it has", [](Canvas& c) { c.FillRect(BRect(10, 10, 20, 12), 0); },
+			{{10, 10, 20, 12}}},
+		{"a new colour everywhere", [](Canvas& c) { c.FillRect(kEverything, kRed); }, {kWhole}},
+		{"two dots far apart",
+			[](Canvas& c) {
+				c.FillRect(BRect(2, 2, 3, 3), kWhite);
+				c.FillRect(BRect(140, 30, 141, 31), kWhite);
+			},
+			{{2, 2, 3, 3}, {140, 30, 141, 31}}},
 		{"a blend",
 			[](Canvas& c) {
 				const uint8 mask[2] = {0, 128};
 				c.BlendMask(127, 31, mask, 2, 1, 2, kWhite);
 			},
-			{{64, 16, 149, 31}}},
+			{{127, 31, 128, 31}}},
 		{"a marked area",
 			[](Canvas& c) {
 				c.MarkDirty(IntRect{100, 0, 100, 0});
 			},
-			{{64, 0, 127, 15}}},
-		{"handing out the pixels", [](Canvas& c) { c.Pixels(); }, kEveryTile},
-		{"a resize to the same size", [](Canvas& c) { c.Resize(kTiledWidth, kTiledHeight); },
-			kEveryTile},
+			{{100, 0, 100, 0}}},
+		{"handing out the pixels", [](Canvas& c) { c.Pixels(); }, {kWhole}},
+		{"a resize to the same size", [](Canvas& c) { c.Resize(kWideWidth, kWideHeight); },
+			{kWhole}},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas = Cleared();
 		c.draw(canvas);
-		EXPECT_EQ(canvas.TakeChangedTiles(), c.changed) << c.name;
-		EXPECT_TRUE(canvas.TakeChangedTiles().empty()) << c.name;
+		EXPECT_EQ(Rects(canvas.TakeDamage()), c.damaged) << c.name;
+		EXPECT_TRUE(canvas.TakeDamage().IsEmpty()) << c.name;
 		EXPECT_TRUE(canvas.Dirty().IsEmpty()) << c.name;
 	}
 }
 
-TEST(CanvasTiles, ClearingADrawnFrameRewritesOnlyWhatWasDrawn)
+TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 {
 	Canvas canvas = Cleared();
 	canvas.FillEllipse(BRect(4, 4, 6, 6), kWhite);
 	canvas.FillRect(BRect(140, 35, 141, 36), kWhite);
-	canvas.TakeChangedTiles();
+	canvas.TakeDamage();
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_EQ(canvas.Dirty(), (IntRect{4, 4, 141, 36}));
-	EXPECT_EQ(canvas.TakeChangedTiles(),
-		(std::vector<IntRect>{{0, 0, 63, 15}, {128, 32, 149, 39}}));
+	EXPECT_EQ(Rects(canvas.TakeDamage()), (std::vector<IntRect>{{4, 4, 6, 6}, {140, 35, 141, 36}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_TRUE(canvas.Dirty().IsEmpty());
-	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+	EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
 }
 
-// Within a tile, what was drawn since it held one colour is kept as bounds: a fill in that colour
-// rewrites those bounds, however the drawing grew them, and nothing else.
-TEST(CanvasTiles, AWholeFillInTheTilesColourRewritesTheBoundsOfWhatWasDrawn)
+// What was drawn since the canvas held one colour is kept as the rectangles drawn: a fill in that
+// colour rewrites those, and nothing else.
+TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
 {
 	struct Case {
 		const char* name;
 		std::function<void(Canvas&)> draw;
-		IntRect rewritten;
+		std::vector<IntRect> rewritten;
 	};
 	const Case cases[] = {
 		{"two dots",
@@ -531,73 +574,161 @@ TEST(CanvasTiles, AWholeFillInTheTilesColourRewritesTheBoundsOfWhatWasDrawn)
 				c.FillRect(BRect(2, 3, 2, 3), kWhite);
 				c.FillEllipse(BRect(10, 8, 12, 10), kRed);
 			},
-			{2, 3, 12, 10}},
-		{"a part in the tile's own colour adds nothing",
+			{{2, 3, 2, 3}, {10, 8, 12, 10}}},
+		{"a part in the canvas's own colour is written again",
 			[](Canvas& c) {
 				c.FillRect(BRect(30, 1, 31, 2), kWhite);
 				c.FillRect(BRect(5, 5, 20, 12), 0);
 			},
-			{30, 1, 31, 2}},
+			{{30, 1, 31, 2}, {5, 5, 20, 12}}},
 		{"a glyph",
 			[](Canvas& c) {
 				const uint8 mask[4] = {0, 80, 160, 255};
 				c.BlendMask(40, 6, mask, 2, 2, 2, kWhite);
 			},
-			{40, 6, 41, 7}},
-		{"a line over two tiles",
-			[](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); }, {60, 2, 67, 2}},
+			{{40, 6, 41, 7}}},
+		{"a line", [](Canvas& c) { c.StrokeLine(BPoint(60, 2), BPoint(67, 2), kWhite); },
+			{{60, 2, 67, 2}}},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas = Cleared();
 		c.draw(canvas);
-		canvas.TakeDirty();
+		canvas.TakeDamage();
 		canvas.FillRect(kEverything, 0);
-		EXPECT_EQ(canvas.Dirty(), c.rewritten) << c.name;
+		EXPECT_EQ(Rects(canvas.TakeDamage()), c.rewritten) << c.name;
 		EXPECT_TRUE(AllPixelsAre(canvas, 0)) << c.name;
-		canvas.TakeDirty();
 		canvas.FillRect(kEverything, 0);
-		EXPECT_TRUE(canvas.Dirty().IsEmpty()) << c.name;
+		EXPECT_TRUE(canvas.TakeDamage().IsEmpty()) << c.name;
 	}
 }
 
-TEST(CanvasTiles, ATileFilledOnlyInPartIsRewrittenByTheNextWholeFill)
+TEST(CanvasDamage, WhatWasWrittenInPartIsRewrittenByTheNextWholeFill)
 {
 	struct Case {
 		const char* name;
 		std::function<void(Canvas&)> draw;
+		IntRect part;
 	};
 	const Case cases[] = {
-		{"a small rectangle", [](Canvas& c) { c.FillRect(BRect(1, 1, 2, 2), kWhite); }},
-		{"a whole-tile rectangle cut by the clip",
+		{"a small rectangle", [](Canvas& c) { c.FillRect(BRect(1, 1, 2, 2), kWhite); },
+			{1, 1, 2, 2}},
+		{"a whole-canvas rectangle cut by the clip",
 			[](Canvas& c) {
 				c.SetClip(IntRect{0, 0, 31, 15});
 				c.FillRect(kEverything, kWhite);
 				c.ResetClip();
-			}},
-		{"pixels written directly", [](Canvas& c) { c.Pixels()[1] = kWhite; }},
+			},
+			{0, 0, 31, 15}},
+		{"pixels written directly", [](Canvas& c) { c.Pixels()[1] = kWhite; }, {1, 0, 1, 0}},
 	};
-	// Filled back with the tile's old colour, or with the colour of the part.
+	// Filled back with the old colour, or with the colour of the part.
 	for (const Case& c : cases)
 		for (const uint32 color : {kRed, kWhite}) {
 			Canvas canvas = Cleared();
 			canvas.FillRect(kEverything, kRed);
 			c.draw(canvas);
-			canvas.TakeChangedTiles();
+			canvas.TakeDamage();
 			canvas.FillRect(kEverything, color);
 			EXPECT_TRUE(AllPixelsAre(canvas, color)) << c.name << " then " << std::hex << color;
-			const std::vector<IntRect>& changed = canvas.TakeChangedTiles();
-			const IntRect firstTile{0, 0, 63, 15};
-			ASSERT_FALSE(changed.empty()) << c.name;
-			EXPECT_EQ(changed.front().Intersect(firstTile), firstTile) << c.name;
+			const Damage& damage = canvas.TakeDamage();
+			EXPECT_TRUE(std::any_of(damage.begin(), damage.end(), [&](const IntRect& rect) {
+				return rect.Intersect(c.part) == c.part;
+			})) << c.name;
 		}
 }
 
-TEST(CanvasTiles, TakingTheDirtyBoundsTakesTheTilesToo)
+TEST(CanvasDamage, TakingTheDirtyBoundsTakesTheDamageToo)
 {
 	Canvas canvas = Cleared();
 	canvas.FillRect(BRect(70, 20, 70, 20), kWhite);
 	EXPECT_EQ(canvas.TakeDirty(), (IntRect{70, 20, 70, 20}));
-	EXPECT_TRUE(canvas.TakeChangedTiles().empty());
+	EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+}
+
+// Frames of particles drawn and cleared as a saver does: whatever changed from one frame to the
+// next lies in the damage, which is not much bigger than what changed.
+TEST(CanvasDamage, CoversEveryChangedPixelWithLittleWaste)
+{
+	Canvas canvas(320, 200);
+	std::vector<uint32> before(size_t(320) * 200, 0);
+	uint32 seed = 7;
+	auto next = [&seed](uint32 range) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 8) % range;
+	};
+	int64 changed = 0;
+	int64 pushed = 0;
+	for (int frame = 0; frame < 200; frame++) {
+		canvas.FillRect(BRect(0, 0, 319, 199), 0);
+		for (int particle = 0; particle < 80; particle++) {
+			const float x = float(int32(next(340)) - 10);
+			const float y = float(int32(next(220)) - 10);
+			const float size = float(next(4));
+			canvas.FillEllipse(BRect(x, y, x + size, y + size), 0x10101u * (1 + next(200)));
+		}
+		if (frame % 50 == 0)
+			canvas.FillRect(BRect(100, 50, 139, 79), kWhite);
+		const Damage& damage = canvas.TakeDamage();
+		pushed += damage.Area();
+		for (int32 y = 0; y < 200; y++)
+			for (int32 x = 0; x < 320; x++) {
+				uint32& old = before[size_t(y) * 320 + size_t(x)];
+				if (old == canvas.PixelAt(x, y))
+					continue;
+				changed++;
+				old = canvas.PixelAt(x, y);
+				ASSERT_TRUE(std::any_of(damage.begin(), damage.end(),
+					[&](const IntRect& rect) {
+						return rect.Intersect(IntRect{x, y, x, y}) == IntRect{x, y, x, y};
+					}))
+					<< "frame " << frame << " pixel " << x << ", " << y;
+			}
+	}
+	EXPECT_LE(pushed, 4 * changed);
+}
+
+TEST(Damage, JoinsNeighboursAndKeepsTheFarApart)
+{
+	struct Case {
+		const char* name;
+		std::vector<IntRect> added;
+		std::vector<IntRect> simplified;
+	};
+	const Case cases[] = {
+		{"nothing", {}, {}},
+		{"an empty rectangle", {IntRect()}, {}},
+		{"side by side", {{0, 0, 1, 1}, {2, 0, 3, 1}}, {{0, 0, 3, 1}}},
+		{"one inside another", {{0, 0, 9, 9}, {20, 20, 29, 29}, {2, 2, 3, 3}},
+			{{0, 0, 9, 9}, {20, 20, 29, 29}}},
+		{"far apart", {{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}},
+			{{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}}},
+		{"a diagonal pair, not worth one box", {{0, 0, 9, 0}, {10, 10, 19, 10}},
+			{{0, 0, 9, 0}, {10, 10, 19, 10}}},
+		{"neighbours added apart", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
+			{{0, 0, 3, 2}, {50, 50, 51, 51}}},
+	};
+	for (const Case& c : cases) {
+		Damage damage;
+		for (const IntRect& rect : c.added)
+			damage.Add(rect);
+		damage.Simplify();
+		EXPECT_EQ(Rects(damage), c.simplified) << c.name;
+	}
+}
+
+TEST(Damage, PastItsCapacityHoldsTheBounds)
+{
+	Damage damage;
+	// Dots too far apart to join.
+	for (size_t i = 0; i <= Damage::kCapacity; i++) {
+		const int32 x = int32(i % 64) * 50, y = int32(i / 64) * 50;
+		damage.Add(IntRect{x, y, x, y});
+		if (i + 1 == Damage::kCapacity) {
+			ASSERT_EQ(damage.Count(), Damage::kCapacity);
+		}
+	}
+	EXPECT_EQ(Rects(damage),
+		(std::vector<IntRect>{{0, 0, 3150, int32(Damage::kCapacity / 64) * 50}}));
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST_F(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 	window->Quit();
 }
 
-// Frames after the first push only their changed tiles: a dot that goes must go from the
-// screen too, and one that comes must show.
-TEST_F(ViewSdl, ADotMovingBetweenTilesShowsOnlyWhereItIs)
+// Frames after the first push only what they changed: a dot that goes must go from the screen
+// too, and one that comes must show.
+TEST_F(ViewSdl, ADotMovingFarShowsOnlyWhereItIs)
 {
 	const BRect frame(20, 20, 219, 119);
 	auto* window = new BWindow(frame, "dots", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);

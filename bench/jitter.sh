@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# How evenly `bevelk --window` keeps its tick (50 ms at the default settings) under a private Xvfb:
+# the time of each frame's push to the X server, taken by a shim around XShmPutImage (the push
+# follows the drawing on the same thread, so it times both), and the distribution of
+# |interval - period|: on the machine as it is, then with every core kept busy.
+#
+#   bench/jitter.sh [BUILD_DIR] [SECONDS]     (defaults: build-bench, 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+seconds=${2:-20}
+period_ms=50
+[[ -x $build/bevelk ]] || { echo "jitter.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+	wait 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+gcc -O2 -shared -fPIC -o "$work/count.so" bench/frame_counter.c -ldl
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 10 number <"$work/display" || { echo "jitter.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$number XDG_CONFIG_HOME=$work
+
+run() {  # run NAME: frame times of a run of $seconds, then the figures
+	: >"$work/times"
+	truncate -s 8 "$work/frames"
+	env LD_PRELOAD="$work/count.so" BENCH_COUNT=XShmPutImage BENCH_COUNT_FILE="$work/frames" \
+		BENCH_TIMES_FILE="$work/times" "$build/bevelk" --window=1920x1080 >/dev/null 2>&1 &
+	local pid=$!
+	sleep "$seconds"
+	kill -TERM "$pid"
+	wait "$pid" || true
+	# The first second is the start.
+	awk -v name="$1" -v period="$period_ms" 'NR > 1 { d = ($1 - last) / 1e6 - period; if (NR > 21)
+		print (d < 0 ? -d : d) } { last = $1 }' "$work/times" | sort -g | awk -v name="$1" '
+		{ v[NR] = $1 } END { printf "%-22s %5d intervals: |interval - period| median %.3f ms, p99 %.3f ms, largest %.3f ms\n",
+			name, NR, v[int(NR * 0.5)], v[int(NR * 0.99)], v[NR] }'
+}
+
+echo "Tick jitter of bevelk --window=1920x1080 ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)):"
+run "as the machine is"
+for _ in $(seq "$(nproc)"); do
+	(while :; do :; done) &
+	pids+=($!)
+done
+run "every core busy"
