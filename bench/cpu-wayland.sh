@@ -11,20 +11,13 @@ build=${1:-build-bench}
 seconds=${2:-30}
 size=1920x1080
 
-[[ -x $build/bevelk ]] || { echo "cpu-wayland.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
+source bench/common.sh
+need_bevelk "$build"
 for tool in sway Xwayland Xvfb; do
 	command -v "$tool" >/dev/null || { echo "cpu-wayland.sh: $tool is missing (scripts/install-deps --test)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
 chmod 755 "$work"
-pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	wait 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
 # Default settings: a settings directory of our own with no file in it.
 export XDG_CONFIG_HOME=$work/settings
 mkdir "$XDG_CONFIG_HOME"
@@ -70,12 +63,9 @@ done
 wayland=$(ls "$runtime" | grep -m1 '^wayland-[0-9]*$')
 xwayland_display=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | grep -m1 '^:[0-9]*$')
 
-# A private X server on a free display, told apart from any other by -displayfd.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp +extension MIT-SHM 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-read -r -t 10 number <"$work/display" || { echo "cpu-wayland.sh: Xvfb did not start" >&2; exit 1; }
+start_xvfb "$size"
+x_display=$DISPLAY
+unset DISPLAY
 
 ticks() {  # utime + stime of processes, in clock ticks
 	local sum=0 pid
@@ -120,4 +110,4 @@ measure "Wayland (sway)" "$sway" -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_D
 	"$bin/bevelk" "--window=$size"
 measure "X through XWayland (+ sway)" "$xwayland $sway" -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" -- \
 	"$bin/bevelk" "--window=$size"
-measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY=":$number" -- "$bin/bevelk" "--window=$size"
+measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY="$x_display" -- "$bin/bevelk" "--window=$size"

@@ -18,39 +18,15 @@ fps=20  # the default update delay, 50 ms: one frame a tick
 floor_source=${FLOOR_C:-$(realpath -m "$PWD/../shared/bench/floor.c")}
 fireworkx=/usr/libexec/xscreensaver/fireworkx  # Debian's xscreensaver-data-extra
 
-for dir in "$build" ${other:+"$other"}; do
-	[[ -x $dir/bevelk ]] || { echo "cpu.sh: no $dir/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
-done
+source bench/common.sh
+need_bevelk "$build" ${other:+"$other"}
 [[ -f $floor_source ]] || {
 	echo "cpu.sh: no floor client at $floor_source (shared/bench/floor.c beside the project root)" >&2
 	exit 1
 }
-work=$(mktemp -d)
 gcc -O2 -o "$work/floor" "$floor_source" -lX11 -lXext
 # fireworkx draws as fast as it can: its frames are counted by a shim around XPutImage.
 gcc -O2 -shared -fPIC -o "$work/count.so" bench/frame_counter.c -ldl
-
-pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	wait 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
-
-xvfb=
-start_x() {  # start_x WxH: a private X server on a free display, told apart by -displayfd
-	[[ -n $xvfb ]] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
-	rm -f "$work/display"
-	mkfifo "$work/display"
-	Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp +extension MIT-SHM 3>"$work/display" \
-		>/dev/null 2>&1 &
-	xvfb=$!
-	pids+=("$xvfb")
-	local number
-	read -r -t 10 number <"$work/display" || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
-	export DISPLAY=:$number
-}
 # Default settings: a settings directory of our own with no file in it.
 export XDG_CONFIG_HOME=$work
 
@@ -99,7 +75,7 @@ measure() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 echo "CPU under Xvfb, $fps frames per second for bevelk and the floor, over $seconds s each ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)):"
-start_x 1920x1080
+start_xvfb 1920x1080
 measure "floor --shm --window (1920x1080)" "$work/floor" --fps "$fps" --shm --window
 floor=$total
 measure "fireworkx -window (1920x1080)" env LD_PRELOAD="$work/count.so" \
@@ -112,10 +88,10 @@ for dir in ${other:+"$other"} "$build"; do
 	measure "bevelk ... --numfireworks 100" "$dir/bevelk" --window=1920x1080 --numfireworks 100
 	hundred=$total
 	# The same at 3840x2160, on a server of that size.
-	start_x 3840x2160
+	start_xvfb 3840x2160
 	measure "bevelk --window=3840x2160" "$dir/bevelk" --window=3840x2160
 	uhd=$total uhd_peak=$peak
-	start_x 1920x1080
+	start_xvfb 1920x1080
 	echo "   at 1920x1080: $(ratio "$hd" "$floor")x the floor; $(ratio "$fireworkx_ms" "$hd_ms")x cheaper a frame than fireworkx ($hd_ms ms against $fireworkx_ms ms)"
 	echo "   at 100 fireworks: $hundred %; at 3840x2160: $(ratio "$uhd" "$hd")x the 1920x1080 cost"
 	echo "   peak memory (VmHWM): $hd_peak at 1920x1080, $uhd_peak at 3840x2160"

@@ -10,22 +10,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${2:-15}
 other=${3:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	wait 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/common.sh
 gcc -O2 -o "$work/first_lit" bench/first_lit.c -lX11 -lXext
 export XDG_CONFIG_HOME=$work
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 number <"$work/display" || { echo "first-frame.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number
+start_xvfb 1920x1080
 
 series() {  # series NAME COMMAND...: the median and the largest of $runs runs
 	local times=()

@@ -10,21 +10,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 seconds=${2:-20}
 period_ms=50
-[[ -x $build/bevelk ]] || { echo "jitter.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	wait 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/common.sh
+need_bevelk "$build"
 gcc -O2 -shared -fPIC -o "$work/count.so" bench/frame_counter.c -ldl
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 number <"$work/display" || { echo "jitter.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number XDG_CONFIG_HOME=$work
+start_xvfb 1920x1080
+export XDG_CONFIG_HOME=$work
 
 run() {  # run NAME: frame times of a run of $seconds, then the figures
 	: >"$work/times"

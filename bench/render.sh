@@ -12,9 +12,8 @@ size=1920x1080
 short=20
 long=1020
 
-[[ -x $build/bevelk ]] || { echo "render.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+need_bevelk "$build"
 mkdir "$work/defaults" "$work/empty"
 XDG_CONFIG_HOME=$work/empty "$build/bevelk" config set numfireworks 0 >/dev/null
 

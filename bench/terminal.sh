@@ -15,11 +15,8 @@ columns=200
 rows=60
 warm=1
 
-for build in "${builds[@]}"; do
-	[[ -x $build/bevelk ]] || { echo "terminal.sh: no $build/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+need_bevelk "${builds[@]}"
 
 # rate BUILD COLORTERM: kB/s written to the terminal between the warm-up and the end.
 rate() {

@@ -1,12 +1,11 @@
 // Monitors as reported, the ones a run covers, their densities, and the news of a change.
 #include "HeadlessApp.h"
+#include "MonitorWatcher.h"
 
-#include <app/Message.h>
 #include <app/Messenger.h>
 #include <display/Monitor.h>
 #include <interface/Screen.h>
 
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -103,26 +102,12 @@ TEST(MonitorTest, APartlyOffScreenMonitorIsClippedToTheScreen)
 
 class HeadlessMonitorTest : public HeadlessApp {};
 
-// A looper that counts the news of changed monitors.
-class Watcher : public BLooper {
-public:
-	Watcher() : BLooper("watcher") {}
-	void MessageReceived(BMessage* message) override
-	{
-		if (message->what == kMonitorsChanged)
-			changes++;
-		else
-			BLooper::MessageReceived(message);
-	}
-	std::atomic<int> changes = 0;
-};
-
 TEST_F(HeadlessMonitorTest, WatchersHearOfChangesAndReadTheNewMonitors)
 {
 	ASSERT_EQ(BScreen().Monitors().size(), 1u) << "the screen, until monitors are set";
 	EXPECT_EQ(BScreen().Monitors()[0].Frame(), BRect(0, 0, 799, 599));
 
-	auto* watcher = new Watcher;
+	auto* watcher = new MonitorWatcher;
 	watcher->Run();
 	BScreen().WatchMonitors(BMessenger(watcher));
 	display->SetMonitors({Make("right", 400, 0, 400, 600), Make("left", 0, 0, 400, 300)});

@@ -1,31 +1,14 @@
 // The monitors of a real X server, set by a client as a desktop would (RandR 1.5), through the
 // SDL backend.
-#include <app/Looper.h>
-#include <app/Message.h>
 #include <app/Messenger.h>
 #include <interface/Screen.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
+#include "MonitorWatcher.h"
 #include "SdlApp.h"
 
 namespace {
-
-// A looper that counts the news of changed monitors.
-class Watcher : public BLooper {
-public:
-	Watcher() : BLooper("watcher") {}
-	void MessageReceived(BMessage* message) override
-	{
-		if (message->what == kMonitorsChanged)
-			changes++;
-		else
-			BLooper::MessageReceived(message);
-	}
-	std::atomic<int> changes = 0;
-};
 
 class SdlMonitorsTest : public ::testing::Test {
 protected:
@@ -71,7 +54,7 @@ TEST_F(SdlMonitorsTest, TheMonitorsAreThoseTheServerReportsWithTheirDensities)
 
 TEST_F(SdlMonitorsTest, MonitorsThatGoComeAndChangeAreFollowed)
 {
-	auto* watcher = new Watcher;
+	auto* watcher = new MonitorWatcher;
 	watcher->Run();
 	BScreen().WatchMonitors(BMessenger(watcher));
 	auto changesTo = [&](const std::string& command, size_t count, BRect last) {

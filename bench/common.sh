@@ -1,0 +1,33 @@
+# What the bench scripts share, sourced after their `cd` to the project root: a work directory
+# removed at exit, with every process in `pids` ended first, and private X servers.
+bench=$(basename "$0")
+
+need_bevelk() {  # need_bevelk BUILD_DIR...: each has a built bevelk
+	local dir
+	for dir; do
+		[[ -x $dir/bevelk ]] || { echo "$bench: no $dir/bevelk; build first (bench/run.sh does)" >&2; exit 1; }
+	done
+}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+	wait 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+
+xvfb=
+start_xvfb() {  # start_xvfb WxH: a private X server on a free display, told apart by -displayfd, as DISPLAY
+	[[ -n $xvfb ]] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
+	rm -f "$work/display"
+	mkfifo "$work/display"
+	Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp +extension MIT-SHM 3>"$work/display" \
+		>/dev/null 2>&1 &
+	xvfb=$!
+	pids+=("$xvfb")
+	local number
+	read -r -t 10 number <"$work/display" || { echo "$bench: Xvfb did not start" >&2; exit 1; }
+	export DISPLAY=:$number
+}
