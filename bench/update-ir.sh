@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 rounds=${2:-10}
 
+source bench/common.sh
 program=$build/update_instructions
-[[ -x $program ]] || { echo "update-ir.sh: no $program; build first (bench/run.sh does)" >&2; exit 1; }
-command -v valgrind >/dev/null || { echo "update-ir.sh: needs valgrind" >&2; exit 1; }
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+[[ -x $program ]] || { echo "$bench: no $program; build first (bench/run.sh does)" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "$bench: needs valgrind" >&2; exit 1; }
+out=$work/callgrind.out
 
 for kind in Mixed Standard Swirlie Multi Massive; do
 	passes=$(valgrind --tool=callgrind --toggle-collect='CountedPasses*' --callgrind-out-file="$out" \
