@@ -1,11 +1,7 @@
 // One update pass of 100 fireworks in mid-burst, of each kind and of all four in turn, and one
 // frame of them, on a 1920 x 1080 view, with the allocations of each pass counted (the goal is
 // none); and a frame of 30 of the four kinds beside a memset of the frame.
-#include "fireworks/Massive.h"
-#include "fireworks/Multi.h"
 #include "fireworks/RandomGenerator.h"
-#include "fireworks/StandardFireWork.h"
-#include "fireworks/Swirlie.h"
 
 #include <graphics/Canvas.h>
 #include <interface/View.h>
@@ -20,53 +16,29 @@
 #include <vector>
 
 #include "CountedAllocations.h"
+#include "MidBurst.h"
 
 namespace {
 
-constexpr int kSlots = 100;
-constexpr BRect kBounds(0, 0, 1919, 1079);
-// Updates after the burst at which a firework counts as mid-burst, and how long it stays so.
-constexpr int kIntoBurst = 8;
-constexpr int kMidBurst = 8;
+using namespace midburst;
 
-template <class Kind> std::unique_ptr<FireWork> MidBurst()
-{
-	constexpr rgb_color kRandom = make_color(0, 0, 0, 0);
-	auto firework = std::make_unique<Kind>(kBounds, 2, 1.0, kRandom, kRandom, kRandom, 0);
-	while (!firework->exploded)
-		firework->Update();
-	for (int i = 0; i < kIntoBurst && firework->alive; i++)
-		firework->Update();
-	return firework;
-}
-
-using Build = std::unique_ptr<FireWork> (*)();
-const std::vector<Build> kAllKinds = {MidBurst<StandardFireWork>, MidBurst<Swirlie>,
-	MidBurst<Multi>, MidBurst<Massive>};
-
-// The slots take the kinds in turn.
-void UpdatePass(benchmark::State& state, const std::vector<Build>& kinds)
+void Update(benchmark::State& state, const std::vector<Build>& kinds)
 {
 	// As the saver's update thread draws.
 	RandomGenerator generator;
 	RandomGenerator::Use drawing(&generator);
 	std::vector<std::unique_ptr<FireWork>> fireworks;
-	for (size_t i = 0; i < kSlots; i++)
-		fireworks.push_back(kinds[i % kinds.size()]());
+	Fill(fireworks, kinds);
 	long counted = 0;
 	int passes = 0;
 	for (auto _ : state) {
 		const long before = Allocations();
-		for (auto& firework : fireworks) {
-			if (firework->alive)
-				firework->Update();
-		}
+		UpdatePass(fireworks);
 		counted += Allocations() - before;
 		if (++passes % kMidBurst == 0) {
 			// Back to mid-burst, outside the measurement.
 			state.PauseTiming();
-			for (size_t i = 0; i < kSlots; i++)
-				fireworks[i] = kinds[i % kinds.size()]();
+			Fill(fireworks, kinds);
 			state.ResumeTiming();
 		}
 	}
@@ -173,11 +145,11 @@ void MixedFrame(benchmark::State& state)
 
 BENCHMARK(MixedFrame)->Name("Frame/30Mixed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameMemset)->Name("Frame/Memset")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(UpdatePass, Mixed, kAllKinds)->Name("Update/Mixed");
-BENCHMARK_CAPTURE(UpdatePass, Standard, {MidBurst<StandardFireWork>})->Name("Update/Standard");
-BENCHMARK_CAPTURE(UpdatePass, Swirlie, {MidBurst<Swirlie>})->Name("Update/Swirlie");
-BENCHMARK_CAPTURE(UpdatePass, Multi, {MidBurst<Multi>})->Name("Update/Multi");
-BENCHMARK_CAPTURE(UpdatePass, Massive, {MidBurst<Massive>})->Name("Update/Massive");
+const bool kUpdatesRegistered = [] {
+	for (const auto& [name, kinds] : kPasses)
+		benchmark::RegisterBenchmark(("Update/" + name).c_str(), Update, kinds);
+	return true;
+}();
 BENCHMARK(LibcRandom)->Name("Random/Libc");
 BENCHMARK(GeneratorNext)->Name("Random/Generator");
 BENCHMARK(DrawPass<StandardFireWork>)->Name("Draw/Standard");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds BeVELK in Release and runs every benchmark: the Google Benchmark programs (the executables
-# of the build that link libbenchmark), then the whole-process comparisons.
+# of the build that link libbenchmark), the instruction count of an update pass, then the
+# whole-process comparisons.
 #
 #   bench/run.sh [BUILD_DIR]     (default: build-bench)
 set -euo pipefail
@@ -16,6 +17,8 @@ for program in "$build"/*; do
 	"$program"
 done
 
+echo "== update instructions"
+bench/update-ir.sh "$build"
 echo "== render"
 bench/render.sh "$build"
 echo "== cpu"

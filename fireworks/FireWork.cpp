@@ -165,6 +165,7 @@ bool FireWork::Update()
 	Move(gravity);
 	// The trail is plain particles, made here: their operations need no virtual call.
 	for (uint32 i = 0; i < trailCount; i++) {
+		Prefetch(trail[std::min(i + kPrefetchAhead, trailCount - 1)]);
 		Particle* particle = trail[i];
 		if (particle->fuse != 0) {
 			particle->Particle::Update(gravity);

@@ -5,6 +5,7 @@
 
 #include <graphics/Rect.h>
 
+#include <algorithm>
 #include <utility>
 
 // The rocket every kind shares: it starts on the bottom edge of its bounds, rises under gravity
@@ -102,17 +103,23 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 
 template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
-	alive = false;
-	WithDraws([&](const auto& random) {
-		for (uint32 i = 0; i < sparkCount; i++) {
+	// Copied, so that the sparks' stores, which might be this firework's for all the compiler
+	// knows, leave them in registers.
+	const double fall = gravity;
+	const uint32 count = sparkCount;
+	bool burning = false;
+	WithDraws([&](auto& random) {
+		for (uint32 i = 0; i < count; i++) {
 			// The kind made its sparks, so it knows their class and needs no virtual call.
+			Prefetch(sparks[std::min(i + kPrefetchAhead, count - 1)]);
 			Spark* spark = static_cast<Spark*>(sparks[i]);
-			if (spark->fuse != 0 && spark->Spark::Update(gravity)) {
+			if (spark->fuse != 0 && spark->Spark::Update(fall)) {
 				moved(spark, random);
-				alive = true;
+				burning = true;
 			}
 		}
 	});
+	alive = burning;
 	if (!alive)
 		exploded = false;
 }

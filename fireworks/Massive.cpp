@@ -2,6 +2,9 @@
 
 #include <interface/View.h>
 
+#include <algorithm>
+#include <bit>
+
 Massive::Massive(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
 	rgb_color colorTwo, rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
@@ -43,41 +46,53 @@ void Massive::DoExplosion()
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
-	alive = false;
-	WithDraws([this](const auto& random) {
-		for (uint32 i = 0; i < sparkCount; i++) {
+	// Copied, so that the particles' stores, which might be this firework's for all the compiler
+	// knows, leave them in registers.
+	const double fall = gravity;
+	const uint32 rows = sparkCount;
+	const uint32 slots = subSparkCount;
+	bool burning = false;
+	WithDraws([&](auto& random) {
+		for (uint32 i = 0; i < rows; i++) {
+			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
-			if (spark->fuse == 0) {
-				// A burnt-out spark sheds no more; its tail burns out.
-				for (uint32 j = 0; j < subSparkCount; j++) {
-					if (row[j]->Particle::Update(gravity))
-						alive = true;
-				}
-				continue;
+			// Tested before the spark moves: in the update in which it burns out it still sheds.
+			const bool shedding = spark->fuse != 0;
+			if (shedding) {
+				spark->Particle::Update(fall);
+				burning = true;
 			}
-			if (spark->Particle::Update(gravity))
-				alive = true;
-			for (uint32 j = 0; j < subSparkCount; j++) {
-				Particle* particle = row[j];
-				if (particle->fuse != 0) {
-					if (particle->Particle::Update(gravity))
-						alive = true;
-					continue;
-				}
-				double horizontal = random(1, 2);
-				double vertical = random(1, 2);
-				if (random(1, 2) == 2)
-					horizontal = -horizontal;
-				if (random(1, 2) == 2)
-					vertical = -vertical;
-				particle->SetVelocity(horizontal, vertical);
-				particle->SetFuse(int(random(4, 7)));
-				// From the middle of the spark's 2-pixel ellipse, where it has just moved to.
-				particle->SetLocation(uint32(spark->x + 1), uint32(spark->y + 1));
+			// The row's particles with fuse 0 move nowhere, so all of them are updated first
+			// without a branch, and those that were idle are re-emitted after, in slot order,
+			// which draws exactly as taking the slots one by one would. At most 30 slots: a bit
+			// each, shifted in from the last slot down.
+			uint64 idle = 0;
+			for (uint32 j = slots; j-- > 0;) {
+				Prefetch(row[j - std::min(j, kPrefetchAhead)]);
+				idle = idle << 1 | uint64(row[j]->fuse == 0);
+				burning |= row[j]->Particle::Update(fall);
+			}
+			// A burnt-out spark sheds no more; its tail burns out.
+			if (!shedding)
+				continue;
+			for (; idle != 0; idle &= idle - 1) {
+				Particle* particle = row[std::countr_zero(idle)];
+				auto draws = random.Group(5);
+				const double horizontal = draws(1, 2);
+				const double vertical = draws(1, 2);
+				const bool left = draws.Is(1, 2, 2);
+				const bool up = draws.Is(1, 2, 2);
+				particle->SetVelocity(NegatedIf(left, horizontal), NegatedIf(up, vertical));
+				particle->SetFuse(int(draws(4, 7)));
+				// From the middle of the spark's 2-pixel ellipse, where it has just moved to; the
+				// sums wrap as SetLocation would store them.
+				particle->x = spark->x + 1;
+				particle->y = spark->y + 1;
 			}
 		}
 	});
+	alive = burning;
 	if (!alive)
 		exploded = false;
 }

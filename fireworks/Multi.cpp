@@ -2,6 +2,8 @@
 
 #include <interface/View.h>
 
+#include <algorithm>
+
 Multi::Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
 	rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
@@ -48,36 +50,45 @@ void Multi::DoExplosion()
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
-	alive = false;
-	WithDraws([this](const auto& random) {
-		for (uint32 i = 0; i < sparkCount; i++) {
+	// Copied, so that the particles' stores, which might be this firework's for all the compiler
+	// knows, leave them in registers.
+	const double fall = gravity;
+	const uint32 rows = sparkCount;
+	const uint32 slots = subSparkCount;
+	bool burning = false;
+	WithDraws([&](auto& random) {
+		for (uint32 i = 0; i < rows; i++) {
+			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
+			Particle** row = subSparks[i];
 			if (spark->fuse != 0) {
-				if (spark->Particle::Update(gravity))
-					alive = true;
+				spark->Particle::Update(fall);
+				burning = true;
 				continue;
 			}
-			for (uint32 j = 0; j < subSparkCount; j++) {
-				Particle* particle = subSparks[i][j];
+			for (uint32 j = 0; j < slots; j++) {
+				Prefetch(row[std::min(j + kPrefetchAhead, slots - 1)]);
+				Particle* particle = row[j];
 				if (particle->fuse != kWaiting) {
-					if (particle->Particle::Update(gravity))
-						alive = true;
+					burning |= particle->Particle::Update(fall);
 					continue;
 				}
 				// The second burst leaves where the spark died, carried on by its last velocity.
 				// Activation is not life: a row activated while nothing else burns is never shown.
-				particle->SetFuse(int(random(5, 10)));
-				particle->SetLocation(spark->x, spark->y);
-				double horizontal = random(1, 5);
-				double vertical = random(1, 5);
-				if (random(1, 2) == 2)
-					horizontal = -horizontal;
-				if (random(1, 2) == 2)
-					vertical = -vertical;
-				particle->SetVelocity(spark->velocityX + horizontal, spark->velocityY + vertical);
+				auto draws = random.Group(5);
+				particle->SetFuse(int(draws(5, 10)));
+				particle->x = spark->x;
+				particle->y = spark->y;
+				const double horizontal = draws(1, 5);
+				const double vertical = draws(1, 5);
+				const bool left = draws.Is(1, 2, 2);
+				const bool up = draws.Is(1, 2, 2);
+				particle->SetVelocity(spark->velocityX + NegatedIf(left, horizontal),
+					spark->velocityY + NegatedIf(up, vertical));
 			}
 		}
 	});
+	alive = burning;
 	if (!alive)
 		exploded = false;
 }

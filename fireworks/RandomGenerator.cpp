@@ -10,21 +10,45 @@ void RandomGenerator::Seed(uint32 seed)
 		seed = 1;
 	// The seed words come from 16807 * word mod (2^31 - 1), computed as libc does, in signed
 	// 32-bit words: a seed of 2^31 or more starts negative there, and must here too.
+	uint32 ring[kDegree];
 	int32 word = int32(seed);
-	state[0] = uint32(word);
+	ring[0] = uint32(word);
 	for (size_t i = 1; i < kDegree; i++) {
 		const int64 high = word / 127773;
 		const int64 low = word % 127773;
 		word = int32(16807 * low - 2836 * high);
 		if (word < 0)
 			word += int32(kMax);
-		state[i] = uint32(word);
+		ring[i] = uint32(word);
 	}
-	front = kSeparation;
-	rear = 0;
+	TakeRing(ring, kSeparation);
 	// libc discards ten rounds of the state before the first value.
-	for (size_t i = 0; i < 10 * kDegree; i++)
-		Next();
+	for (int round = 0; round < 10; round++)
+		Take(next, kDegree);
+}
+
+size_t RandomGenerator::MakeMore(size_t place)
+{
+	std::copy(words + kWords - kDegree, words + kWords, words);
+	// The words 3, 2 and 1 places back stay in registers: each new word costs one addition and
+	// one store.
+	static_assert(kSeparation == 3 && (kWords - kDegree) % 3 == 0);
+	uint64 back3 = words[kDegree - 3];
+	uint64 back2 = words[kDegree - 2];
+	uint64 back1 = words[kDegree - 1];
+	for (size_t i = kDegree; i < kWords; i += 3) {
+		words[i] = back3 += words[i - kDegree];
+		words[i + 1] = back2 += words[i + 1 - kDegree];
+		words[i + 2] = back1 += words[i + 2 - kDegree];
+	}
+	return place - (kWords - kDegree);
+}
+
+void RandomGenerator::TakeRing(const uint32* ring, size_t front)
+{
+	for (size_t i = 0; i < kDegree; i++)
+		words[kWords - kDegree + i] = ring[(front + i) % kDegree];
+	next = kWords;
 }
 
 RandomGenerator RandomGenerator::TakeOverLibc()
@@ -44,10 +68,11 @@ RandomGenerator RandomGenerator::TakeOverLibc()
 	const bool read = setstate_r(libc, &position) == 0 && position.rand_deg == int(kDegree)
 		&& position.rand_sep == int(kSeparation);
 	if (read) {
-		// Copied while no thread can draw from it.
-		std::copy_n(position.state, kDegree, generator.state);
-		generator.front = size_t(position.fptr - position.state);
-		generator.rear = size_t(position.rptr - position.state);
+		// Copied while no thread can draw from it. The front is the oldest word; the rear, always
+		// the separation behind it in the ring, follows from it.
+		uint32 ring[kDegree];
+		std::copy_n(position.state, kDegree, ring);
+		generator.TakeRing(ring, size_t(position.fptr - position.state));
 	}
 	setstate(libc);
 	// Only a program that gave libc a state of another size gets a generator seeded instead.

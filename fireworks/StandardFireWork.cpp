@@ -22,13 +22,14 @@ void StandardFireWork::DoExplosion()
 		BurstSparks(BurstSpeeds, 10, 25);
 		return;
 	}
-	AdvanceSparks<Particle>([](Particle* spark, const auto& random) {
+	AdvanceSparks<Particle>([](Particle* spark, auto& random) {
 		// Four separate chances make the cloud flicker; added without branches, which would
 		// guess wrong every sixth time.
-		spark->x += random(1, 6) == 3 ? 3 : 0;
-		spark->x -= random(1, 6) == 3 ? 3 : 0;
-		spark->y += random(1, 6) == 3 ? 3 : 0;
-		spark->y -= random(1, 6) == 3 ? 3 : 0;
+		auto chances = random.Group(4);
+		spark->x += chances.Is(1, 6, 3) ? 3 : 0;
+		spark->x -= chances.Is(1, 6, 3) ? 3 : 0;
+		spark->y += chances.Is(1, 6, 3) ? 3 : 0;
+		spark->y -= chances.Is(1, 6, 3) ? 3 : 0;
 	});
 }
 
