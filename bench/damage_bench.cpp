@@ -1,11 +1,9 @@
 // What a frame pushes against what it changes: the saver runs on a 1920 x 1080 canvas on the
 // virtual clock, as `bevelk render` runs it, and each frame's damage (what a present pushes) is
 // counted beside the pixels that differ from the frame before, at the default settings and at
-// 30 and 100 fireworks; and beside them what the X presenter's clip pushes, the same damage in
-// bands (BandedClip). The counters are per frame, from frame 20 on (the first are the launch).
+// 30 and 100 fireworks. The counters are per frame, from frame 20 on (the first are the launch).
 #include <RunSettings.h>
 
-#include <graphics/BandedClip.h>
 #include <graphics/Canvas.h>
 #include <interface/View.h>
 #include <kernel/VirtualClock.h>
@@ -49,8 +47,7 @@ void Damage(benchmark::State& state)
 	view.SetOffscreenCanvas(&canvas);
 	saver->StartSaver(&view, false);
 	std::vector<uint32> before(size_t(kWidth) * kHeight, 0);
-	int64 frames = 0, changed = 0, pushed = 0, rectangles = 0, banded = 0, bands = 0;
-	BandedClip clip;
+	int64 frames = 0, changed = 0, pushed = 0, rectangles = 0;
 	for (int32 frame = 0; state.KeepRunningBatch(1); frame++) {
 		if (frame > 0)
 			advance_virtual_clock(saver->TickSize());
@@ -62,10 +59,6 @@ void Damage(benchmark::State& state)
 			frames++;
 			pushed += damage.Area();
 			rectangles += int64(damage.Count());
-			clip.Make(damage, IntRect{0, 0, kWidth - 1, kHeight - 1});
-			for (const IntRect& rect : clip.Rects())
-				banded += int64(rect.Width()) * rect.Height();
-			bands += int64(clip.Rects().size());
 		}
 		for (const IntRect& rect : damage)
 			for (int32 y = rect.top; y <= rect.bottom; y++)
@@ -94,8 +87,6 @@ void Damage(benchmark::State& state)
 	state.counters["pushed"] = double(pushed) / double(frames);
 	state.counters["rects"] = double(rectangles) / double(frames);
 	state.counters["pushed/changed"] = changed > 0 ? double(pushed) / double(changed) : 0;
-	state.counters["banded"] = double(banded) / double(frames);
-	state.counters["banded rects"] = double(bands) / double(frames);
 }
 // 0: the default settings.
 BENCHMARK(Damage)->Arg(0)->Arg(30)->Arg(100)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -23,8 +23,6 @@ public:
 	virtual void WaitWritable() {}
 	// Shows the pixels of `damage` on the screen. On the window's thread.
 	virtual void Present(const Damage& damage) = 0;
-	// Whether Present joins the damage's rectangles its own way, and takes them as drawn.
-	virtual bool JoinsDamage() const { return false; }
 	// Whether presented pixels still wait for the main thread to show them.
 	virtual bool Unshown() { return false; }
 

@@ -169,11 +169,7 @@ void WindowConnection::PrepareCanvas()
 
 void WindowConnection::Present(Canvas& canvas)
 {
-	auto take = [this](Canvas& from) -> const Damage& {
-		return buffer != nullptr && buffer->JoinsDamage() ? from.TakeDamageAsDrawn()
-														  : from.TakeDamage();
-	};
-	const Damage& damage = take(canvas);
+	const Damage& damage = canvas.TakeDamage();
 	if (damage.IsEmpty() || buffer == nullptr)
 		return;
 	if (screen == nullptr) {
@@ -184,7 +180,7 @@ void WindowConnection::Present(Canvas& canvas)
 	buffer->WaitWritable();
 	for (const IntRect& area : damage)
 		screen->Magnify(canvas, pixelScale, area);
-	buffer->Present(take(*screen));
+	buffer->Present(screen->TakeDamage());
 }
 
 void WindowConnection::GetPointer(BPoint* where, uint32* buttons) const

@@ -1,7 +1,5 @@
 #include <display/XPresenter.h>
 
-#include <graphics/BandedClip.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -53,8 +51,6 @@ public:
 			presenter.WaitWritable(*this);
 	}
 	void Present(const Damage& damage) override { presenter.Push(*this, &damage); }
-	// In bands (BandedClip).
-	bool JoinsDamage() const override { return shared; }
 	void Place(uint32* memory) { pixels = memory; }
 
 	XPresenter& presenter;
@@ -68,9 +64,7 @@ public:
 	int32 left = 0;
 	int32 top = 0;
 	bool pushAll = true;
-	// Kept to push without allocating.
-	BandedClip banded;
-	std::vector<XRectangle> clip;
+	std::vector<XRectangle> clip;  // kept to push without allocating
 };
 
 XFrameBuffer::~XFrameBuffer()
@@ -240,19 +234,22 @@ void XPresenter::Push(XFrameBuffer& buffer, const Damage* damage)
 		XSetClipMask(display, context, None);
 		put(whole, true);
 	} else if (buffer.shared) {
-		// One push of the damage's bounds, clipped to its rectangles in bands: the server copies
-		// only those, and a frame costs two requests however many particles changed.
-		buffer.banded.Make(*damage, whole);
-		if (buffer.banded.Rects().empty())
-			return;
+		// One push of the damage's bounds, clipped to its rectangles: the server copies only
+		// those, and a frame costs two requests however many particles changed.
 		buffer.clip.clear();
-		for (const IntRect& area : buffer.banded.Rects())
-			buffer.clip.push_back(
-				XRectangle{short(buffer.left + area.left), short(buffer.top + area.top),
-					(unsigned short)(area.Width()), (unsigned short)(area.Height())});
+		for (const IntRect& rect : *damage) {
+			const IntRect area = rect.Intersect(whole);
+			if (!area.IsEmpty())
+				buffer.clip.push_back(
+					XRectangle{short(buffer.left + area.left), short(buffer.top + area.top),
+						(unsigned short)(area.Width()), (unsigned short)(area.Height())});
+		}
+		const IntRect bounds = damage->Bounds().Intersect(whole);
+		if (buffer.clip.empty() || bounds.IsEmpty())
+			return;
 		XSetClipRectangles(display, context, 0, 0, buffer.clip.data(), int(buffer.clip.size()),
-			YXBanded);
-		put(buffer.banded.Bounds(), true);
+			Unsorted);
+		put(bounds, true);
 	} else {
 		// The pixels travel in the requests: only the damaged ones.
 		XSetClipMask(display, context, None);

@@ -588,17 +588,11 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 
 const Damage& Canvas::TakeDamage()
 {
-	TakeDamageAsDrawn();
-	taken.Simplify();
-	return taken;
-}
-
-const Damage& Canvas::TakeDamageAsDrawn()
-{
 	taken.Swap(damage);
 	damage.Clear();
 	taken.AddNew(drawn);
 	drawn.Seal();
+	taken.Simplify();
 	return taken;
 }
 

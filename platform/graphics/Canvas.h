@@ -78,8 +78,6 @@ public:
 	// What was written since the last take, simplified into few boxes; either take starts
 	// afresh. Valid until the next take.
 	const Damage& TakeDamage();
-	// The same as drawn, unjoined, for a presenter that joins it its own way.
-	const Damage& TakeDamageAsDrawn();
 	// The union of the same.
 	IntRect TakeDirty() { return TakeDamage().Bounds(); }
 	IntRect Dirty() const { return damage.Bounds().Union(drawn.NewBounds()); }

@@ -1,6 +1,5 @@
 # Geometry, the rasterizer, fonts and PNG files: pixels that know no views, windows or screens.
 target_sources(platform PRIVATE
-	${CMAKE_CURRENT_LIST_DIR}/BandedClip.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Damage.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Font.cpp
