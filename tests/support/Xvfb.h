@@ -28,4 +28,5 @@ private:
 	std::string previousDisplay;
 	bool hadDisplay = false;
 	std::string previousWayland;
+	std::string previousBus;
 };
