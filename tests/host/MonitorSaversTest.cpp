@@ -1,6 +1,7 @@
 // The savers of a full-screen run, one per monitor, on the headless display with monitors set as
 // a window system would report them, and savers that record the host's calls.
 #include "HeadlessApp.h"
+#include "Monitors.h"
 #include "RecordingSaver.h"
 
 #include <MonitorSavers.h>
@@ -18,21 +19,10 @@ namespace {
 
 using Keys = SaverWindow::EndOn::Keys;
 
-Monitor Make(const char* name, int32 left, int32 top, int32 width, int32 height)
-{
-	Monitor monitor;
-	monitor.name = name;
-	monitor.left = left;
-	monitor.top = top;
-	monitor.width = width;
-	monitor.height = height;
-	return monitor;
-}
-
-const Monitor kLeft = Make("LEFT", 0, 0, 800, 600);
-const Monitor kRight = Make("RIGHT", 800, 0, 400, 300);
-const Monitor kDot = Make("DOT", 1200, 0, 1, 1);
-const Monitor kNone = Make("EMPTY", 0, 0, 0, 0);
+const Monitor kLeft = MakeMonitor("LEFT", 0, 0, 800, 600);
+const Monitor kRight = MakeMonitor("RIGHT", 800, 0, 400, 300);
+const Monitor kDot = MakeMonitor("DOT", 1200, 0, 1, 1);
+const Monitor kNone = MakeMonitor("EMPTY", 0, 0, 0, 0);
 
 class MonitorSaversTest : public HeadlessApp {
 protected:
@@ -194,7 +184,7 @@ TEST_F(MonitorSaversTest, MonitorsThatGoComeOrChangeAreFollowed)
 	EXPECT_TRUE(Shows({kLeft.Frame()}));
 	EXPECT_EQ(journals[0].Calls().back().substr(0, 4), "Draw") << "the other runs on";
 
-	const Monitor grown = Make("RIGHT", 800, 0, 800, 600);
+	const Monitor grown = MakeMonitor("RIGHT", 800, 0, 800, 600);
 	SetMonitors({kLeft, grown});
 	ASSERT_EQ(made, 3);
 	EXPECT_TRUE(Drawn(2));
@@ -202,7 +192,7 @@ TEST_F(MonitorSaversTest, MonitorsThatGoComeOrChangeAreFollowed)
 	EXPECT_TRUE(Shows({kLeft.Frame(), grown.Frame()}));
 
 	// A saver is made for its bounds, so a monitor that changes gets a new one.
-	const Monitor moved = Make("LEFT", 0, 100, 800, 500);
+	const Monitor moved = MakeMonitor("LEFT", 0, 100, 800, 500);
 	SetMonitors({moved, grown});
 	EXPECT_TRUE(Gone(0));
 	ASSERT_EQ(made, 4);

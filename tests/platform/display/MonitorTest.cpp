@@ -1,6 +1,6 @@
 // Monitors as reported, the ones a run covers, their densities, and the news of a change.
 #include "HeadlessApp.h"
-#include "MonitorWatcher.h"
+#include "Monitors.h"
 
 #include <app/Messenger.h>
 #include <display/Monitor.h>
@@ -9,20 +9,6 @@
 #include <cmath>
 
 namespace {
-
-Monitor Make(const char* name, int32 left, int32 top, int32 width, int32 height, int32 widthMm = 0,
-	int32 heightMm = 0)
-{
-	Monitor monitor;
-	monitor.name = name;
-	monitor.left = left;
-	monitor.top = top;
-	monitor.width = width;
-	monitor.height = height;
-	monitor.widthMm = widthMm;
-	monitor.heightMm = heightMm;
-	return monitor;
-}
 
 std::string Names(const std::vector<Monitor>& monitors)
 {
@@ -59,7 +45,7 @@ TEST(MonitorTest, TheDensityComesFromTheSessionBeforeTheHardware)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
-		Monitor monitor = Make("m", 0, 0, c.width, c.height, c.widthMm, c.heightMm);
+		Monitor monitor = MakeMonitor("m", 0, 0, c.width, c.height, c.widthMm, c.heightMm);
 		SetDensity(&monitor, c.gdkScale, c.xftDpi, c.screenDpi);
 		EXPECT_NEAR(monitor.dpi, c.dpi, 0.5);
 		EXPECT_EQ(monitor.density, c.density);
@@ -74,18 +60,23 @@ TEST(MonitorTest, ARunCoversEachScreenAreaOnceLeftToRight)
 		std::string covered;
 	};
 	const Case cases[] = {
-		{"sorted by place", {Make("b", 1920, 0, 1280, 1024), Make("a", 0, 0, 1920, 1080)}, "a b"},
-		{"stacked", {Make("low", 0, 1080, 1920, 1080), Make("high", 0, 0, 1920, 1080)}, "high low"},
-		{"a mirror inside another", {Make("big", 0, 0, 1920, 1080), Make("mirror", 0, 0, 800, 600)},
-			"big"},
+		{"sorted by place",
+			{MakeMonitor("b", 1920, 0, 1280, 1024), MakeMonitor("a", 0, 0, 1920, 1080)}, "a b"},
+		{"stacked",
+			{MakeMonitor("low", 0, 1080, 1920, 1080), MakeMonitor("high", 0, 0, 1920, 1080)},
+			"high low"},
+		{"a mirror inside another",
+			{MakeMonitor("big", 0, 0, 1920, 1080), MakeMonitor("mirror", 0, 0, 800, 600)}, "big"},
 		{"two at the same place: the first",
-			{Make("one", 0, 0, 800, 600), Make("two", 0, 0, 800, 600)}, "one"},
-		{"overlapping, neither inside", {Make("a", 0, 0, 1000, 600), Make("b", 800, 0, 1000, 600)},
-			"a b"},
+			{MakeMonitor("one", 0, 0, 800, 600), MakeMonitor("two", 0, 0, 800, 600)}, "one"},
+		{"overlapping, neither inside",
+			{MakeMonitor("a", 0, 0, 1000, 600), MakeMonitor("b", 800, 0, 1000, 600)}, "a b"},
 		{"empty ones",
-			{Make("none", 0, 0, 0, 600), Make("flat", 0, 0, 800, -1), Make("ok", 0, 0, 1, 1)},
+			{MakeMonitor("none", 0, 0, 0, 600), MakeMonitor("flat", 0, 0, 800, -1),
+				MakeMonitor("ok", 0, 0, 1, 1)},
 			"ok"},
-		{"beyond the screen", {Make("off", 4000, 0, 800, 600), Make("on", 0, 0, 800, 600)}, "on"},
+		{"beyond the screen",
+			{MakeMonitor("off", 4000, 0, 800, 600), MakeMonitor("on", 0, 0, 800, 600)}, "on"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -95,7 +86,7 @@ TEST(MonitorTest, ARunCoversEachScreenAreaOnceLeftToRight)
 
 TEST(MonitorTest, APartlyOffScreenMonitorIsClippedToTheScreen)
 {
-	auto monitors = DistinctMonitors({Make("m", -100, 1000, 1920, 1080)}, 1600, 1200);
+	auto monitors = DistinctMonitors({MakeMonitor("m", -100, 1000, 1920, 1080)}, 1600, 1200);
 	ASSERT_EQ(monitors.size(), 1u);
 	EXPECT_EQ(monitors[0].Frame(), BRect(0, 1000, 1599, 1199));
 }
@@ -110,19 +101,20 @@ TEST_F(HeadlessMonitorTest, WatchersHearOfChangesAndReadTheNewMonitors)
 	auto* watcher = new MonitorWatcher;
 	watcher->Run();
 	BScreen().WatchMonitors(BMessenger(watcher));
-	display->SetMonitors({Make("right", 400, 0, 400, 600), Make("left", 0, 0, 400, 300)});
+	display->SetMonitors(
+		{MakeMonitor("right", 400, 0, 400, 600), MakeMonitor("left", 0, 0, 400, 300)});
 	display->WaitUntilIdle();
 	EXPECT_EQ(watcher->changes, 1);
 	EXPECT_EQ(Names(BScreen().Monitors()), "left right");
 
-	display->SetMonitors({Make("left", 0, 0, 400, 300)});
+	display->SetMonitors({MakeMonitor("left", 0, 0, 400, 300)});
 	display->WaitUntilIdle();
 	EXPECT_EQ(watcher->changes, 2);
 	EXPECT_EQ(Names(BScreen().Monitors()), "left");
 
 	watcher->Lock();
 	watcher->Quit();
-	display->SetMonitors({Make("gone", 0, 0, 10, 10)});
+	display->SetMonitors({MakeMonitor("gone", 0, 0, 10, 10)});
 	display->WaitUntilIdle();
 	display->SetMonitors({});
 	display->WaitUntilIdle();

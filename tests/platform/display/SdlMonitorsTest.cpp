@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MonitorWatcher.h"
+#include "Monitors.h"
 #include "SdlApp.h"
 
 namespace {
