@@ -43,23 +43,6 @@ protected:
 		picker->Unlock();
 		Click(picker, where);
 	}
-
-	// Drags `color` from another window and releases it at a panel point.
-	void DropColor(rgb_color color, BPoint where)
-	{
-		ColorSource source(color);
-		WaitIdle();
-		source.StartDrag(display);
-		MovePointerTo(where);
-		display->ReleaseMouse(OnScreen(hostWindow, where + BPoint(10, 10)));
-		WaitIdle();
-	}
-
-	rgb_color SwatchColor(int slot)
-	{
-		const uint32 pixel = PanelPixel(MiddleOf(SwatchOf(slot)));
-		return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel));
-	}
 };
 
 }  // namespace

@@ -50,12 +50,6 @@ protected:
 		WaitIdle();
 	}
 
-	rgb_color SwatchColor(int slot)
-	{
-		const uint32 pixel = PanelPixel(MiddleOf(SwatchOf(slot)));
-		return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel), 255);
-	}
-
 	static void ExpectCentredOver(BWindow* window, BWindow* parent)
 	{
 		const BRect frame = window->Frame();
@@ -124,12 +118,7 @@ TEST_F(PanelDialogTest, EscapeOnTheColorSlotAlertSetsNoSlot)
 		SCOPED_TRACE(close ? "close" : "Esc");
 		const Settings stored = ThreeColors();
 		OpenPanel(stored);
-		ColorSource source(make_color(200, 100, 0));
-		WaitIdle();
-		source.StartDrag(display);
-		MovePointerTo(BPoint(125, 57));
-		display->ReleaseMouse(hostWindow->ConvertToScreen(BPoint(135, 67)));
-		WaitIdle();
+		DropColor(make_color(200, 100, 0), BPoint(125, 57));
 		BWindow* alert = FindWindow("Color Slot");
 		ASSERT_NE(dynamic_cast<BAlert*>(alert), nullptr);
 		if (close)
@@ -225,12 +214,7 @@ TEST_F(PanelDialogTest, DialogsAndAlertsBelongToTheirWindows)
 	WaitIdle();
 	ASSERT_EQ(FindWindow("Misc. Options"), nullptr);
 
-	ColorSource source(make_color(200, 100, 0));
-	WaitIdle();
-	source.StartDrag(display);
-	MovePointerTo(BPoint(125, 57));
-	display->ReleaseMouse(hostWindow->ConvertToScreen(BPoint(135, 67)));
-	WaitIdle();
+	DropColor(make_color(200, 100, 0), BPoint(125, 57));
 	BWindow* slot = FindWindow("Color Slot");
 	ASSERT_NE(dynamic_cast<BAlert*>(slot), nullptr);
 	// Not over the window the colour came from, though that one was clicked last.

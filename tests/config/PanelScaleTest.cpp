@@ -52,16 +52,6 @@ protected:
 	// A panel rectangle in the host window's coordinates.
 	static BRect InWindow(BRect panel) { return panel.OffsetByCopy(10, 10); }
 
-	void DropColor(rgb_color color, BPoint panelPoint)
-	{
-		ColorSource source(color);
-		WaitIdle();
-		source.StartDrag(display);
-		MovePointerTo(panelPoint);
-		display->ReleaseMouse(OnScreen(hostWindow, panelPoint + BPoint(10, 10)));
-		WaitIdle();
-	}
-
 	// The device frame that `window` presented, as the display holds it.
 	BRect PresentedSize(BWindow* window)
 	{

@@ -144,6 +144,22 @@ void PanelTest::MovePointerTo(BPoint where)
 	WaitIdle();
 }
 
+void PanelTest::DropColor(rgb_color color, BPoint where)
+{
+	ColorSource source(color);
+	WaitIdle();
+	source.StartDrag(display);
+	MovePointerTo(where);
+	display->ReleaseMouse(OnScreen(hostWindow, where + kPanelOrigin));
+	WaitIdle();
+}
+
+rgb_color PanelTest::SwatchColor(int slot)
+{
+	const uint32 pixel = PanelPixel(MiddleOf(SwatchOf(slot)));
+	return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel), 255);
+}
+
 BWindow* PanelTest::FindWindow(const char* title) const
 {
 	for (int32 i = be_app->CountWindows() - 1; i >= 0; i--) {

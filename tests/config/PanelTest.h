@@ -45,6 +45,10 @@ protected:
 	void ClickView(BWindow* window, const char* name);
 	// Moves the pointer to a panel point and lets the panel handle it.
 	void MovePointerTo(BPoint where);
+	// Drags `color` from another window and releases it at a panel point.
+	void DropColor(rgb_color color, BPoint where);
+	// The colour the swatch of a slot shows.
+	rgb_color SwatchColor(int slot);
 	// The newest window with this title, or nullptr.
 	BWindow* FindWindow(const char* title) const;
 	// Presses a button of the open alert titled `title` and waits until the panel has taken the
