@@ -65,9 +65,9 @@ public:
 private:
 	static constexpr size_t kDegree = 31;
 	static constexpr size_t kSeparation = 3;
-	// The 31 words made from and 96 made ahead of the draws: a multiple of 3, which MakeMore
-	// makes three at a time.
-	static constexpr size_t kWords = kDegree + 96;
+	// The 31 words made from and 480 made ahead of the draws: a multiple of 3, which MakeMore
+	// makes three at a time. Many ahead, so that the 31 words it moves cost little per word.
+	static constexpr size_t kWords = kDegree + 480;
 	static_assert(kMostTaken <= kDegree);
 
 	// Each word is the sum of the words 31 and 3 places before it. libc keeps the last 31 in a
