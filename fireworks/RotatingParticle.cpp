@@ -54,8 +54,15 @@ void RotatingParticle::Reset(int newX, int newY)
 
 bool RotatingParticle::Update(double gravity)
 {
-	if (!Particle::Update(gravity))
+	if (fuse == 0)
 		return false;
+	Burn(gravity);
+	return true;
+}
+
+void RotatingParticle::Burn(double gravity)
+{
+	Particle::Burn(gravity);
 	// Read as unsigned, a negative angle is past 360 too: the count restarts without a step.
 	if (uint32(angle) > 360)
 		angle = direction == 1 ? 0 : 360;
@@ -64,5 +71,4 @@ bool RotatingParticle::Update(double gravity)
 	// Whole radians on purpose: the point hops about the centre instead of circling it.
 	drawX = x + Offset(360 - angle);
 	drawY = y + Offset(angle);
-	return true;
 }

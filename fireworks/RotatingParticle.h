@@ -13,6 +13,8 @@ public:
 	void Draw(BView* view) override;
 	void Reset(int x, int y) override;
 	bool Update(double gravity) override;
+	// As Particle::Burn, and the drawn point hops.
+	void Burn(double gravity);
 
 	// 1..359 after a reset, then one step per update; direction 1 counts up, any other value down.
 	int32 angle = 0;
