@@ -168,7 +168,7 @@ bool FireWork::Update()
 		Prefetch(trail[std::min(i + kPrefetchAhead, trailCount - 1)]);
 		Particle* particle = trail[i];
 		if (particle->fuse != 0) {
-			particle->Particle::Update(gravity);
+			particle->Burn(gravity);
 		} else if (GetRandom(1, 10) == 3) {
 			particle->Particle::Reset(int(x + trailOffset), int(y + trailOffset));
 			// While the rocket falls the two bounds come in reverse order, and negative.

@@ -60,7 +60,7 @@ void Massive::DoExplosion()
 			// Tested before the spark moves: in the update in which it burns out it still sheds.
 			const bool shedding = spark->fuse != 0;
 			if (shedding) {
-				spark->Particle::Update(fall);
+				spark->Burn(fall);
 				burning = true;
 			}
 			// The row's particles with fuse 0 move nowhere, so all of them are updated first

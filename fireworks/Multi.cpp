@@ -62,7 +62,7 @@ void Multi::DoExplosion()
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
 			if (spark->fuse != 0) {
-				spark->Particle::Update(fall);
+				spark->Burn(fall);
 				burning = true;
 				continue;
 			}

@@ -24,9 +24,7 @@ void StandardFireWork::DoExplosion()
 	}
 	AdvanceSparks<Particle>([](Particle* spark, auto& random) {
 		// Four separate chances make the cloud flicker; added without branches, which would
-		// guess wrong every sixth time. Added to the position, they may come before the move as
-		// well as after it: so the draws, which may call out to make words, come before the
-		// spark's stores, and each member is stored once.
+		// guess wrong every sixth time.
 		auto chances = random.Group(4);
 		spark->x += chances.Is(1, 6, 3) ? 3 : 0;
 		spark->x -= chances.Is(1, 6, 3) ? 3 : 0;
