@@ -43,6 +43,7 @@ void Massive::DoExplosion()
 	if (!exploded) {
 		// The tails stay idle at the launch position until their sparks first move.
 		BurstSparks(BurstSpeeds, 15, 30);
+		burntOutRows.reset();
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
@@ -54,15 +55,20 @@ void Massive::DoExplosion()
 	bool burning = false;
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < rows; i++) {
+			if (burntOutRows[i])
+				continue;
 			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
 			// A burnt-out spark sheds no more; its tail burns out.
 			if (spark->fuse == 0) {
+				bool rowBurning = false;
 				for (uint32 j = 0; j < slots; j++) {
 					Prefetch(row[j + kPrefetchAhead]);
-					burning |= row[j]->Particle::Update(fall);
+					rowBurning |= row[j]->Particle::Update(fall);
 				}
+				burning |= rowBurning;
+				burntOutRows[i] = !rowBurning;
 				continue;
 			}
 			// In the update in which it burns out it still sheds.

@@ -2,6 +2,8 @@
 
 #include "fireworks/FireWork.h"
 
+#include <bitset>
+
 // A firework whose every first-stage spark owns a row of second-stage particles.
 class SuperFireWork : public FireWork {
 public:
@@ -23,6 +25,9 @@ public:
 	// Row i belongs to sparks[i]; only rows below sparkCount and slots below subSparkCount are used.
 	Particle* subSparks[kSubSparkRows][kSubSparkSlots] = {};
 	uint32 subSparkCount = 0;
+	// The rows whose spark and particles have all burnt out for good since the burst: updates
+	// pass them by.
+	std::bitset<kSubSparkRows> burntOutRows;
 
 protected:
 	// The constructors' shared part: the first-stage sparks and the rows, all at the rocket.
