@@ -36,6 +36,13 @@ public:
 		// value in its top 31 bits: a draw that only compares its value can compare the word.
 		// Valid until the next take.
 		const uint64* Take(size_t count) { return generator.Take(place, count); }
+		// Runs f, which may draw through the generator itself, in its turn among the takes.
+		template <class F> void Aside(F f)
+		{
+			generator.next = place;
+			f();
+			place = generator.next;
+		}
 
 	private:
 		RandomGenerator& generator;
