@@ -82,7 +82,9 @@ private:
 	// the draws take one after the other, so that a group of draws needs one test of the place.
 	const uint64* Take(size_t& place, size_t count)
 	{
-		if (kWords - place < count) [[unlikely]]
+		// No take exceeds the words, so the bound does not wrap, and with a fixed count it is one
+		// constant.
+		if (place > kWords - count) [[unlikely]]
 			place = MakeMore(place);
 		const uint64* taken = words + place;
 		place += count;
