@@ -118,8 +118,15 @@ void Damage::Simplify()
 	sealed = 0;
 	if (boxes.size() < 2)
 		return;
+	if (sorted.capacity() < kCapacity) {
+		sorted.reserve(kCapacity);
+		across.reserve(kCapacity);
+		starts.reserve(kMostSortedRows + 1);
+		lastInColumn.reserve(kMostColumns);
+	}
 	SortByTop();
 	JoinNeighbours();
+	CutIntoBands();
 }
 
 void Damage::JoinNeighbours()
@@ -157,6 +164,70 @@ void Damage::JoinNeighbours()
 	boxes.resize(kept);
 }
 
+void Damage::CutIntoBands()
+{
+	// A band runs from a row where a box starts or the one after a box ends to the next such row.
+	// The boxes across it, joined where they touch or overlap, make its rectangles; a band with
+	// the same rectangles as the one just above it lengthens those.
+	sorted.clear();
+	across.clear();
+	size_t next = 0;
+	size_t above = 0;  // the first rectangle of the band above
+	int32 top = 0;
+	int32 lowest = INT32_MAX;  // the first bottom among those across
+	while (next < boxes.size() || !across.empty()) {
+		if (across.empty())
+			top = boxes[next].rect.top;
+		for (; next < boxes.size() && boxes[next].rect.top == top; next++) {
+			const IntRect& rect = boxes[next].rect;
+			across.push_back(rect);
+			for (size_t i = across.size() - 1; i > 0 && across[i - 1].left > rect.left; i--)
+				std::swap(across[i - 1], across[i]);
+			lowest = std::min(lowest, rect.bottom);
+		}
+		const int32 bottom =
+			next < boxes.size() ? std::min(lowest, boxes[next].rect.top - 1) : lowest;
+		const size_t band = sorted.size();
+		for (const IntRect& rect : across) {
+			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().rect.right) + 1) {
+				sorted.back().rect.right = std::max(sorted.back().rect.right, rect.right);
+				continue;
+			}
+			if (sorted.size() == kCapacity) {
+				boxes.assign(1, Box{bounds, AreaOf(bounds)});
+				return;
+			}
+			sorted.push_back(Box{IntRect{rect.left, top, rect.right, bottom}, 0});
+		}
+		if (band > above && int64(sorted[above].rect.bottom) + 1 == top
+			&& sorted.size() - band == band - above
+			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
+				sorted.begin() + ptrdiff_t(band), [](const Box& a, const Box& b) {
+					return a.rect.left == b.rect.left && a.rect.right == b.rect.right;
+				})) {
+			for (size_t i = above; i < band; i++)
+				sorted[i].rect.bottom = bottom;
+			sorted.resize(band);
+		} else
+			above = band;
+		if (lowest == bottom) {
+			size_t kept = 0;
+			lowest = INT32_MAX;
+			for (const IntRect& rect : across) {
+				if (rect.bottom == bottom)
+					continue;
+				across[kept++] = rect;
+				lowest = std::min(lowest, rect.bottom);
+			}
+			across.resize(kept);
+		}
+		top = bottom + int32(!across.empty());
+	}
+	for (Box& box : sorted)
+		box.covered = AreaOf(box.rect);
+	boxes.swap(sorted);
+}
+
 void Damage::SortByTop()
 {
 	// Counted into rows: a frame has thousands of rectangles on a thousand rows or so, where a
@@ -166,11 +237,6 @@ void Damage::SortByTop()
 		std::sort(boxes.begin(), boxes.end(),
 			[](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
 		return;
-	}
-	if (sorted.capacity() < kCapacity) {
-		sorted.reserve(kCapacity);
-		starts.reserve(kMostSortedRows + 1);
-		lastInColumn.reserve(kMostColumns);
 	}
 	starts.assign(rows + 1, 0);
 	for (const Box& box : boxes)

@@ -42,7 +42,9 @@ public:
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
 	// Joins rectangles that lie close together into boxes that cover them with little waste
-	// (a box is at most about twice the pixels of the rectangles in it), top to bottom.
+	// (a box is at most about twice the pixels of the rectangles in it), then cuts the boxes into
+	// bands: rectangles that do not overlap, top to bottom and left to right, those on a row all
+	// with its band's top and bottom, as the X server keeps a region, which takes them so unsorted.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -86,6 +88,7 @@ private:
 	// Joins each box, in order of their tops, to one of those just before it nearby that it is
 	// worth joining.
 	void JoinNeighbours();
+	void CutIntoBands();
 
 	static constexpr size_t kMostSortedRows = 8192;
 
@@ -98,4 +101,5 @@ private:
 	// The last boxes kept in each column, the latest first.
 	using Column = std::array<uint32, 4>;
 	std::vector<Column> lastInColumn;
+	std::vector<IntRect> across;  // the boxes across a band, by their left edges
 };
