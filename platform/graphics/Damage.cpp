@@ -4,16 +4,10 @@
 
 namespace {
 
-// Boxes a little bigger than their content cost less than the requests a presenter would make
-// for each of their parts.
+// A shape drawn beside the last one joins its box when the box stays a little bigger than the
+// two: that costs less than keeping one rectangle more.
 constexpr int64 kWaste = 2;
 constexpr int64 kSlack = 16;
-// Simplify looks for a box to join among the last few made in the rectangle's column of the
-// picture and the one left of it: boxes lie sorted by their tops, so those near a rectangle are
-// among the last of its column, while the last made overall lie anywhere along the rows.
-constexpr int32 kColumnShift = 5;  // columns of 32 pixels
-constexpr size_t kMostColumns = 256;
-constexpr uint32 kNoBox = UINT32_MAX;
 
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
@@ -122,46 +116,9 @@ void Damage::Simplify()
 		sorted.reserve(kCapacity);
 		across.reserve(kCapacity);
 		starts.reserve(kMostSortedRows + 1);
-		lastInColumn.reserve(kMostColumns);
 	}
 	SortByTop();
-	JoinNeighbours();
 	CutIntoBands();
-}
-
-void Damage::JoinNeighbours()
-{
-	int32 shift = kColumnShift;
-	while (size_t(bounds.right - bounds.left) >> shift >= kMostColumns)
-		shift++;
-	const size_t columns = (size_t(bounds.right - bounds.left) >> shift) + 1;
-	lastInColumn.assign(columns, Column{kNoBox, kNoBox, kNoBox, kNoBox});
-	size_t kept = 0;
-	for (size_t i = 0; i < boxes.size(); i++) {
-		const Box box = boxes[i];
-		const size_t column = size_t(box.rect.left - bounds.left) >> shift;
-		auto joinedInto = [&](const Column& last) {
-			for (const uint32 index : last) {
-				if (index == kNoBox)
-					return false;
-				Box& into = boxes[index];
-				if (WorthJoining(into, box)) {
-					into.rect = Joined(into.rect, box.rect);
-					into.covered += box.covered;
-					return true;
-				}
-			}
-			return false;
-		};
-		if (joinedInto(lastInColumn[column])
-			|| (column > 0 && joinedInto(lastInColumn[column - 1])))
-			continue;
-		Column& last = lastInColumn[column];
-		std::copy_backward(last.begin(), last.end() - 1, last.end());
-		last[0] = uint32(kept);
-		boxes[kept++] = box;
-	}
-	boxes.resize(kept);
 }
 
 void Damage::CutIntoBands()

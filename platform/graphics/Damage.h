@@ -3,7 +3,6 @@
 #include <graphics/IntRect.h>
 #include <support/SupportDefs.h>
 
-#include <array>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -29,7 +28,7 @@ public:
 
 	void Add(const IntRect& area);
 	void Add(const Damage& other);
-	// Adds, unjoined, the rectangles `other` gained since its last Seal: Simplify joins them.
+	// Adds, unjoined, the rectangles `other` gained since its last Seal: Simplify bands them.
 	void AddNew(const Damage& other);
 	// Rectangles added from now on are never joined into those held so far, so that AddNew can
 	// tell them apart; until the next Clear, Swap or Simplify.
@@ -41,10 +40,10 @@ public:
 	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
-	// Joins rectangles that lie close together into boxes that cover them with little waste
-	// (a box is at most about twice the pixels of the rectangles in it), then cuts the boxes into
-	// bands: rectangles that do not overlap, top to bottom and left to right, those on a row all
-	// with its band's top and bottom, as the X server keeps a region, which takes them so unsorted.
+	// Makes the rectangles cover the same pixels in bands: rectangles that do not overlap, top to
+	// bottom and left to right, those on a row all with its band's top and bottom, joined where
+	// they touch. That is the order the X server keeps a region in, which takes such a clip as it
+	// is, and a pixel covered twice is pushed once.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -85,9 +84,7 @@ private:
 	// Whether one box over both is worth its waste.
 	static bool WorthJoining(const Box& a, const Box& b);
 	void SortByTop();
-	// Joins each box, in order of their tops, to one of those just before it nearby that it is
-	// worth joining.
-	void JoinNeighbours();
+	// Of boxes sorted by their tops.
 	void CutIntoBands();
 
 	static constexpr size_t kMostSortedRows = 8192;
@@ -98,8 +95,5 @@ private:
 	// Simplify's, kept from frame to frame.
 	std::vector<Box> sorted;
 	std::vector<uint32> starts;
-	// The last boxes kept in each column, the latest first.
-	using Column = std::array<uint32, 4>;
-	std::vector<Column> lastInColumn;
 	std::vector<IntRect> across;  // the boxes across a band, by their left edges
 };
