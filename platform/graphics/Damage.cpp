@@ -115,6 +115,7 @@ void Damage::Simplify()
 	if (sorted.capacity() < kCapacity) {
 		sorted.reserve(kCapacity);
 		across.reserve(kCapacity);
+		staying.reserve(kCapacity);
 		starts.reserve(kMostSortedRows + 1);
 	}
 	SortByTop();
@@ -135,17 +136,25 @@ void Damage::CutIntoBands()
 	while (next < boxes.size() || !across.empty()) {
 		if (across.empty())
 			top = boxes[next].rect.top;
-		for (; next < boxes.size() && boxes[next].rect.top == top; next++) {
-			const IntRect& rect = boxes[next].rect;
-			across.push_back(rect);
-			for (size_t i = across.size() - 1; i > 0 && across[i - 1].left > rect.left; i--)
-				std::swap(across[i - 1], across[i]);
-			lowest = std::min(lowest, rect.bottom);
-		}
+		const size_t starting = next;
+		for (; next < boxes.size() && boxes[next].rect.top == top; next++)
+			lowest = std::min(lowest, boxes[next].rect.bottom);
+		std::sort(boxes.begin() + ptrdiff_t(starting), boxes.begin() + ptrdiff_t(next),
+			[](const Box& a, const Box& b) { return a.rect.left < b.rect.left; });
 		const int32 bottom =
 			next < boxes.size() ? std::min(lowest, boxes[next].rect.top - 1) : lowest;
+		// Those across and those starting, merged by their lefts.
 		const size_t band = sorted.size();
-		for (const IntRect& rect : across) {
+		staying.clear();
+		lowest = INT32_MAX;
+		for (size_t old = 0, young = starting; old < across.size() || young < next;) {
+			const bool older = young == next
+				|| (old < across.size() && across[old].left <= boxes[young].rect.left);
+			const IntRect rect = older ? across[old++] : boxes[young++].rect;
+			if (rect.bottom != bottom) {
+				staying.push_back(rect);
+				lowest = std::min(lowest, rect.bottom);
+			}
 			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().rect.right) + 1) {
 				sorted.back().rect.right = std::max(sorted.back().rect.right, rect.right);
 				continue;
@@ -156,6 +165,7 @@ void Damage::CutIntoBands()
 			}
 			sorted.push_back(Box{IntRect{rect.left, top, rect.right, bottom}, 0});
 		}
+		across.swap(staying);
 		if (band > above && int64(sorted[above].rect.bottom) + 1 == top
 			&& sorted.size() - band == band - above
 			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
@@ -167,17 +177,6 @@ void Damage::CutIntoBands()
 			sorted.resize(band);
 		} else
 			above = band;
-		if (lowest == bottom) {
-			size_t kept = 0;
-			lowest = INT32_MAX;
-			for (const IntRect& rect : across) {
-				if (rect.bottom == bottom)
-					continue;
-				across[kept++] = rect;
-				lowest = std::min(lowest, rect.bottom);
-			}
-			across.resize(kept);
-		}
 		top = bottom + int32(!across.empty());
 	}
 	for (Box& box : sorted)

@@ -95,5 +95,7 @@ private:
 	// Simplify's, kept from frame to frame.
 	std::vector<Box> sorted;
 	std::vector<uint32> starts;
-	std::vector<IntRect> across;  // the boxes across a band, by their left edges
+	// The boxes across a band, by their left edges, and those of them that go on below it.
+	std::vector<IntRect> across;
+	std::vector<IntRect> staying;
 };
