@@ -4,11 +4,6 @@
 
 namespace {
 
-// A shape drawn beside the last one joins its box when the box stays a little bigger than the
-// two: that costs less than keeping one rectangle more.
-constexpr int64 kWaste = 2;
-constexpr int64 kSlack = 16;
-
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
 {
@@ -41,41 +36,23 @@ Damage& Damage::operator=(const Damage& other)
 	return *this;
 }
 
-inline bool Damage::WorthJoining(const Box& a, const Box& b)
-{
-	return AreaOf(Joined(a.rect, b.rect)) <= kWaste * (a.covered + b.covered) + kSlack;
-}
-
 void Damage::Add(const IntRect& area)
 {
 	if (area.IsEmpty())
 		return;
 	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
-	const Box box{area, AreaOf(area)};
-	// Shapes drawn one after another mostly lie side by side.
-	if (boxes.size() > sealed && WorthJoining(boxes.back(), box)) {
-		boxes.back().rect = Joined(boxes.back().rect, area);
-		boxes.back().covered += box.covered;
-		return;
-	}
 	if (boxes.size() == kCapacity) {
-		boxes.assign(1, Box{bounds, AreaOf(bounds)});
+		boxes.assign(1, bounds);
 		sealed = 0;
 		return;
 	}
-	boxes.push_back(box);
+	boxes.push_back(area);
 }
 
 void Damage::AddNew(const Damage& other)
 {
 	for (size_t i = other.sealed; i < other.boxes.size(); i++) {
-		const Box& box = other.boxes[i];
-		if (boxes.size() == kCapacity) {
-			Add(box.rect);
-			continue;
-		}
-		bounds = bounds.IsEmpty() ? box.rect : Joined(bounds, box.rect);
-		boxes.push_back(box);
+		Add(other.boxes[i]);
 	}
 }
 
@@ -83,14 +60,14 @@ IntRect Damage::NewBounds() const
 {
 	IntRect united;
 	for (size_t i = sealed; i < boxes.size(); i++)
-		united = united.IsEmpty() ? boxes[i].rect : Joined(united, boxes[i].rect);
+		united = united.IsEmpty() ? boxes[i] : Joined(united, boxes[i]);
 	return united;
 }
 
 void Damage::Add(const Damage& other)
 {
-	for (const Box& box : other.boxes)
-		Add(box.rect);
+	for (const IntRect& rect : other.boxes)
+		Add(rect);
 }
 
 void Damage::Swap(Damage& other)
@@ -135,52 +112,49 @@ void Damage::CutIntoBands()
 	int32 lowest = INT32_MAX;  // the first bottom among those across
 	while (next < boxes.size() || !across.empty()) {
 		if (across.empty())
-			top = boxes[next].rect.top;
+			top = boxes[next].top;
 		const size_t starting = next;
-		for (; next < boxes.size() && boxes[next].rect.top == top; next++)
-			lowest = std::min(lowest, boxes[next].rect.bottom);
+		for (; next < boxes.size() && boxes[next].top == top; next++)
+			lowest = std::min(lowest, boxes[next].bottom);
 		std::sort(boxes.begin() + ptrdiff_t(starting), boxes.begin() + ptrdiff_t(next),
-			[](const Box& a, const Box& b) { return a.rect.left < b.rect.left; });
-		const int32 bottom =
-			next < boxes.size() ? std::min(lowest, boxes[next].rect.top - 1) : lowest;
+			[](const IntRect& a, const IntRect& b) { return a.left < b.left; });
+		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
 		// Those across and those starting, merged by their lefts.
 		const size_t band = sorted.size();
 		staying.clear();
 		lowest = INT32_MAX;
 		for (size_t old = 0, young = starting; old < across.size() || young < next;) {
-			const bool older = young == next
-				|| (old < across.size() && across[old].left <= boxes[young].rect.left);
-			const IntRect rect = older ? across[old++] : boxes[young++].rect;
+			const bool older =
+				young == next || (old < across.size() && across[old].left <= boxes[young].left);
+			const IntRect rect = older ? across[old++] : boxes[young++];
 			if (rect.bottom != bottom) {
 				staying.push_back(rect);
 				lowest = std::min(lowest, rect.bottom);
 			}
-			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().rect.right) + 1) {
-				sorted.back().rect.right = std::max(sorted.back().rect.right, rect.right);
+			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1) {
+				sorted.back().right = std::max(sorted.back().right, rect.right);
 				continue;
 			}
 			if (sorted.size() == kCapacity) {
-				boxes.assign(1, Box{bounds, AreaOf(bounds)});
+				boxes.assign(1, bounds);
 				return;
 			}
-			sorted.push_back(Box{IntRect{rect.left, top, rect.right, bottom}, 0});
+			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
 		}
 		across.swap(staying);
-		if (band > above && int64(sorted[above].rect.bottom) + 1 == top
+		if (band > above && int64(sorted[above].bottom) + 1 == top
 			&& sorted.size() - band == band - above
 			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
-				sorted.begin() + ptrdiff_t(band), [](const Box& a, const Box& b) {
-					return a.rect.left == b.rect.left && a.rect.right == b.rect.right;
+				sorted.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
+					return a.left == b.left && a.right == b.right;
 				})) {
 			for (size_t i = above; i < band; i++)
-				sorted[i].rect.bottom = bottom;
+				sorted[i].bottom = bottom;
 			sorted.resize(band);
 		} else
 			above = band;
 		top = bottom + int32(!across.empty());
 	}
-	for (Box& box : sorted)
-		box.covered = AreaOf(box.rect);
 	boxes.swap(sorted);
 }
 
@@ -191,24 +165,24 @@ void Damage::SortByTop()
 	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
 	if (rows > kMostSortedRows) {
 		std::sort(boxes.begin(), boxes.end(),
-			[](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
+			[](const IntRect& a, const IntRect& b) { return a.top < b.top; });
 		return;
 	}
 	starts.assign(rows + 1, 0);
-	for (const Box& box : boxes)
-		starts[size_t(box.rect.top - bounds.top) + 1]++;
+	for (const IntRect& rect : boxes)
+		starts[size_t(rect.top - bounds.top) + 1]++;
 	for (size_t row = 1; row <= rows; row++)
 		starts[row] += starts[row - 1];
 	sorted.resize(boxes.size());
-	for (const Box& box : boxes)
-		sorted[starts[size_t(box.rect.top - bounds.top)]++] = box;
+	for (const IntRect& rect : boxes)
+		sorted[starts[size_t(rect.top - bounds.top)]++] = rect;
 	boxes.swap(sorted);
 }
 
 int64 Damage::Area() const
 {
 	int64 area = 0;
-	for (const Box& box : boxes)
-		area += AreaOf(box.rect);
+	for (const IntRect& rect : boxes)
+		area += AreaOf(rect);
 	return area;
 }
