@@ -221,10 +221,8 @@ size_t TerminalEncoder::MoveTo(int32 row, int32 column, std::string* out)
 	if (cursorRow < 0)
 		return MoveAbsolute(row, column, absolute, out);
 	const int32 down = row - cursorRow, right = column - cursorColumn;
-	// Down or up one row by index or reverse index, else by a step or to the row.
-	const size_t vertical = down == 0 ? 0
-		: std::abs(down) == 1         ? 2
-							  : std::min(StepSize(std::abs(down)), 3 + Digits(uint32(row + 1)));
+	// Down or up one row by index or reverse index, else by a step.
+	const size_t vertical = down == 0 ? 0 : std::abs(down) == 1 ? 2 : StepSize(std::abs(down));
 	// Across by a step, to the column, by backspaces, to the line's start, or by writing again
 	// the cells on the way where they need no colour change.
 	enum class Across { none, step, toColumn, backspaces, lineStart, rewrite };
@@ -266,10 +264,7 @@ size_t TerminalEncoder::MoveTo(int32 row, int32 column, std::string* out)
 							 : "\x1b"
 							   "M");
 	} else if (down != 0) {
-		if (StepSize(std::abs(down)) <= 3 + Digits(uint32(row + 1)))
-			AppendStep(std::abs(down), down > 0 ? 'B' : 'A', out);
-		else
-			AppendStep(row + 1, 'd', out);
+		AppendStep(std::abs(down), down > 0 ? 'B' : 'A', out);
 	}
 	cursorRow = row;
 	switch (across) {

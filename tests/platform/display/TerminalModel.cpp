@@ -160,9 +160,6 @@ void TerminalModel::Csi(char final, const std::vector<int32>& parameters, bool p
 		row = std::min(count(0), rows) - 1;
 		column = std::min(count(1), columns) - 1;
 		break;
-	case 'd':
-		row = std::min(count(0), rows) - 1;
-		break;
 	case 'G':
 		column = std::min(count(0), columns) - 1;
 		break;
