@@ -13,7 +13,7 @@ constexpr uint32 kAny = 0xfffffffeu;
 
 // How many cells of the colour just set are weighed against the next one in order; a bound on
 // the work when a frame has many cells of one colour.
-constexpr std::ptrdiff_t kColourCellsTried = 32;
+constexpr std::ptrdiff_t kColourCellsTried = 16;
 
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kUpperHalf = "\xe2\x96\x80";  // U+2580
