@@ -256,13 +256,9 @@ size_t TerminalEncoder::MoveTo(int32 row, int32 column, std::string* out)
 	if (out == nullptr)
 		return vertical + horizontal;
 	if (across == Across::lineStart && down == 1) {
-		out->append("\x1b"
-					"E");
+		out->append("\033E");
 	} else if (down == 1 || down == -1) {
-		out->append(down > 0 ? "\x1b"
-							   "D"
-							 : "\x1b"
-							   "M");
+		out->append(down > 0 ? "\033D" : "\033M");
 	} else if (down != 0) {
 		AppendStep(std::abs(down), down > 0 ? 'B' : 'A', out);
 	}
