@@ -165,7 +165,10 @@ size_t TerminalEncoder::Cost(const Change& change)
 
 uint32 TerminalEncoder::TerminalColour(uint32 pixel) const
 {
-	return colours == Colours::direct ? pixel & 0xffffff : PaletteIndex(pixel);
+	if (colours == Colours::direct)
+		return pixel & 0xffffff;
+	// Most of a frame is black, which needs no search.
+	return (pixel & 0xffffff) == 0 ? black : PaletteIndex(pixel);
 }
 
 uint64 TerminalEncoder::ColoursKey(const Cell& cell) const
