@@ -136,14 +136,19 @@ void TerminalEncoder::Emit(const std::vector<Change>& order, std::string* out)
 			// A colour just set is used up first where its cells are cheaper to reach: a spark
 			// two pixels high often spans two rows. The cells from the row above on are tried.
 			if (foreground != kUnknown && foreground != black && cursorRow >= 0) {
-				size_t cheapest = Cost(next);
 				const uint64 colours = uint64(1) << 48 | foreground;
 				const auto first = std::lower_bound(byColours.begin(), byColours.end(),
 					Change{colours, cursorRow - 1, 0});
 				const auto end = first + std::min(kColourCellsTried, byColours.end() - first);
+				size_t cheapest = 0;
+				bool weighed = false;  // the next in order, once there is another to weigh
 				for (auto other = first; other != end && other->colours == colours; ++other) {
 					if (!pending[Index(*other)])
 						continue;
+					if (!weighed) {
+						cheapest = Cost(next);
+						weighed = true;
+					}
 					const size_t cost = Cost(*other);
 					if (cost < cheapest) {
 						cheapest = cost;
