@@ -75,12 +75,12 @@ private:
 	void AppendColour(char layer, uint32 colour, std::string* out) const;
 
 	Colours colours;
-	uint32 black;                 // the terminal colour of black
-	std::vector<Cell> written;    // what each cell shows, when `valid`
-	std::vector<bool> pending;    // changed cells this frame has yet to write
-	std::vector<Change> changes;  // in rows
-	std::vector<Change> byColours;
-	std::string inRows;  // the frame in each order, kept to avoid allocating
+	uint32 black;                   // the terminal colour of black
+	std::vector<Cell> written;      // what each cell shows, when `valid`
+	std::vector<bool> pending;      // changed cells this frame has yet to write
+	std::vector<Change> changes;    // in rows
+	std::vector<Change> byColours;  // the same, by the colours they need
+	std::string inRows;             // the frame in each order, kept to avoid allocating
 	std::string inColours;
 	int32 columns = 0;
 	int32 rows = 0;
