@@ -702,8 +702,9 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 			{{0, 0, 9, 9}, {20, 20, 29, 29}}},
 		{"far apart", {{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}},
 			{{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}}},
-		{"a diagonal pair, not worth one box", {{0, 0, 9, 0}, {10, 10, 19, 10}},
-			{{0, 0, 9, 0}, {10, 10, 19, 10}}},
+		{"the same columns, rows apart", {{0, 0, 1, 1}, {0, 5, 1, 6}},
+			{{0, 0, 1, 1}, {0, 5, 1, 6}}},
+		{"a diagonal pair", {{0, 0, 9, 0}, {10, 10, 19, 10}}, {{0, 0, 9, 0}, {10, 10, 19, 10}}},
 		{"overlapping, cut where each starts and ends",
 			{{0, 0, 9, 9}, {20, 0, 29, 0}, {5, 5, 14, 14}},
 			{{0, 0, 9, 0}, {20, 0, 29, 0}, {0, 1, 9, 4}, {0, 5, 14, 9}, {5, 10, 14, 14}}},
@@ -730,9 +731,10 @@ TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverExactlyTheirPixels)
 		seed = seed * 1103515245u + 12345u;
 		return int32((seed >> 8) % range);
 	};
+	// From a few rectangles apart to many on top of each other.
 	for (int round = 0; round < 20; round++) {
 		Damage damage;
-		for (int i = 0; i < 300; i++) {
+		for (int i = 0; i < 10 + 30 * round; i++) {
 			const int32 x = next(kSize), y = next(kSize);
 			damage.Add(IntRect{x, y, std::min(x + next(12), kSize - 1),
 				std::min(y + next(12), kSize - 1)});
