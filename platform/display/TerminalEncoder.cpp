@@ -1,6 +1,7 @@
 #include <display/TerminalEncoder.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <tuple>
 
@@ -9,6 +10,10 @@ namespace {
 // Colours no cell has: the terminal's colour is not known, or a choice takes any colour.
 constexpr uint32 kUnknown = 0xffffffffu;
 constexpr uint32 kAny = 0xfffffffeu;
+
+// How many cells of the colour just set are weighed against the next one in order; a bound on
+// the work when a frame has many cells of one colour.
+constexpr std::ptrdiff_t kColourCellsTried = 16;
 
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kUpperHalf = "\xe2\x96\x80";  // U+2580
@@ -110,30 +115,65 @@ void TerminalEncoder::Encode(const uint32* pixels, int32 width, int32 height, In
 		}
 	}
 	// Row by row suits frames of many colours, colour by colour those of few: both are tried.
-	Emit(&inRows);
-	std::sort(changes.begin(), changes.end());
-	Emit(&inColours);
-	out->append(inColours.size() < inRows.size() ? inColours : inRows);
+	byColours.assign(changes.begin(), changes.end());
+	std::sort(byColours.begin(), byColours.end());
+	Emit(changes, &inRows);
+	Emit(byColours, &inColours);
+	const std::string* best = inColours.size() < inRows.size() ? &inColours : &inRows;
+	out->append(*best);
 }
 
-void TerminalEncoder::Emit(std::string* out)
+void TerminalEncoder::Emit(const std::vector<Change>& order, std::string* out)
 {
 	out->clear();
-	for (const Change& change : changes)
-		pending[size_t(change.row) * size_t(columns) + size_t(change.column)] = true;
+	for (const Change& change : order)
+		pending[Index(change)] = true;
 	foreground = background = kUnknown;
 	cursorRow = cursorColumn = -1;
-	for (const Change& change : changes) {
-		if (!pending[size_t(change.row) * size_t(columns) + size_t(change.column)])
-			continue;  // written on the way to another
-		MoveTo(change.row, change.column, out);
-		Put(change.row, change.column, out);
+	for (const Change& next : order) {
+		while (pending[Index(next)]) {
+			const Change* chosen = &next;
+			// A colour just set is used up first where its cells are cheaper to reach: a spark
+			// two pixels high often spans two rows. The cells from the row above on are tried.
+			if (foreground != kUnknown && foreground != black && cursorRow >= 0) {
+				const uint64 colours = uint64(1) << 48 | foreground;
+				const auto first = std::lower_bound(byColours.begin(), byColours.end(),
+					Change{colours, cursorRow - 1, 0});
+				const auto end = first + std::min(kColourCellsTried, byColours.end() - first);
+				size_t cheapest = 0;
+				bool weighed = false;  // the next in order, once there is another to weigh
+				for (auto other = first; other != end && other->colours == colours; ++other) {
+					if (!pending[Index(*other)])
+						continue;
+					if (!weighed) {
+						cheapest = Cost(next);
+						weighed = true;
+					}
+					const size_t cost = Cost(*other);
+					if (cost < cheapest) {
+						cheapest = cost;
+						chosen = &*other;
+					}
+				}
+			}
+			MoveTo(chosen->row, chosen->column, out);
+			Put(chosen->row, chosen->column, out);
+		}
 	}
+}
+
+size_t TerminalEncoder::Cost(const Change& change)
+{
+	return ColoursCost(Cheapest(written[Index(change)]))
+		+ MoveTo(change.row, change.column, nullptr);
 }
 
 uint32 TerminalEncoder::TerminalColour(uint32 pixel) const
 {
-	return colours == Colours::direct ? pixel & 0xffffff : PaletteIndex(pixel);
+	if (colours == Colours::direct)
+		return pixel & 0xffffff;
+	// Most of a frame is black, which needs no search.
+	return (pixel & 0xffffff) == 0 ? black : PaletteIndex(pixel);
 }
 
 uint64 TerminalEncoder::ColoursKey(const Cell& cell) const
@@ -180,64 +220,96 @@ size_t TerminalEncoder::ColoursCost(const Choice& choice) const
 		+ (setBackground ? cost(choice.background) : 0) + (setForeground && setBackground);
 }
 
-void TerminalEncoder::MoveTo(int32 row, int32 column, std::string* out)
+size_t TerminalEncoder::MoveTo(int32 row, int32 column, std::string* out)
 {
 	if (row == cursorRow && column == cursorColumn)
-		return;
+		return 0;
 	const size_t absolute =
 		3 + Digits(uint32(row + 1)) + (column > 0 ? 1 + Digits(uint32(column + 1)) : 0);
-	if (cursorRow < 0) {
-		out->append("\x1b[");
-		AppendNumber(uint32(row + 1), out);
-		if (column > 0) {
-			out->push_back(';');
-			AppendNumber(uint32(column + 1), out);
-		}
-		out->push_back('H');
-		return;
-	}
+	if (cursorRow < 0)
+		return MoveAbsolute(row, column, absolute, out);
 	const int32 down = row - cursorRow, right = column - cursorColumn;
-	const size_t vertical = down == 0 ? 0 : StepSize(std::abs(down));
-	// Backwards by backspaces where they are no longer than a step.
-	const bool backspaces = right < 0 && size_t(-right) <= StepSize(-right);
-	size_t horizontal = right == 0 ? 0 : backspaces ? size_t(-right) : StepSize(std::abs(right));
-	// Cells on the way that need no colour change may cost less written than stepped over.
-	bool rewrite = false;
-	if (down == 0 && right > 0) {
-		const size_t start = size_t(row) * size_t(columns) + size_t(cursorColumn);
-		size_t again = 0;
-		for (int32 i = 0; i < right && again < horizontal; i++) {
-			const Choice choice = Cheapest(written[start + size_t(i)]);
-			again += ColoursCost(choice) == 0 ? choice.glyph.size() : horizontal;
+	// Down or up one row by index or reverse index, else by a step.
+	const size_t vertical = down == 0 ? 0 : std::abs(down) == 1 ? 2 : StepSize(std::abs(down));
+	// Across by a step, to the column, by backspaces, to the line's start, or by writing again
+	// the cells on the way where they need no colour change.
+	enum class Across { none, step, toColumn, backspaces, lineStart, rewrite };
+	Across across = Across::none;
+	size_t horizontal = 0;
+	if (right != 0) {
+		auto consider = [&](Across way, size_t size) {
+			if (across == Across::none || size < horizontal) {
+				across = way;
+				horizontal = size;
+			}
+		};
+		consider(Across::step, StepSize(std::abs(right)));
+		consider(Across::toColumn, column > 0 ? 3 + Digits(uint32(column + 1)) : 3);
+		if (right < 0)
+			consider(Across::backspaces, size_t(-right));
+		if (column == 0)
+			consider(Across::lineStart, down == 1 ? 0 : 1);  // next line: ESC E does both
+		if (right > 0) {
+			const size_t start = size_t(row) * size_t(columns) + size_t(cursorColumn);
+			size_t again = 0;
+			for (int32 i = 0; i < right && again < horizontal; i++) {
+				const Choice choice = Cheapest(written[start + size_t(i)]);
+				again += ColoursCost(choice) == 0 ? choice.glyph.size() : horizontal;
+			}
+			consider(Across::rewrite, again);
 		}
-		rewrite = again < horizontal;
-		horizontal = std::min(horizontal, again);
 	}
-	const size_t fromLineStart = 1 + vertical + (column > 0 ? StepSize(column) : 0);
-	const size_t relative = vertical + horizontal;
-	if (absolute < std::min(relative, fromLineStart)) {
-		cursorRow = -1;
-		MoveTo(row, column, out);
-		return;
-	}
-	if (fromLineStart < relative) {
-		out->push_back('\r');
-		cursorColumn = 0;
-		MoveTo(row, column, out);
-		return;
-	}
-	if (down != 0)
+	if (absolute <= vertical + horizontal)
+		return MoveAbsolute(row, column, absolute, out);
+	if (out == nullptr)
+		return vertical + horizontal;
+	if (across == Across::lineStart && down == 1) {
+		out->append("\033E");
+	} else if (down == 1 || down == -1) {
+		out->append(down > 0 ? "\033D" : "\033M");
+	} else if (down != 0) {
 		AppendStep(std::abs(down), down > 0 ? 'B' : 'A', out);
+	}
 	cursorRow = row;
-	if (rewrite) {
+	switch (across) {
+	case Across::none:
+		break;
+	case Across::step:
+		AppendStep(std::abs(right), right > 0 ? 'C' : 'D', out);
+		break;
+	case Across::toColumn:
+		AppendStep(column + 1, 'G', out);
+		break;
+	case Across::backspaces:
+		out->append(size_t(-right), '\b');
+		break;
+	case Across::lineStart:
+		if (down != 1)
+			out->push_back('\r');
+		break;
+	case Across::rewrite:
 		while (cursorColumn < column)
 			Put(row, cursorColumn, out);
-	} else if (backspaces) {
-		out->append(size_t(-right), '\b');
-	} else if (right != 0) {
-		AppendStep(std::abs(right), right > 0 ? 'C' : 'D', out);
+		break;
 	}
 	cursorColumn = column;
+	return vertical + horizontal;
+}
+
+size_t TerminalEncoder::MoveAbsolute(int32 row, int32 column, size_t size, std::string* out)
+{
+	if (out == nullptr)
+		return size;
+	out->append("\x1b[");
+	AppendNumber(uint32(row + 1), out);
+	if (column > 0) {
+		out->push_back(';');
+		AppendNumber(uint32(column + 1), out);
+	}
+	out->push_back('H');
+	cursorRow = row;
+	cursorColumn = column;
+	return size;
 }
 
 void TerminalEncoder::Put(int32 row, int32 column, std::string* out)

@@ -9,11 +9,12 @@
 
 // The bytes that take a terminal from the frame it shows to the next, two pixels a cell, the
 // upper over the lower. Only the cells that changed are written, and in few bytes: in the
-// shorter of two orders, row by row or the cells of each colour together; the cursor goes by
-// the shortest of the absolute and relative moves, writing again the cells on its way where
-// that is shorter; a colour is sent only when it changes; and each cell is drawn with whichever
-// of the upper half block, the lower half block, the full block and the space needs the fewest
-// colour changes.
+// shorter of two orders, row by row or the cells of each colour together, either taking the
+// other cells of a colour just set first where they are near; the cursor goes by the shortest
+// of the absolute, relative and one-row moves, writing again the cells on its way where that is
+// shorter; a colour is sent only when it changes; and each cell is drawn with whichever of the
+// upper half block, the lower half block, the full block and the space needs the fewest colour
+// changes.
 class TerminalEncoder {
 public:
 	// 24-bit colour, or the 256-colour palette's 6x6x6 cube and grey ramp.
@@ -56,19 +57,30 @@ private:
 	uint64 ColoursKey(const Cell& cell) const;
 	Choice Cheapest(const Cell& cell) const;
 	size_t ColoursCost(const Choice& choice) const;
-	// Writes the changes in their order.
-	void Emit(std::string* out);
-	void MoveTo(int32 row, int32 column, std::string* out);
+	// Writes the changes in `order`, but uses each colour that is set first on the cells that
+	// need it wherever they are cheaper to reach than the next in order.
+	void Emit(const std::vector<Change>& order, std::string* out);
+	// The bytes that the change would take next.
+	size_t Cost(const Change& change);
+	size_t Index(const Change& change) const  // in `written` and `pending`
+	{
+		return size_t(change.row) * size_t(columns) + size_t(change.column);
+	}
+	// Takes the cursor to the cell by the fewest bytes, and returns how many; with a null `out`,
+	// only counts them.
+	size_t MoveTo(int32 row, int32 column, std::string* out);
+	size_t MoveAbsolute(int32 row, int32 column, size_t size, std::string* out);  // of `size`
 	// Writes the cell under the cursor, which steps on.
 	void Put(int32 row, int32 column, std::string* out);
 	void AppendColour(char layer, uint32 colour, std::string* out) const;
 
 	Colours colours;
-	uint32 black;               // the terminal colour of black
-	std::vector<Cell> written;  // what each cell shows, when `valid`
-	std::vector<bool> pending;  // changed cells this frame has yet to write
-	std::vector<Change> changes;
-	std::string inRows;  // the frame in each order, kept to avoid allocating
+	uint32 black;                   // the terminal colour of black
+	std::vector<Cell> written;      // what each cell shows, when `valid`
+	std::vector<bool> pending;      // changed cells this frame has yet to write
+	std::vector<Change> changes;    // in rows
+	std::vector<Change> byColours;  // the same, by the colours they need
+	std::string inRows;             // the frame in each order, kept to avoid allocating
 	std::string inColours;
 	int32 columns = 0;
 	int32 rows = 0;

@@ -118,7 +118,7 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		shownWidth = 0;
 	}
 	if (ShowsSize(width, height)) {
-		// The damage comes joined already (Damage::Simplify).
+		// Each frame's damage comes simplified already (Damage::Simplify).
 		for (const IntRect& rect : dirty) {
 			const IntRect inside = rect.Intersect(whole);
 			if (!inside.IsEmpty())

@@ -247,8 +247,9 @@ void XPresenter::Push(XFrameBuffer& buffer, const Damage* damage)
 		const IntRect bounds = damage->Bounds().Intersect(whole);
 		if (buffer.clip.empty() || bounds.IsEmpty())
 			return;
+		// In bands, the server's own order: it takes them as they are, sorting and merging nothing.
 		XSetClipRectangles(display, context, 0, 0, buffer.clip.data(), int(buffer.clip.size()),
-			Unsorted);
+			YXBanded);
 		put(bounds, true);
 	} else {
 		// The pixels travel in the requests: only the damaged ones.

@@ -75,7 +75,7 @@ public:
 	void BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
 		int32 maskPitch, uint32 color);
 
-	// What was written since the last take, simplified into few boxes; either take starts
+	// What was written since the last take, in bands (Damage::Simplify); either take starts
 	// afresh. Valid until the next take.
 	const Damage& TakeDamage();
 	// The union of the same.

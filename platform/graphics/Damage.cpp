@@ -4,17 +4,6 @@
 
 namespace {
 
-// Boxes a little bigger than their content cost less than the requests a presenter would make
-// for each of their parts.
-constexpr int64 kWaste = 2;
-constexpr int64 kSlack = 16;
-// Simplify looks for a box to join among the last few made in the rectangle's column of the
-// picture and the one left of it: boxes lie sorted by their tops, so those near a rectangle are
-// among the last of its column, while the last made overall lie anywhere along the rows.
-constexpr int32 kColumnShift = 5;  // columns of 32 pixels
-constexpr size_t kMostColumns = 256;
-constexpr uint32 kNoBox = UINT32_MAX;
-
 // Of rectangles known not to be empty; here rather than IntRect's, for the calls they save.
 inline int64 AreaOf(const IntRect& rect)
 {
@@ -47,41 +36,23 @@ Damage& Damage::operator=(const Damage& other)
 	return *this;
 }
 
-inline bool Damage::WorthJoining(const Box& a, const Box& b)
-{
-	return AreaOf(Joined(a.rect, b.rect)) <= kWaste * (a.covered + b.covered) + kSlack;
-}
-
 void Damage::Add(const IntRect& area)
 {
 	if (area.IsEmpty())
 		return;
 	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
-	const Box box{area, AreaOf(area)};
-	// Shapes drawn one after another mostly lie side by side.
-	if (boxes.size() > sealed && WorthJoining(boxes.back(), box)) {
-		boxes.back().rect = Joined(boxes.back().rect, area);
-		boxes.back().covered += box.covered;
-		return;
-	}
 	if (boxes.size() == kCapacity) {
-		boxes.assign(1, Box{bounds, AreaOf(bounds)});
+		boxes.assign(1, bounds);
 		sealed = 0;
 		return;
 	}
-	boxes.push_back(box);
+	boxes.push_back(area);
 }
 
 void Damage::AddNew(const Damage& other)
 {
 	for (size_t i = other.sealed; i < other.boxes.size(); i++) {
-		const Box& box = other.boxes[i];
-		if (boxes.size() == kCapacity) {
-			Add(box.rect);
-			continue;
-		}
-		bounds = bounds.IsEmpty() ? box.rect : Joined(bounds, box.rect);
-		boxes.push_back(box);
+		Add(other.boxes[i]);
 	}
 }
 
@@ -89,14 +60,14 @@ IntRect Damage::NewBounds() const
 {
 	IntRect united;
 	for (size_t i = sealed; i < boxes.size(); i++)
-		united = united.IsEmpty() ? boxes[i].rect : Joined(united, boxes[i].rect);
+		united = united.IsEmpty() ? boxes[i] : Joined(united, boxes[i]);
 	return united;
 }
 
 void Damage::Add(const Damage& other)
 {
-	for (const Box& box : other.boxes)
-		Add(box.rect);
+	for (const IntRect& rect : other.boxes)
+		Add(rect);
 }
 
 void Damage::Swap(Damage& other)
@@ -118,43 +89,73 @@ void Damage::Simplify()
 	sealed = 0;
 	if (boxes.size() < 2)
 		return;
+	if (sorted.capacity() < kCapacity) {
+		sorted.reserve(kCapacity);
+		across.reserve(kCapacity);
+		staying.reserve(kCapacity);
+		starts.reserve(kMostSortedRows + 1);
+	}
 	SortByTop();
-	JoinNeighbours();
+	CutIntoBands();
 }
 
-void Damage::JoinNeighbours()
+void Damage::CutIntoBands()
 {
-	int32 shift = kColumnShift;
-	while (size_t(bounds.right - bounds.left) >> shift >= kMostColumns)
-		shift++;
-	const size_t columns = (size_t(bounds.right - bounds.left) >> shift) + 1;
-	lastInColumn.assign(columns, Column{kNoBox, kNoBox, kNoBox, kNoBox});
-	size_t kept = 0;
-	for (size_t i = 0; i < boxes.size(); i++) {
-		const Box box = boxes[i];
-		const size_t column = size_t(box.rect.left - bounds.left) >> shift;
-		auto joinedInto = [&](const Column& last) {
-			for (const uint32 index : last) {
-				if (index == kNoBox)
-					return false;
-				Box& into = boxes[index];
-				if (WorthJoining(into, box)) {
-					into.rect = Joined(into.rect, box.rect);
-					into.covered += box.covered;
-					return true;
-				}
+	// A band runs from a row where a box starts or the one after a box ends to the next such row.
+	// The boxes across it, joined where they touch or overlap, make its rectangles; a band with
+	// the same rectangles as the one just above it lengthens those.
+	sorted.clear();
+	across.clear();
+	size_t next = 0;
+	size_t above = 0;  // the first rectangle of the band above
+	int32 top = 0;
+	int32 lowest = INT32_MAX;  // the first bottom among those across
+	while (next < boxes.size() || !across.empty()) {
+		if (across.empty())
+			top = boxes[next].top;
+		const size_t starting = next;
+		for (; next < boxes.size() && boxes[next].top == top; next++)
+			lowest = std::min(lowest, boxes[next].bottom);
+		std::sort(boxes.begin() + ptrdiff_t(starting), boxes.begin() + ptrdiff_t(next),
+			[](const IntRect& a, const IntRect& b) { return a.left < b.left; });
+		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
+		// Those across and those starting, merged by their lefts.
+		const size_t band = sorted.size();
+		staying.clear();
+		lowest = INT32_MAX;
+		for (size_t old = 0, young = starting; old < across.size() || young < next;) {
+			const bool older =
+				young == next || (old < across.size() && across[old].left <= boxes[young].left);
+			const IntRect rect = older ? across[old++] : boxes[young++];
+			if (rect.bottom != bottom) {
+				staying.push_back(rect);
+				lowest = std::min(lowest, rect.bottom);
 			}
-			return false;
-		};
-		if (joinedInto(lastInColumn[column])
-			|| (column > 0 && joinedInto(lastInColumn[column - 1])))
-			continue;
-		Column& last = lastInColumn[column];
-		std::copy_backward(last.begin(), last.end() - 1, last.end());
-		last[0] = uint32(kept);
-		boxes[kept++] = box;
+			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1) {
+				sorted.back().right = std::max(sorted.back().right, rect.right);
+				continue;
+			}
+			if (sorted.size() == kCapacity) {
+				boxes.assign(1, bounds);
+				return;
+			}
+			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
+		}
+		across.swap(staying);
+		if (band > above && int64(sorted[above].bottom) + 1 == top
+			&& sorted.size() - band == band - above
+			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
+				sorted.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
+					return a.left == b.left && a.right == b.right;
+				})) {
+			for (size_t i = above; i < band; i++)
+				sorted[i].bottom = bottom;
+			sorted.resize(band);
+		} else
+			above = band;
+		top = bottom + int32(!across.empty());
 	}
-	boxes.resize(kept);
+	boxes.swap(sorted);
 }
 
 void Damage::SortByTop()
@@ -164,29 +165,24 @@ void Damage::SortByTop()
 	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
 	if (rows > kMostSortedRows) {
 		std::sort(boxes.begin(), boxes.end(),
-			[](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
+			[](const IntRect& a, const IntRect& b) { return a.top < b.top; });
 		return;
 	}
-	if (sorted.capacity() < kCapacity) {
-		sorted.reserve(kCapacity);
-		starts.reserve(kMostSortedRows + 1);
-		lastInColumn.reserve(kMostColumns);
-	}
 	starts.assign(rows + 1, 0);
-	for (const Box& box : boxes)
-		starts[size_t(box.rect.top - bounds.top) + 1]++;
+	for (const IntRect& rect : boxes)
+		starts[size_t(rect.top - bounds.top) + 1]++;
 	for (size_t row = 1; row <= rows; row++)
 		starts[row] += starts[row - 1];
 	sorted.resize(boxes.size());
-	for (const Box& box : boxes)
-		sorted[starts[size_t(box.rect.top - bounds.top)]++] = box;
+	for (const IntRect& rect : boxes)
+		sorted[starts[size_t(rect.top - bounds.top)]++] = rect;
 	boxes.swap(sorted);
 }
 
 int64 Damage::Area() const
 {
 	int64 area = 0;
-	for (const Box& box : boxes)
-		area += AreaOf(box.rect);
+	for (const IntRect& rect : boxes)
+		area += AreaOf(rect);
 	return area;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <fstream>
 #include <random>
+#include <regex>
 
 namespace {
 
@@ -280,6 +281,11 @@ TEST(TerminalEncoder, TmuxShowsTheFrame)
 			area = frames.Next();
 		}
 		encoder.Encode(frames.pixels.data(), width, height, area, &bytes);
+		// So that tmux is shown the cursor's moves (up by more than a row is too rare here).
+		for (const char* move :
+			{R"(\x1bD)", R"(\x1bM)", R"(\x1bE)", R"(\x08)", R"(\r)", R"(\x1b\[[0-9]*B)",
+				R"(\x1b\[[0-9]*C)", R"(\x1b\[[0-9]*D)", R"(\x1b\[[0-9]*G)", R"(\x1b\[[0-9;]*H)"})
+			EXPECT_TRUE(std::regex_search(bytes, std::regex(move))) << "no " << move;
 		TemporaryDirectory directory;
 		std::ofstream(directory.File("frames"), std::ios::binary) << bytes;
 		// The shell's echo of the command is gone with the first frame; sleep keeps its prompt away.

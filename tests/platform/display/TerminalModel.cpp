@@ -101,6 +101,16 @@ void TerminalModel::Control(char byte)
 
 size_t TerminalModel::Escape(std::string_view bytes)
 {
+	if (bytes.size() >= 2 && (bytes[1] == 'D' || bytes[1] == 'M' || bytes[1] == 'E')) {
+		// Index, reverse index and next line; none may scroll here.
+		wrapPending = false;
+		if ((bytes[1] == 'M' && row == 0) || (bytes[1] != 'M' && row + 1 == rows))
+			Error(std::string("ESC ") + bytes[1] + " at the screen's edge, which scrolls");
+		row = std::clamp(row + (bytes[1] == 'M' ? -1 : 1), 0, rows - 1);
+		if (bytes[1] == 'E')
+			column = 0;
+		return 2;
+	}
 	if (bytes.size() < 2 || bytes[1] != '[') {
 		Error("an escape that is not a control sequence");
 		return 1;
@@ -149,6 +159,9 @@ void TerminalModel::Csi(char final, const std::vector<int32>& parameters, bool p
 	case 'H':
 		row = std::min(count(0), rows) - 1;
 		column = std::min(count(1), columns) - 1;
+		break;
+	case 'G':
+		column = std::min(count(0), columns) - 1;
 		break;
 	case 'A':
 		row = std::max(row - count(0), 0);

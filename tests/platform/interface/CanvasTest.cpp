@@ -687,7 +687,7 @@ TEST(CanvasDamage, CoversEveryChangedPixelWithLittleWaste)
 	EXPECT_LE(pushed, 4 * changed);
 }
 
-TEST(Damage, JoinsNeighboursAndKeepsTheFarApart)
+TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 {
 	struct Case {
 		const char* name;
@@ -697,15 +697,19 @@ TEST(Damage, JoinsNeighboursAndKeepsTheFarApart)
 	const Case cases[] = {
 		{"nothing", {}, {}},
 		{"an empty rectangle", {IntRect()}, {}},
-		{"side by side", {{0, 0, 1, 1}, {2, 0, 3, 1}}, {{0, 0, 3, 1}}},
+		{"side by side, joined as added", {{0, 0, 1, 1}, {2, 0, 3, 1}}, {{0, 0, 3, 1}}},
 		{"one inside another", {{0, 0, 9, 9}, {20, 20, 29, 29}, {2, 2, 3, 3}},
 			{{0, 0, 9, 9}, {20, 20, 29, 29}}},
 		{"far apart", {{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}},
 			{{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}}},
-		{"a diagonal pair, not worth one box", {{0, 0, 9, 0}, {10, 10, 19, 10}},
-			{{0, 0, 9, 0}, {10, 10, 19, 10}}},
-		{"neighbours added apart", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
-			{{0, 0, 3, 2}, {50, 50, 51, 51}}},
+		{"the same columns, rows apart", {{0, 0, 1, 1}, {0, 5, 1, 6}},
+			{{0, 0, 1, 1}, {0, 5, 1, 6}}},
+		{"a diagonal pair", {{0, 0, 9, 0}, {10, 10, 19, 10}}, {{0, 0, 9, 0}, {10, 10, 19, 10}}},
+		{"overlapping, cut where each starts and ends",
+			{{0, 0, 9, 9}, {20, 0, 29, 0}, {5, 5, 14, 14}},
+			{{0, 0, 9, 0}, {20, 0, 29, 0}, {0, 1, 9, 4}, {0, 5, 14, 9}, {5, 10, 14, 14}}},
+		{"touching across rows", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
+			{{0, 0, 1, 0}, {0, 1, 3, 1}, {2, 2, 3, 2}, {50, 50, 51, 51}}},
 	};
 	for (const Case& c : cases) {
 		Damage damage;
@@ -713,6 +717,52 @@ TEST(Damage, JoinsNeighboursAndKeepsTheFarApart)
 			damage.Add(rect);
 		damage.Simplify();
 		EXPECT_EQ(Rects(damage), c.simplified) << c.name;
+	}
+}
+
+// What the X server asks of a clip it is told lies in bands, and what its regions rely on: no
+// band overlaps another, and on every row the rectangles share their band's top and bottom and
+// lie apart from left to right.
+TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverExactlyTheirPixels)
+{
+	constexpr int32 kSize = 200;
+	uint32 seed = 11;
+	auto next = [&seed](uint32 range) {
+		seed = seed * 1103515245u + 12345u;
+		return int32((seed >> 8) % range);
+	};
+	// From a few rectangles apart to many on top of each other.
+	for (int round = 0; round < 20; round++) {
+		Damage damage;
+		for (int i = 0; i < 10 + 30 * round; i++) {
+			const int32 x = next(kSize), y = next(kSize);
+			damage.Add(IntRect{x, y, std::min(x + next(12), kSize - 1),
+				std::min(y + next(12), kSize - 1)});
+		}
+		std::vector<bool> covered(size_t(kSize) * kSize, false);
+		for (const IntRect& rect : damage)
+			for (int32 y = rect.top; y <= rect.bottom; y++)
+				for (int32 x = rect.left; x <= rect.right; x++)
+					covered[size_t(y) * kSize + size_t(x)] = true;
+		damage.Simplify();
+		std::vector<bool> banded(size_t(kSize) * kSize, false);
+		const IntRect* before = nullptr;
+		for (const IntRect& rect : damage) {
+			if (before != nullptr && rect.top == before->top) {
+				EXPECT_EQ(rect.bottom, before->bottom) << "round " << round;
+				EXPECT_GT(rect.left, before->right + 1) << "round " << round;
+			} else if (before != nullptr) {
+				EXPECT_GT(rect.top, before->bottom) << "round " << round;
+			}
+			before = &rect;
+			for (int32 y = rect.top; y <= rect.bottom; y++)
+				for (int32 x = rect.left; x <= rect.right; x++) {
+					EXPECT_FALSE(banded[size_t(y) * kSize + size_t(x)])
+						<< "round " << round << " pixel " << x << ", " << y << " twice";
+					banded[size_t(y) * kSize + size_t(x)] = true;
+				}
+		}
+		EXPECT_EQ(banded, covered) << "round " << round;
 	}
 }
 
