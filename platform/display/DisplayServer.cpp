@@ -240,6 +240,7 @@ void DisplayServer::Pump()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		current.assign(surfaces.begin(), surfaces.end());
+		updating = true;
 	}
 	for (const Surface& surface : current) {
 		bool removed;
@@ -256,6 +257,10 @@ void DisplayServer::Pump()
 		std::erase(surfaces, surface);
 	}
 	current.clear();
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		updating = false;
+	}
 	Activity::Changed();
 }
 
@@ -270,7 +275,7 @@ bool DisplayServer::MainThreadDone()
 	std::lock_guard<std::mutex> lock(mutex);
 	if (loopEnded)
 		return true;
-	if (backend->HoldsInput())
+	if (updating || backend->HoldsInput())
 		return false;
 	for (const Surface& surface : surfaces) {
 		std::lock_guard<std::mutex> surfaceLock(surface->mutex);

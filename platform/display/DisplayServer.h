@@ -95,6 +95,7 @@ private:
 	std::vector<Surface> surfaces;
 	uint64 nextOrder = 1;
 	bool loopEnded = false;  // the application's loop ended; nothing routes or presents
+	bool updating = false;   // the backend is showing surfaces, which may be still on their way
 	BPoint pointer;
 	uint32 buttons = 0;
 	Surface grab;    // the window that took the press, until every button is up

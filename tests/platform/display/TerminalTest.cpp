@@ -27,6 +27,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utmp.h>
 
 namespace {
 
@@ -52,21 +53,31 @@ Ending InTerminal(const std::function<int()>& child,
 	std::function<void(const std::string& output, int terminal)> onOutput = {})
 {
 	Ending run;
-	int terminal = -1;
+	int terminal = -1, replica = -1;
 	winsize size = {6, 20, 0, 0};
-	const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+	if (openpty(&terminal, &replica, nullptr, nullptr, &size) != 0) {
+		ADD_FAILURE() << "openpty failed";
+		return run;
+	}
+	// Taken before the child can change it.
+	termios before;
+	tcgetattr(terminal, &before);
+	const pid_t pid = fork();
 	if (pid == 0) {
+		close(terminal);
+		if (login_tty(replica) != 0)
+			_exit(11);
 		// A terminal with 24-bit colour, unless the child says otherwise.
 		setenv("TERM", "xterm-256color", 1);
 		setenv("COLORTERM", "truecolor", 1);
 		std::exit(child());
 	}
+	close(replica);
 	if (pid < 0) {
-		ADD_FAILURE() << "forkpty failed";
+		ADD_FAILURE() << "fork failed";
+		close(terminal);
 		return run;
 	}
-	termios before;
-	tcgetattr(terminal, &before);
 	for (;;) {
 		pollfd wait = {terminal, POLLIN, 0};
 		if (poll(&wait, 1, 20000) <= 0) {
