@@ -113,7 +113,8 @@ template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 			// The kind made its sparks, so it knows their class and needs no virtual call.
 			Prefetch(sparks[std::min(i + kPrefetchAhead, count - 1)]);
 			Spark* spark = static_cast<Spark*>(sparks[i]);
-			if (spark->fuse != 0 && spark->Spark::Update(fall)) {
+			if (spark->fuse != 0) {
+				spark->Spark::Burn(fall);
 				moved(spark, random);
 				burning = true;
 			}

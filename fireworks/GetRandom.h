@@ -63,8 +63,9 @@ inline uint32 GetRandom(uint32 a, uint32 b)
 }
 
 // The draws of the update's hot loops, each giving exactly what GetRandom gives: random(a, b) is
-// GetRandom(a, b), random.Is(a, b, value) is GetRandom(a, b) == value, and random.Group(n) hands
-// out the next n draws, to be made one by one in the same way. Where a thread has its generator
+// GetRandom(a, b), random.Is(a, b, value) is GetRandom(a, b) == value, random.Group(n) hands
+// out the next n draws, to be made one by one in the same way, and random.Aside(f) runs f, which
+// may call GetRandom, in its turn among the draws. Where a thread has its generator
 // and no test installed a source, the loop draws straight from the generator: with no call left
 // in it, the compiler keeps the generator's place in a register, where each GetRandom would store
 // and load it again, and a group tests the place once for all its draws.
@@ -98,6 +99,7 @@ public:
 	bool Is(uint32 a, uint32 b, uint32 value) { return Group(1).Is(a, b, value); }
 	// At most RandomGenerator::kMostTaken.
 	WordDraws Group(size_t count) { return WordDraws(cursor.Take(count)); }
+	template <class F> void Aside(F f) { cursor.Aside(f); }
 
 private:
 	RandomGenerator::Cursor cursor;
@@ -107,6 +109,7 @@ struct GetRandomDraws {
 	uint32 operator()(uint32 a, uint32 b) { return GetRandom(a, b); }
 	bool Is(uint32 a, uint32 b, uint32 value) { return GetRandom(a, b) == value; }
 	GetRandomDraws Group(size_t) { return {}; }
+	template <class F> void Aside(F f) { f(); }
 };
 
 // -value where `negate`, else value, the same to the bit, without a branch: the hot loops' signs

@@ -43,6 +43,7 @@ void Massive::DoExplosion()
 	if (!exploded) {
 		// The tails stay idle at the launch position until their sparks first move.
 		BurstSparks(BurstSpeeds, 15, 30);
+		burntOutRows.reset();
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
@@ -54,28 +55,35 @@ void Massive::DoExplosion()
 	bool burning = false;
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < rows; i++) {
+			if (burntOutRows[i])
+				continue;
 			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
-			// Tested before the spark moves: in the update in which it burns out it still sheds.
-			const bool shedding = spark->fuse != 0;
-			if (shedding) {
-				spark->Particle::Update(fall);
-				burning = true;
-			}
-			// The row's particles with fuse 0 move nowhere, so all of them are updated first
-			// without a branch, and those that were idle are re-emitted after, in slot order,
-			// which draws exactly as taking the slots one by one would. At most 30 slots: a bit
-			// each, shifted in from the last slot down.
-			uint64 idle = 0;
-			for (uint32 j = slots; j-- > 0;) {
-				Prefetch(row[j - std::min(j, kPrefetchAhead)]);
-				idle = idle << 1 | uint64(row[j]->fuse == 0);
-				burning |= row[j]->Particle::Update(fall);
-			}
 			// A burnt-out spark sheds no more; its tail burns out.
-			if (!shedding)
+			if (spark->fuse == 0) {
+				bool rowBurning = false;
+				for (uint32 j = 0; j < slots; j++) {
+					Prefetch(row[j + kPrefetchAhead]);
+					rowBurning |= row[j]->Particle::Update(fall);
+				}
+				burning |= rowBurning;
+				burntOutRows[i] = !rowBurning;
 				continue;
+			}
+			// In the update in which it burns out it still sheds.
+			spark->Burn(fall);
+			burning = true;
+			// Every particle of the row that is idle now is re-emitted below, which sets all it
+			// has: so all of them burn, without masks or branches, and what that does to the idle
+			// ones is overwritten. They are re-emitted in slot order, which draws exactly as
+			// taking the slots one by one would. At most 30 slots: a bit each.
+			uint64 idle = 0;
+			for (uint32 j = 0; j < slots; j++) {
+				Prefetch(row[j + kPrefetchAhead]);
+				idle |= uint64(row[j]->fuse == 0) << j;
+				row[j]->Burn(fall);
+			}
 			for (; idle != 0; idle &= idle - 1) {
 				Particle* particle = row[std::countr_zero(idle)];
 				auto draws = random.Group(5);

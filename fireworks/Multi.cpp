@@ -47,6 +47,7 @@ void Multi::DoExplosion()
 {
 	if (!exploded) {
 		BurstSparks(BurstSpeeds, 5, 20);
+		burntOutRows.reset();
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
@@ -58,21 +59,27 @@ void Multi::DoExplosion()
 	bool burning = false;
 	WithDraws([&](auto& random) {
 		for (uint32 i = 0; i < rows; i++) {
+			if (burntOutRows[i])
+				continue;
 			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
 			Particle* spark = sparks[i];
 			Particle** row = subSparks[i];
 			if (spark->fuse != 0) {
-				spark->Particle::Update(fall);
+				spark->Burn(fall);
 				burning = true;
 				continue;
 			}
+			bool rowLit = false;
 			for (uint32 j = 0; j < slots; j++) {
-				Prefetch(row[std::min(j + kPrefetchAhead, slots - 1)]);
+				Prefetch(row[j + kPrefetchAhead]);
 				Particle* particle = row[j];
 				if (particle->fuse != kWaiting) {
-					burning |= particle->Particle::Update(fall);
+					const bool burnt = particle->Particle::Update(fall);
+					burning |= burnt;
+					rowLit |= burnt;
 					continue;
 				}
+				rowLit = true;
 				// The second burst leaves where the spark died, carried on by its last velocity.
 				// Activation is not life: a row activated while nothing else burns is never shown.
 				auto draws = random.Group(5);
@@ -86,6 +93,8 @@ void Multi::DoExplosion()
 				particle->SetVelocity(spark->velocityX + NegatedIf(left, horizontal),
 					spark->velocityY + NegatedIf(up, vertical));
 			}
+			// Neither burning nor waiting to, the row stays dark.
+			burntOutRows[i] = !rowLit;
 		}
 	});
 	alive = burning;

@@ -38,6 +38,12 @@ public:
 		x += TruncateWrapped(velocityX) & uint32(moves);
 		return burning;
 	}
+	// One update of a particle that has fuse left: the caller tested it, so nothing is masked.
+	void Burn(double gravity)
+	{
+		fuse--;
+		Move(gravity);
+	}
 	virtual ~Particle() = default;
 	// Particles and fireworks come and go all the time: their memory is recycled.
 	static void* operator new(std::size_t size) { return Recycling::Take(size); }

@@ -32,10 +32,12 @@ size_t RandomGenerator::MakeMore(size_t place)
 	std::copy(words + kWords - kDegree, words + kWords, words);
 	// The words 3, 2 and 1 places back stay in registers: each new word costs one addition and
 	// one store.
-	static_assert(kSeparation == 3 && (kWords - kDegree) % 3 == 0);
+	static_assert(kSeparation == 3 && (kWords - kDegree) % 6 == 0);
 	uint64 back3 = words[kDegree - 3];
 	uint64 back2 = words[kDegree - 2];
 	uint64 back1 = words[kDegree - 1];
+	// Two rounds a turn: the loop's own test and step cost a third of the work at one.
+#pragma GCC unroll 2
 	for (size_t i = kDegree; i < kWords; i += 3) {
 		words[i] = back3 += words[i - kDegree];
 		words[i + 1] = back2 += words[i + 1 - kDegree];

@@ -36,6 +36,13 @@ public:
 		// value in its top 31 bits: a draw that only compares its value can compare the word.
 		// Valid until the next take.
 		const uint64* Take(size_t count) { return generator.Take(place, count); }
+		// Runs f, which may draw through the generator itself, in its turn among the takes.
+		template <class F> void Aside(F f)
+		{
+			generator.next = place;
+			f();
+			place = generator.next;
+		}
 
 	private:
 		RandomGenerator& generator;
@@ -65,9 +72,9 @@ public:
 private:
 	static constexpr size_t kDegree = 31;
 	static constexpr size_t kSeparation = 3;
-	// The 31 words made from and 96 made ahead of the draws: a multiple of 3, which MakeMore
-	// makes three at a time.
-	static constexpr size_t kWords = kDegree + 96;
+	// The 31 words made from and 480 made ahead of the draws: a multiple of 3, which MakeMore
+	// makes three at a time. Many ahead, so that the 31 words it moves cost little per word.
+	static constexpr size_t kWords = kDegree + 480;
 	static_assert(kMostTaken <= kDegree);
 
 	// Each word is the sum of the words 31 and 3 places before it. libc keeps the last 31 in a
@@ -75,7 +82,9 @@ private:
 	// the draws take one after the other, so that a group of draws needs one test of the place.
 	const uint64* Take(size_t& place, size_t count)
 	{
-		if (kWords - place < count) [[unlikely]]
+		// No take exceeds the words, so the bound does not wrap, and with a fixed count it is one
+		// constant.
+		if (place > kWords - count) [[unlikely]]
 			place = MakeMore(place);
 		const uint64* taken = words + place;
 		place += count;

@@ -2,30 +2,17 @@
 
 #include "fireworks/GetRandom.h"
 
-#include <array>
 #include <cmath>
 
-namespace {
-
-// After its step the angle lies in -1..361, and so does 360 - angle.
-constexpr int32 kLowestAngle = -1;
-constexpr int32 kHighestAngle = 361;
-
-// trunc(10 sin(k)) for those whole radians k, made by the very sine the offsets were taken from,
-// so that a table look-up gives the same offsets bit for bit.
-const std::array<int32, kHighestAngle - kLowestAngle + 1> kOffsets = [] {
-	std::array<int32, kHighestAngle - kLowestAngle + 1> offsets{};
-	for (int32 angle = kLowestAngle; angle <= kHighestAngle; angle++)
-		offsets[size_t(angle - kLowestAngle)] = int32(10.0 * std::sin(double(angle)));
-	return offsets;
-}();
-
-uint32 Offset(int32 angle)
-{
-	return uint32(kOffsets[size_t(angle - kLowestAngle)]);
-}
-
-}  // namespace
+// Made by the very sine the offsets were taken from, so that a table look-up gives the same
+// offsets bit for bit.
+const std::array<int32, RotatingParticle::kHighestAngle - RotatingParticle::kLowestAngle + 1>
+	RotatingParticle::kOffsets = [] {
+		std::array<int32, kHighestAngle - kLowestAngle + 1> offsets{};
+		for (int32 angle = kLowestAngle; angle <= kHighestAngle; angle++)
+			offsets[size_t(angle - kLowestAngle)] = int32(10.0 * std::sin(double(angle)));
+		return offsets;
+	}();
 
 RotatingParticle::RotatingParticle(int startX, int startY) : Particle(startX, startY)
 {
@@ -54,15 +41,8 @@ void RotatingParticle::Reset(int newX, int newY)
 
 bool RotatingParticle::Update(double gravity)
 {
-	if (!Particle::Update(gravity))
+	if (fuse == 0)
 		return false;
-	// Read as unsigned, a negative angle is past 360 too: the count restarts without a step.
-	if (uint32(angle) > 360)
-		angle = direction == 1 ? 0 : 360;
-	else
-		angle += direction == 1 ? 1 : -1;
-	// Whole radians on purpose: the point hops about the centre instead of circling it.
-	drawX = x + Offset(360 - angle);
-	drawY = y + Offset(angle);
+	Burn(gravity);
 	return true;
 }

@@ -32,7 +32,7 @@ void SuperFireWork::MakeSparks(uint32 count, int sparkSize, int subSparkFuse)
 	sparkCount = count;
 	for (uint32 i = 0; i < sparkCount; i++)
 		sparks[i] = new Particle(int(x), int(y), 0, sparkSize);
-	subSparkCount = GetRandom(15, 30);
+	subSparkCount = GetRandom(15, kMostSubSparks);
 	for (uint32 i = 0; i < sparkCount; i++) {
 		for (uint32 j = 0; j < subSparkCount; j++)
 			subSparks[i][j] = new Particle(int(x), int(y), subSparkFuse, 0);

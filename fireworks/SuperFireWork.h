@@ -2,11 +2,17 @@
 
 #include "fireworks/FireWork.h"
 
+#include <bitset>
+
 // A firework whose every first-stage spark owns a row of second-stage particles.
 class SuperFireWork : public FireWork {
 public:
 	static constexpr uint32 kSubSparkRows = kSparkSlots;
 	static constexpr uint32 kSubSparkSlots = 100;
+	// The most slots a row uses: the rest hold null, so that a loop over a row may prefetch
+	// past its end.
+	static constexpr uint32 kMostSubSparks = 30;
+	static_assert(kMostSubSparks + kPrefetchAhead <= kSubSparkSlots);
 
 	// The kinds set both members below before anything reads them.
 	SuperFireWork(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
@@ -19,6 +25,9 @@ public:
 	// Row i belongs to sparks[i]; only rows below sparkCount and slots below subSparkCount are used.
 	Particle* subSparks[kSubSparkRows][kSubSparkSlots] = {};
 	uint32 subSparkCount = 0;
+	// The rows whose spark and particles have all burnt out for good since the burst: updates
+	// pass them by.
+	std::bitset<kSubSparkRows> burntOutRows;
 
 protected:
 	// The constructors' shared part: the first-stage sparks and the rows, all at the rocket.
