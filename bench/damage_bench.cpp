@@ -2,22 +2,14 @@
 // virtual clock, as `bevelk render` runs it, and each frame's damage (what a present pushes) is
 // counted beside the pixels that differ from the frame before, at the default settings and at
 // 30 and 100 fireworks. The counters are per frame, from frame 20 on (the first are the launch).
-#include <RunSettings.h>
+#include "VirtualClockSaver.h"
 
-#include <graphics/Canvas.h>
-#include <interface/View.h>
-#include <kernel/VirtualClock.h>
-#include <saver/VelkSaver.h>
 #include <settings/SettingKeys.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-#include <thread>
+#include <algorithm>
 #include <vector>
-
-#include "TemporaryDirectory.h"
 
 namespace {
 
@@ -27,33 +19,18 @@ constexpr int kWarmUp = 20;
 
 void Damage(benchmark::State& state)
 {
-	TemporaryDirectory home;
-	setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
-	use_virtual_clock(0);
-	std::unique_ptr<VelkSaver> saver;
-	{
-		Settings settings;
-		if (state.range(0) > 0)
-			settings.numfireworks = uint32(state.range(0));
-		std::vector<const SettingKey*> given;
-		if (state.range(0) > 0)
-			given.push_back(FindSettingKey("numfireworks"));
-		RunSettings run(given, settings);
-		saver = std::make_unique<VelkSaver>(nullptr, 0);
+	Settings settings;
+	std::vector<const SettingKey*> given;
+	if (state.range(0) > 0) {
+		settings.numfireworks = uint32(state.range(0));
+		given.push_back(FindSettingKey("numfireworks"));
 	}
-	srandom(1);
-	Canvas canvas(kWidth, kHeight);
-	BView view(BRect(0, 0, kWidth - 1, kHeight - 1), "saver", B_FOLLOW_NONE, B_WILL_DRAW);
-	view.SetOffscreenCanvas(&canvas);
-	saver->StartSaver(&view, false);
+	VirtualClockSaver run(kWidth, kHeight, given, settings);
 	std::vector<uint32> before(size_t(kWidth) * kHeight, 0);
 	int64 frames = 0, changed = 0, pushed = 0, rectangles = 0;
 	for (int32 frame = 0; state.KeepRunningBatch(1); frame++) {
-		if (frame > 0)
-			advance_virtual_clock(saver->TickSize());
-		wait_for_virtual_clock_idle();
-		saver->Draw(&view, frame);
-		const ::Damage& damage = canvas.TakeDamage();
+		run.Draw(frame);
+		const ::Damage& damage = run.canvas.TakeDamage();
 		state.PauseTiming();
 		if (frame >= kWarmUp) {
 			frames++;
@@ -64,24 +41,13 @@ void Damage(benchmark::State& state)
 			for (int32 y = rect.top; y <= rect.bottom; y++)
 				for (int32 x = rect.left; x <= rect.right; x++) {
 					uint32& old = before[size_t(y) * kWidth + size_t(x)];
-					if (old != canvas.PixelAt(x, y)) {
+					if (old != run.canvas.PixelAt(x, y)) {
 						changed += frame >= kWarmUp;
-						old = canvas.PixelAt(x, y);
+						old = run.canvas.PixelAt(x, y);
 					}
 				}
 		state.ResumeTiming();
 	}
-	// Stopping waits for the update thread, which sleeps on the virtual clock.
-	bool stopped = false;
-	std::thread clock([&] {
-		while (!__atomic_load_n(&stopped, __ATOMIC_ACQUIRE)) {
-			advance_virtual_clock(saver->TickSize());
-			wait_for_virtual_clock_idle();
-		}
-	});
-	saver->StopSaver();
-	__atomic_store_n(&stopped, true, __ATOMIC_RELEASE);
-	clock.join();
 	frames = std::max<int64>(frames, 1);
 	state.counters["changed"] = double(changed) / double(frames);
 	state.counters["pushed"] = double(pushed) / double(frames);
