@@ -10,6 +10,13 @@ inline int64 AreaOf(const IntRect& rect)
 	return int64(rect.right - rect.left + 1) * int64(rect.bottom - rect.top + 1);
 }
 
+// The widest gap between two rectangles of a band from `top` to `bottom` that costs fewer pixels
+// than a rectangle.
+inline int64 WidestGap(int32 top, int32 bottom)
+{
+	return Damage::kRectangleCost / (int64(bottom) - int64(top) + 1);
+}
+
 inline IntRect Joined(const IntRect& a, const IntRect& b)
 {
 	return IntRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -93,17 +100,18 @@ void Damage::Simplify()
 		sorted.reserve(kCapacity);
 		across.reserve(kCapacity);
 		staying.reserve(kCapacity);
-		starts.reserve(kMostSortedRows + 1);
+		joined.reserve(kCapacity);
+		starts.reserve(kMostCountedKeys + 1);
 	}
-	SortByTop();
+	SortByTopThenLeft();
 	CutIntoBands();
 }
 
 void Damage::CutIntoBands()
 {
 	// A band runs from a row where a box starts or the one after a box ends to the next such row.
-	// The boxes across it, joined where they touch or overlap, make its rectangles; a band with
-	// the same rectangles as the one just above it lengthens those.
+	// The boxes across it, joined where they overlap or the gap between them costs fewer pixels
+	// than a rectangle, make its rectangles; it joins the band just above it on the same terms.
 	sorted.clear();
 	across.clear();
 	size_t next = 0;
@@ -116,9 +124,8 @@ void Damage::CutIntoBands()
 		const size_t starting = next;
 		for (; next < boxes.size() && boxes[next].top == top; next++)
 			lowest = std::min(lowest, boxes[next].bottom);
-		std::sort(boxes.begin() + ptrdiff_t(starting), boxes.begin() + ptrdiff_t(next),
-			[](const IntRect& a, const IntRect& b) { return a.left < b.left; });
 		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
+		const int64 gap = WidestGap(top, bottom);
 		// Those across and those starting, merged by their lefts.
 		const size_t band = sorted.size();
 		staying.clear();
@@ -131,7 +138,7 @@ void Damage::CutIntoBands()
 				staying.push_back(rect);
 				lowest = std::min(lowest, rect.bottom);
 			}
-			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1) {
+			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1 + gap) {
 				sorted.back().right = std::max(sorted.back().right, rect.right);
 				continue;
 			}
@@ -142,40 +149,66 @@ void Damage::CutIntoBands()
 			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
 		}
 		across.swap(staying);
-		if (band > above && int64(sorted[above].bottom) + 1 == top
-			&& sorted.size() - band == band - above
-			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
-				sorted.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
-					return a.left == b.left && a.right == b.right;
-				})) {
-			for (size_t i = above; i < band; i++)
-				sorted[i].bottom = bottom;
-			sorted.resize(band);
-		} else
+		if (band == above || int64(sorted[above].bottom) + 1 != top || !JoinBands(above, band))
 			above = band;
 		top = bottom + int32(!across.empty());
 	}
 	boxes.swap(sorted);
 }
 
-void Damage::SortByTop()
+bool Damage::JoinBands(size_t above, size_t band)
 {
-	// Counted into rows: a frame has thousands of rectangles on a thousand rows or so, where a
-	// comparison sort would cost several times more.
+	const int32 top = sorted[above].top;
+	const int32 bottom = sorted.back().bottom;
+	const int64 gap = WidestGap(top, bottom);
+	joined.clear();
+	int64 added = 0;  // the pixels of the joined band past those of the two
+	for (size_t upper = above, lower = band; upper < band || lower < sorted.size();) {
+		const bool fromUpper =
+			lower == sorted.size() || (upper < band && sorted[upper].left <= sorted[lower].left);
+		const IntRect& rect = sorted[fromUpper ? upper++ : lower++];
+		added -= AreaOf(rect);
+		if (!joined.empty() && int64(rect.left) <= int64(joined.back().right) + 1 + gap)
+			joined.back().right = std::max(joined.back().right, rect.right);
+		else
+			joined.push_back(IntRect{rect.left, top, rect.right, bottom});
+	}
+	for (const IntRect& rect : joined)
+		added += AreaOf(rect);
+	if (added > kRectangleCost * int64(sorted.size() - above - joined.size()))
+		return false;
+	sorted.resize(above);
+	sorted.insert(sorted.end(), joined.begin(), joined.end());
+	return true;
+}
+
+void Damage::SortByTopThenLeft()
+{
+	// Counted into columns, then, in that order, into rows: a frame has thousands of rectangles
+	// on a thousand rows or so, where a comparison sort would cost several times more.
+	const size_t columns = size_t(bounds.right) - size_t(bounds.left) + 1;
 	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
-	if (rows > kMostSortedRows) {
-		std::sort(boxes.begin(), boxes.end(),
-			[](const IntRect& a, const IntRect& b) { return a.top < b.top; });
+	if (columns > kMostCountedKeys || rows > kMostCountedKeys) {
+		std::sort(boxes.begin(), boxes.end(), [](const IntRect& a, const IntRect& b) {
+			return a.top < b.top || (a.top == b.top && a.left < b.left);
+		});
 		return;
 	}
-	starts.assign(rows + 1, 0);
+	const int32 left = bounds.left, top = bounds.top;
+	CountInto(columns, [left](const IntRect& rect) { return size_t(rect.left - left); });
+	CountInto(rows, [top](const IntRect& rect) { return size_t(rect.top - top); });
+}
+
+template <typename Key> void Damage::CountInto(size_t keys, Key key)
+{
+	starts.assign(keys + 1, 0);
 	for (const IntRect& rect : boxes)
-		starts[size_t(rect.top - bounds.top) + 1]++;
-	for (size_t row = 1; row <= rows; row++)
-		starts[row] += starts[row - 1];
+		starts[key(rect) + 1]++;
+	for (size_t i = 1; i <= keys; i++)
+		starts[i] += starts[i - 1];
 	sorted.resize(boxes.size());
 	for (const IntRect& rect : boxes)
-		sorted[starts[size_t(rect.top - bounds.top)]++] = rect;
+		sorted[starts[key(rect)]++] = rect;
 	boxes.swap(sorted);
 }
 

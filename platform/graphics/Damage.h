@@ -13,6 +13,10 @@
 class Damage {
 public:
 	static constexpr size_t kCapacity = 32768;
+	// What a rectangle costs the X server, in pixels pushed: it copies each one with calls of its
+	// own, which cost it more than copying another 64 pixels on each row does. Pushing more than
+	// this many pixels for each rectangle saved would push several times what changed.
+	static constexpr int64 kRectangleCost = 8;
 
 	Damage();
 	Damage(const Damage& other);
@@ -34,10 +38,11 @@ public:
 	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
-	// Makes the rectangles cover the same pixels in bands: rectangles that do not overlap, top to
+	// Makes the rectangles cover their pixels in bands: rectangles that do not overlap, top to
 	// bottom and left to right, those on a row all with its band's top and bottom, joined where
-	// they touch. That is the order the X server keeps a region in, which takes such a clip as it
-	// is, and a pixel covered twice is pushed once.
+	// they touch or where the few pixels between them cost less than a rectangle. That is the
+	// order the X server keeps a region in, which takes such a clip as it is, and a pixel covered
+	// twice is pushed once.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -47,11 +52,15 @@ public:
 	const IntRect* end() const { return boxes.data() + boxes.size(); }
 
 private:
-	void SortByTop();
-	// Of rectangles sorted by their tops.
+	void SortByTopThenLeft();
+	template <typename Key> void CountInto(size_t keys, Key key);
+	// Of rectangles sorted by their tops, then their lefts.
 	void CutIntoBands();
+	// Joins the band from `band` on to the one above it from `above`, if that saves more
+	// rectangles than it pushes pixels, at kRectangleCost.
+	bool JoinBands(size_t above, size_t band);
 
-	static constexpr size_t kMostSortedRows = 8192;
+	static constexpr size_t kMostCountedKeys = 8192;
 
 	std::vector<IntRect> boxes;
 	IntRect bounds;
@@ -62,4 +71,5 @@ private:
 	// The boxes across a band, by their left edges, and those of them that go on below it.
 	std::vector<IntRect> across;
 	std::vector<IntRect> staying;
+	std::vector<IntRect> joined;  // two bands as one
 };
