@@ -10,17 +10,11 @@ inline int64 AreaOf(const IntRect& rect)
 	return int64(rect.right - rect.left + 1) * int64(rect.bottom - rect.top + 1);
 }
 
-// The widest gap between two rectangles of a band from `top` to `bottom` that costs fewer pixels
-// than a rectangle.
-inline int64 WidestGap(int32 top, int32 bottom)
+// Whether `rect` is pushed with the rectangle `last` before it on a band `height` rows high: they
+// overlap, touch, or the pixels between them cost less than a rectangle.
+inline bool Joins(const IntRect& last, const IntRect& rect, int64 height)
 {
-	return Damage::kRectangleCost / (int64(bottom) - int64(top) + 1);
-}
-
-inline IntRect Joined(const IntRect& a, const IntRect& b)
-{
-	return IntRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-		std::max(a.bottom, b.bottom)};
+	return (int64(rect.left) - int64(last.right) - 1) * height <= Damage::kRectangleCost;
 }
 
 }  // namespace
@@ -43,17 +37,10 @@ Damage& Damage::operator=(const Damage& other)
 	return *this;
 }
 
-void Damage::Add(const IntRect& area)
+void Damage::HoldBounds()
 {
-	if (area.IsEmpty())
-		return;
-	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
-	if (boxes.size() == kCapacity) {
-		boxes.assign(1, bounds);
-		sealed = 0;
-		return;
-	}
-	boxes.push_back(area);
+	boxes.assign(1, bounds);
+	sealed = 0;
 }
 
 void Damage::AddNew(const Damage& other)
@@ -67,7 +54,7 @@ IntRect Damage::NewBounds() const
 {
 	IntRect united;
 	for (size_t i = sealed; i < boxes.size(); i++)
-		united = united.IsEmpty() ? boxes[i] : Joined(united, boxes[i]);
+		united = united.Union(boxes[i]);
 	return united;
 }
 
@@ -125,7 +112,7 @@ void Damage::CutIntoBands()
 		for (; next < boxes.size() && boxes[next].top == top; next++)
 			lowest = std::min(lowest, boxes[next].bottom);
 		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
-		const int64 gap = WidestGap(top, bottom);
+		const int64 height = int64(bottom) - int64(top) + 1;
 		// Those across and those starting, merged by their lefts.
 		const size_t band = sorted.size();
 		staying.clear();
@@ -138,12 +125,12 @@ void Damage::CutIntoBands()
 				staying.push_back(rect);
 				lowest = std::min(lowest, rect.bottom);
 			}
-			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1 + gap) {
+			if (sorted.size() > band && Joins(sorted.back(), rect, height)) {
 				sorted.back().right = std::max(sorted.back().right, rect.right);
 				continue;
 			}
 			if (sorted.size() == kCapacity) {
-				boxes.assign(1, bounds);
+				HoldBounds();
 				return;
 			}
 			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
@@ -160,7 +147,7 @@ bool Damage::JoinBands(size_t above, size_t band)
 {
 	const int32 top = sorted[above].top;
 	const int32 bottom = sorted.back().bottom;
-	const int64 gap = WidestGap(top, bottom);
+	const int64 height = int64(bottom) - int64(top) + 1;
 	joined.clear();
 	int64 added = 0;  // the pixels of the joined band past those of the two
 	for (size_t upper = above, lower = band; upper < band || lower < sorted.size();) {
@@ -168,7 +155,7 @@ bool Damage::JoinBands(size_t above, size_t band)
 			lower == sorted.size() || (upper < band && sorted[upper].left <= sorted[lower].left);
 		const IntRect& rect = sorted[fromUpper ? upper++ : lower++];
 		added -= AreaOf(rect);
-		if (!joined.empty() && int64(rect.left) <= int64(joined.back().right) + 1 + gap)
+		if (!joined.empty() && Joins(joined.back(), rect, height))
 			joined.back().right = std::max(joined.back().right, rect.right);
 		else
 			joined.push_back(IntRect{rect.left, top, rect.right, bottom});

@@ -24,7 +24,17 @@ public:
 	Damage(Damage&& other) = default;
 	Damage& operator=(Damage&& other) = default;
 
-	void Add(const IntRect& area);
+	// Inline: the canvas adds each particle it draws.
+	void Add(const IntRect& area)
+	{
+		if (area.IsEmpty())
+			return;
+		bounds = bounds.Union(area);
+		if (boxes.size() < kCapacity)
+			boxes.push_back(area);
+		else
+			HoldBounds();
+	}
 	void Add(const Damage& other);
 	// Adds the rectangles `other` gained since its last Seal.
 	void AddNew(const Damage& other);
@@ -52,6 +62,8 @@ public:
 	const IntRect* end() const { return boxes.data() + boxes.size(); }
 
 private:
+	// Past the capacity.
+	void HoldBounds();
 	void SortByTopThenLeft();
 	template <typename Key> void CountInto(size_t keys, Key key);
 	// Of rectangles sorted by their tops, then their lefts.
