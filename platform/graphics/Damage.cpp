@@ -14,7 +14,8 @@ inline int64 AreaOf(const IntRect& rect)
 // overlap, touch, or the pixels between them cost less than a rectangle.
 inline bool Joins(const IntRect& last, const IntRect& rect, int64 height)
 {
-	return (int64(rect.left) - int64(last.right) - 1) * height <= Damage::kRectangleCost;
+	const int64 gap = int64(rect.left) - int64(last.right) - 1;
+	return gap <= 0 || (gap <= Damage::kRectangleCost && gap * height <= Damage::kRectangleCost);
 }
 
 }  // namespace
