@@ -88,7 +88,6 @@ void Damage::Simplify()
 		sorted.reserve(kCapacity);
 		across.reserve(kCapacity);
 		staying.reserve(kCapacity);
-		joined.reserve(kCapacity);
 		starts.reserve(kMostCountedKeys + 1);
 	}
 	SortByTopThenLeft();
@@ -99,7 +98,8 @@ void Damage::CutIntoBands()
 {
 	// A band runs from a row where a box starts or the one after a box ends to the next such row.
 	// The boxes across it, joined where they overlap or the gap between them costs fewer pixels
-	// than a rectangle, make its rectangles; it joins the band just above it on the same terms.
+	// than a rectangle, make its rectangles; a band with the same rectangles as the one just above
+	// it lengthens those.
 	sorted.clear();
 	across.clear();
 	size_t next = 0;
@@ -137,37 +137,20 @@ void Damage::CutIntoBands()
 			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
 		}
 		across.swap(staying);
-		if (band == above || int64(sorted[above].bottom) + 1 != top || !JoinBands(above, band))
+		if (band > above && int64(sorted[above].bottom) + 1 == top
+			&& sorted.size() - band == band - above
+			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
+				sorted.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
+					return a.left == b.left && a.right == b.right;
+				})) {
+			for (size_t i = above; i < band; i++)
+				sorted[i].bottom = bottom;
+			sorted.resize(band);
+		} else
 			above = band;
 		top = bottom + int32(!across.empty());
 	}
 	boxes.swap(sorted);
-}
-
-bool Damage::JoinBands(size_t above, size_t band)
-{
-	const int32 top = sorted[above].top;
-	const int32 bottom = sorted.back().bottom;
-	const int64 height = int64(bottom) - int64(top) + 1;
-	joined.clear();
-	int64 added = 0;  // the pixels of the joined band past those of the two
-	for (size_t upper = above, lower = band; upper < band || lower < sorted.size();) {
-		const bool fromUpper =
-			lower == sorted.size() || (upper < band && sorted[upper].left <= sorted[lower].left);
-		const IntRect& rect = sorted[fromUpper ? upper++ : lower++];
-		added -= AreaOf(rect);
-		if (!joined.empty() && Joins(joined.back(), rect, height))
-			joined.back().right = std::max(joined.back().right, rect.right);
-		else
-			joined.push_back(IntRect{rect.left, top, rect.right, bottom});
-	}
-	for (const IntRect& rect : joined)
-		added += AreaOf(rect);
-	if (added > kRectangleCost * int64(sorted.size() - above - joined.size()))
-		return false;
-	sorted.resize(above);
-	sorted.insert(sorted.end(), joined.begin(), joined.end());
-	return true;
 }
 
 void Damage::SortByTopThenLeft()

@@ -14,8 +14,9 @@ class Damage {
 public:
 	static constexpr size_t kCapacity = 32768;
 	// What a rectangle costs the X server, in pixels pushed: it copies each one with calls of its
-	// own, which cost it more than copying another 64 pixels on each row does. Pushing more than
-	// this many pixels for each rectangle saved would push several times what changed.
+	// own, which cost it more than copying another 64 pixels on each row does. Dearer, it buys
+	// little: at 16, a frame of 100 fireworks pushes 2.3 times what changed, not 1.7, in a tenth
+	// fewer rectangles.
 	static constexpr int64 kRectangleCost = 8;
 
 	Damage();
@@ -68,9 +69,6 @@ private:
 	template <typename Key> void CountInto(size_t keys, Key key);
 	// Of rectangles sorted by their tops, then their lefts.
 	void CutIntoBands();
-	// Joins the band from `band` on to the one above it from `above`, if that saves more
-	// rectangles than it pushes pixels, at kRectangleCost.
-	bool JoinBands(size_t above, size_t band);
 
 	static constexpr size_t kMostCountedKeys = 8192;
 
@@ -83,5 +81,4 @@ private:
 	// The boxes across a band, by their left edges, and those of them that go on below it.
 	std::vector<IntRect> across;
 	std::vector<IntRect> staying;
-	std::vector<IntRect> joined;  // two bands as one
 };

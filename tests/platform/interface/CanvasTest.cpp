@@ -712,10 +712,8 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 			{{0, 0, 0, 0}, {9, 0, 9, 0}, {20, 0, 20, 0}}, {{0, 0, 9, 0}, {20, 0, 20, 0}}},
 		{"a gap pushed on every row of its band", {{0, 0, 0, 1}, {5, 0, 5, 1}, {11, 0, 11, 1}},
 			{{0, 0, 5, 1}, {11, 0, 11, 1}}},
-		{"touching across rows, their bands joined for a few pixels",
-			{{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}}, {{0, 0, 3, 2}, {50, 50, 51, 51}}},
-		{"bands that would push many more pixels, kept apart", {{0, 0, 3, 0}, {0, 1, 19, 1}},
-			{{0, 0, 3, 0}, {0, 1, 19, 1}}},
+		{"touching across rows", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
+			{{0, 0, 1, 0}, {0, 1, 3, 1}, {2, 2, 3, 2}, {50, 50, 51, 51}}},
 		{"wider than the columns counted", {{20000, 0, 20001, 0}, {0, 5, 1, 5}, {0, 0, 1, 0}},
 			{{0, 0, 1, 0}, {20000, 0, 20001, 0}, {0, 5, 1, 5}}},
 	};
