@@ -87,6 +87,8 @@ public:
 private:
 	void Written(const IntRect& area);
 	void Fill(const IntRect& area, uint32 color);
+	// Fills each of `parts`, all inside the canvas, whatever the clip.
+	void Refill(const Damage& parts, uint32 color);
 
 	int32 width = 0;
 	int32 height = 0;
