@@ -86,6 +86,8 @@ public:
 
 private:
 	void Written(const IntRect& area);
+	// Out of FillEllipse's way, which draws the particles from stamps.
+	void FillLargeEllipse(const IntRect& area, uint32 color);
 	void Fill(const IntRect& area, uint32 color);
 	// Fills each of `parts`, all inside the canvas, whatever the clip.
 	void Refill(const Damage& parts, uint32 color);

@@ -5,6 +5,7 @@
 #include <graphics/FontCache.h>
 #include <interface/Window.h>
 
+#include <cstring>
 #include <optional>
 
 BView::DrawTarget::~DrawTarget()
@@ -110,7 +111,8 @@ namespace {
 // Only the two solid patterns exist; anything but the low one draws in the high colour.
 uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
 {
-	return (p == B_SOLID_LOW ? low : high).Pixel();
+	// As one word, where comparing the patterns would take them byte by byte.
+	return (std::memcmp(p.data, B_SOLID_LOW.data, sizeof p.data) == 0 ? low : high).Pixel();
 }
 
 }  // namespace
@@ -124,9 +126,14 @@ void BView::FillRect(BRect rect, pattern p)
 
 void BView::FillEllipse(BRect rect, pattern p)
 {
-	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillEllipse(target.map.Area(rect), PatternColor(p, highColor, lowColor));
-	});
+	// Every particle comes this way: without a closure to take it by reference, the rectangle
+	// stays in registers on its way to the canvas.
+	DrawTarget found;
+	const DrawTarget* target = heldTarget;
+	if (target == nullptr && PrepareDrawing(&found))
+		target = &found;
+	if (target != nullptr)
+		target->canvas->FillEllipse(target->map.Area(rect), PatternColor(p, highColor, lowColor));
 }
 
 void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
