@@ -31,3 +31,11 @@ start_xvfb() {  # start_xvfb WxH: a private X server on a free display, told apa
 	read -r -t 10 number <"$work/display" || { echo "$bench: Xvfb did not start" >&2; exit 1; }
 	export DISPLAY=:$number
 }
+
+# cpu_ns PID...: the time the processes' threads have run, in ns. Finer than their clock ticks,
+# which at 1 % of a core come to a few dozen over a run; counts the threads alive now, and those
+# measured live as long as their process.
+cpu_ns() {
+	local pid
+	for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat; done | awk '{ ns += $1 } END { printf "%.0f\n", ns }'
+}

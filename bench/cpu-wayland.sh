@@ -67,12 +67,6 @@ start_xvfb "$size"
 x_display=$DISPLAY
 unset DISPLAY
 
-ticks() {  # utime + stime of processes, in clock ticks
-	local sum=0 pid
-	for pid in "$@"; do sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done
-	echo "$sum"
-}
-hz=$(getconf CLK_TCK)
 
 # measure NAME "SERVER PIDS" ENV... -- COMMAND...: (ENV as env(1) takes it, unsets first) runs COMMAND with ENV for $seconds after a
 # warm-up second and prints its share and that of the servers, in % of one core.
@@ -89,19 +83,19 @@ measure() {
 	[[ -d /proc/$pid ]] || { echo "cpu-wayland.sh: $name did not run: $(cat "$work/run.log")" >&2; exit 1; }
 	local start end own_start own_end server_start server_end
 	start=$(date +%s%N)
-	own_start=$(ticks "$pid")
-	server_start=$(ticks $servers)
+	own_start=$(cpu_ns "$pid")
+	server_start=$(cpu_ns $servers)
 	sleep "$seconds"
-	own_end=$(ticks "$pid")
-	server_end=$(ticks $servers)
+	own_end=$(cpu_ns "$pid")
+	server_end=$(cpu_ns $servers)
 	end=$(date +%s%N)
 	kill -TERM "$pid"
 	wait "$pid" || true
 	awk -v name="$name" -v own=$((own_end - own_start)) -v server=$((server_end - server_start)) \
-		-v hz="$hz" -v ns=$((end - start)) 'BEGIN {
+		-v ns=$((end - start)) 'BEGIN {
 			s = ns / 1e9
 			printf "%-34s %6.2f %% + servers %6.2f %% = %6.2f %% of one core\n",
-				name, 100 * own / hz / s, 100 * server / hz / s, 100 * (own + server) / hz / s
+				name, 100 * own / 1e9 / s, 100 * server / 1e9 / s, 100 * (own + server) / 1e9 / s
 		}'
 }
 

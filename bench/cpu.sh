@@ -30,11 +30,7 @@ gcc -O2 -shared -fPIC -o "$work/count.so" bench/frame_counter.c -ldl
 # Default settings: a settings directory of our own with no file in it.
 export XDG_CONFIG_HOME=$work
 
-ticks() {  # utime + stime of a process, in clock ticks
-	awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
 frames_counted() { od -An -t u8 "$work/frames" 2>/dev/null | tr -d ' ' || echo 0; }
-hz=$(getconf CLK_TCK)
 
 # measure NAME COMMAND...: runs COMMAND for $seconds after a warm-up second; sets total (% of one
 # core, process and X server), ms (CPU per frame) and peak, and prints a line.
@@ -49,12 +45,12 @@ measure() {
 	sleep 1
 	local start end own_start own_end x_start x_end f_start f_end frames
 	start=$(date +%s%N)
-	own_start=$(ticks "$pid")
-	x_start=$(ticks "$xvfb")
+	own_start=$(cpu_ns "$pid")
+	x_start=$(cpu_ns "$xvfb")
 	f_start=$(frames_counted)
 	sleep "$seconds"
-	own_end=$(ticks "$pid")
-	x_end=$(ticks "$xvfb")
+	own_end=$(cpu_ns "$pid")
+	x_end=$(cpu_ns "$xvfb")
 	f_end=$(frames_counted)
 	end=$(date +%s%N)
 	peak=$(awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$pid/status")
@@ -62,14 +58,14 @@ measure() {
 	wait "$pid" || true
 	frames=$((f_end - f_start))
 	read -r total ms < <(awk -v name="$name" -v own=$((own_end - own_start)) \
-		-v x=$((x_end - x_start)) -v hz="$hz" -v ns=$((end - start)) -v frames="$frames" \
+		-v x=$((x_end - x_start)) -v ns=$((end - start)) -v frames="$frames" \
 		-v fps="$fps" 'BEGIN {
 			s = ns / 1e9
 			if (frames <= 0) frames = fps * s
-			printf "%.3f %.4f\n", 100 * (own + x) / hz / s, 1000 * (own + x) / hz / frames
+			printf "%.3f %.4f\n", 100 * (own + x) / 1e9 / s, 1000 * (own + x) / 1e9 / frames
 			printf "%-34s %6.2f %% + X %5.2f %% = %6.2f %% of one core, %6.1f fps, %7.3f ms CPU a frame\n",
-				name, 100 * own / hz / s, 100 * x / hz / s, 100 * (own + x) / hz / s,
-				frames / s, 1000 * (own + x) / hz / frames > "/dev/stderr"
+				name, 100 * own / 1e9 / s, 100 * x / 1e9 / s, 100 * (own + x) / 1e9 / s,
+				frames / s, 1000 * (own + x) / 1e9 / frames > "/dev/stderr"
 		}')
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
