@@ -458,16 +458,10 @@ void Canvas::FillRect(BRect rect, uint32 color)
 
 void Canvas::Refill(const Damage& parts, uint32 color)
 {
-	// The parts lie inside the canvas, and their lines went to the screen since they were drawn:
-	// asked for ahead of their turn, they arrive while the parts before them are filled.
-	constexpr size_t kAhead = 16;
+	// The parts lie inside the canvas: nothing to cut.
 	const IntRect* part = parts.begin();
 	const IntRect* end = parts.end();
 	for (; part < end; part++) {
-		if (end - part > ptrdiff_t(kAhead)) {
-			const IntRect& next = part[kAhead];
-			__builtin_prefetch(pixels + size_t(next.top) * size_t(width) + size_t(next.left), 1);
-		}
 		uint32* row = pixels + size_t(part->top) * size_t(width) + size_t(part->left);
 		const size_t count = size_t(part->right - part->left + 1);
 		for (int32 y = part->top; y <= part->bottom; y++, row += width)
