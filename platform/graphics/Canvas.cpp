@@ -459,13 +459,10 @@ void Canvas::FillRect(BRect rect, uint32 color)
 void Canvas::Refill(const Damage& parts, uint32 color)
 {
 	// The parts lie inside the canvas: nothing to cut.
-	const IntRect* part = parts.begin();
-	const IntRect* end = parts.end();
-	for (; part < end; part++) {
-		uint32* row = pixels + size_t(part->top) * size_t(width) + size_t(part->left);
-		const size_t count = size_t(part->right - part->left + 1);
-		for (int32 y = part->top; y <= part->bottom; y++, row += width)
-			FillRow(row, count, color);
+	for (const IntRect& part : parts) {
+		uint32* row = pixels + size_t(part.top) * size_t(width) + size_t(part.left);
+		for (int32 y = part.top; y <= part.bottom; y++, row += width)
+			FillRow(row, size_t(part.right - part.left + 1), color);
 	}
 }
 
