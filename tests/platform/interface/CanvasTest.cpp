@@ -559,6 +559,26 @@ TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 	EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
 }
 
+// More shapes than the clear reads ahead, of every short row length and wider, some on the
+// edges: all are black again.
+TEST(CanvasDamage, ClearingManyShapesRewritesEveryOne)
+{
+	Canvas canvas = Cleared();
+	for (int32 i = 0; i < 300; i++) {
+		const float x = float(i * 37 % (kWideWidth + 6) - 3),
+					y = float(i * 11 % (kWideHeight + 6) - 3);
+		const float size = float(i % 12);
+		if (i % 3 == 0)
+			canvas.FillRect(BRect(x, y, x + size, y + float(i % 2)), kWhite);
+		else
+			canvas.FillEllipse(BRect(x, y, x + size, y + size), kRed);
+	}
+	ASSERT_FALSE(AllPixelsAre(canvas, 0));
+	canvas.TakeDamage();
+	canvas.FillRect(kEverything, 0);
+	EXPECT_TRUE(AllPixelsAre(canvas, 0));
+}
+
 // What was drawn since the canvas held one colour is kept as the rectangles drawn: a fill in that
 // colour rewrites those, and nothing else.
 TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
@@ -836,6 +856,8 @@ TEST(CanvasEllipse, SmallEllipsesHaveTheGeneralPathsPixelsAnywhere)
 									<< width << "x" << height << " at " << x << ", clip "
 									<< clip.left << " at (" << column << ", " << row << ")";
 							}
+						ASSERT_EQ(Rects(stamped.TakeDamage()), Rects(general.TakeDamage()))
+							<< width << "x" << height << " at " << x << ", clip " << clip.left;
 						stamped.ResetClip();
 						general.ResetClip();
 						const BRect box(float(left - 1), 0, float(left + width), kHeight - 1);
