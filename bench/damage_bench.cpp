@@ -1,7 +1,8 @@
 // What a frame pushes against what it changes: the saver runs on a 1920 x 1080 canvas on the
 // virtual clock, as `bevelk render` runs it, and each frame's damage (what a present pushes) is
 // counted beside the pixels that differ from the frame before, at the default settings and at
-// 30 and 100 fireworks. The counters are per frame, from frame 20 on (the first are the launch).
+// 30 and 100 fireworks. The counters are per frame, from frame 20 on (the first are the launch);
+// the time is the take of the damage alone, its cutting into bands.
 #include "VirtualClockSaver.h"
 
 #include <settings/SettingKeys.h>
@@ -29,7 +30,9 @@ void Damage(benchmark::State& state)
 	std::vector<uint32> before(size_t(kWidth) * kHeight, 0);
 	int64 frames = 0, changed = 0, pushed = 0, rectangles = 0;
 	for (int32 frame = 0; state.KeepRunningBatch(1); frame++) {
+		state.PauseTiming();
 		run.Draw(frame);
+		state.ResumeTiming();
 		const ::Damage& damage = run.canvas.TakeDamage();
 		state.PauseTiming();
 		if (frame >= kWarmUp) {

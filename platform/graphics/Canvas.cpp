@@ -70,10 +70,20 @@ static_assert(sizeof(wchar_t) == sizeof(uint32));
 
 void FillRow(uint32* row, size_t count, uint32 color)
 {
-	if (count <= 8)
-		std::fill_n(row, count, color);
-	else
+	if (count > 8) {
 		std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(color), count);
+		return;
+	}
+	// A particle's row: two stores from either end, which may overlap, instead of a loop.
+	const uint32 colors[4] = {color, color, color, color};
+	if (count >= 4) {
+		std::memcpy(row, colors, sizeof colors);
+		std::memcpy(row + count - 4, colors, sizeof colors);
+	} else if (count >= 2) {
+		std::memcpy(row, colors, 2 * sizeof(uint32));
+		std::memcpy(row + count - 2, colors, 2 * sizeof(uint32));
+	} else if (count == 1)
+		*row = color;
 }
 
 // Writes runs of pixels inside the clip and keeps the bounds of what it wrote. The hot paths
@@ -250,13 +260,28 @@ public:
 						INFINITY);
 					for (int32 y = 0; y < height; y++) {
 						int64 first, last;
-						if (shape.Span(y, &first, &last))
-							stamp.rows[size_t(y)] = Row{int8(first), int8(last)};
+						if (!shape.Span(y, &first, &last))
+							continue;
+						stamp.rows[size_t(y)] = Row{int8(first), int8(last)};
+						stamp.extent = stamp.extent.Union(IntRect{int32(first), y, int32(last), y});
 					}
 				}
 			return made;
 		}();
 		return stamps[size_t((width - 1) * kLargest + height - 1)];
+	}
+
+	// The stamp at `area`, which lies inside the clip: no row needs cutting. Returns what it
+	// wrote.
+	IntRect FillInside(uint32* pixels, int32 width, const IntRect& area, uint32 color) const
+	{
+		uint32* row = pixels + size_t(area.top) * size_t(width) + size_t(area.left);
+		for (int32 y = 0; y < area.bottom - area.top + 1; y++, row += width) {
+			const Row& span = rows[size_t(y)];
+			FillRow(row + span.first, size_t(std::max(span.last - span.first + 1, 0)), color);
+		}
+		return IntRect{area.left + extent.left, area.top + extent.top, area.left + extent.right,
+			area.top + extent.bottom};
 	}
 
 	void Fill(Writer& writer, const IntRect& area, uint32 color) const
@@ -277,6 +302,7 @@ private:
 		int8 last = -1;
 	};
 	std::array<Row, size_t(kLargest)> rows;
+	IntRect extent;  // of the rows' spans, from the shape's top left
 };
 
 }  // namespace
@@ -415,8 +441,7 @@ void Canvas::FillRect(BRect rect, uint32 color)
 	}
 	// A clear: only what was drawn since the last one needs its colour back.
 	if (filled && fillColor == color) {
-		for (const IntRect& part : drawn)
-			Fill(part, color);
+		Refill(drawn, color);
 		// Damage just taken, as between frames, takes the list whole.
 		if (damage.IsEmpty())
 			damage.Swap(drawn);
@@ -431,6 +456,16 @@ void Canvas::FillRect(BRect rect, uint32 color)
 	drawn.Clear();
 }
 
+void Canvas::Refill(const Damage& parts, uint32 color)
+{
+	// The parts lie inside the canvas: nothing to cut.
+	for (const IntRect& part : parts) {
+		uint32* row = pixels + size_t(part.top) * size_t(width) + size_t(part.left);
+		for (int32 y = part.top; y <= part.bottom; y++, row += width)
+			FillRow(row, size_t(part.right - part.left + 1), color);
+	}
+}
+
 void Canvas::Fill(const IntRect& area, uint32 color)
 {
 	Writer(pixels, width, clip).Fill(area, color);
@@ -439,12 +474,28 @@ void Canvas::Fill(const IntRect& area, uint32 color)
 void Canvas::FillEllipse(BRect rect, uint32 color)
 {
 	const IntRect area = PixelRect(rect);
+	if (area.IsEmpty())
+		return;
+	if (area.Width() > EllipseStamp::kLargest || area.Height() > EllipseStamp::kLargest) {
+		FillLargeEllipse(area, color);
+		return;
+	}
+	const EllipseStamp& stamp = EllipseStamp::Of(area.Width(), area.Height());
+	// Nearly every particle lies wholly inside the clip.
+	if (area.left >= clip.left && area.right <= clip.right && area.top >= clip.top
+		&& area.bottom <= clip.bottom) {
+		Written(stamp.FillInside(pixels, width, area, color));
+		return;
+	}
 	Writer writer(pixels, width, clip);
-	if (!area.IsEmpty() && area.Width() <= EllipseStamp::kLargest
-		&& area.Height() <= EllipseStamp::kLargest)
-		EllipseStamp::Of(area.Width(), area.Height()).Fill(writer, area, color);
-	else
-		RoundShape(area, INFINITY, INFINITY).Fill(writer, color);
+	stamp.Fill(writer, area, color);
+	Written(writer.Touched());
+}
+
+void Canvas::FillLargeEllipse(const IntRect& area, uint32 color)
+{
+	Writer writer(pixels, width, clip);
+	RoundShape(area, INFINITY, INFINITY).Fill(writer, color);
 	Written(writer.Touched());
 }
 

@@ -86,7 +86,11 @@ public:
 
 private:
 	void Written(const IntRect& area);
+	// Out of FillEllipse's way, which draws the particles from stamps.
+	void FillLargeEllipse(const IntRect& area, uint32 color);
 	void Fill(const IntRect& area, uint32 color);
+	// Fills each of `parts`, all inside the canvas, whatever the clip.
+	void Refill(const Damage& parts, uint32 color);
 
 	int32 width = 0;
 	int32 height = 0;

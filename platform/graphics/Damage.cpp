@@ -10,10 +10,12 @@ inline int64 AreaOf(const IntRect& rect)
 	return int64(rect.right - rect.left + 1) * int64(rect.bottom - rect.top + 1);
 }
 
-inline IntRect Joined(const IntRect& a, const IntRect& b)
+// Whether `rect` is pushed with the rectangle `last` before it on a band `height` rows high: they
+// overlap, touch, or the pixels between them cost less than a rectangle.
+inline bool Joins(const IntRect& last, const IntRect& rect, int64 height)
 {
-	return IntRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-		std::max(a.bottom, b.bottom)};
+	const int64 gap = int64(rect.left) - int64(last.right) - 1;
+	return gap <= 0 || (gap <= Damage::kRectangleCost && gap * height <= Damage::kRectangleCost);
 }
 
 }  // namespace
@@ -36,17 +38,10 @@ Damage& Damage::operator=(const Damage& other)
 	return *this;
 }
 
-void Damage::Add(const IntRect& area)
+void Damage::HoldBounds()
 {
-	if (area.IsEmpty())
-		return;
-	bounds = bounds.IsEmpty() ? area : Joined(bounds, area);
-	if (boxes.size() == kCapacity) {
-		boxes.assign(1, bounds);
-		sealed = 0;
-		return;
-	}
-	boxes.push_back(area);
+	boxes.assign(1, bounds);
+	sealed = 0;
 }
 
 void Damage::AddNew(const Damage& other)
@@ -60,7 +55,7 @@ IntRect Damage::NewBounds() const
 {
 	IntRect united;
 	for (size_t i = sealed; i < boxes.size(); i++)
-		united = united.IsEmpty() ? boxes[i] : Joined(united, boxes[i]);
+		united = united.Union(boxes[i]);
 	return united;
 }
 
@@ -93,17 +88,18 @@ void Damage::Simplify()
 		sorted.reserve(kCapacity);
 		across.reserve(kCapacity);
 		staying.reserve(kCapacity);
-		starts.reserve(kMostSortedRows + 1);
+		starts.reserve(kMostCountedKeys + 1);
 	}
-	SortByTop();
+	SortByTopThenLeft();
 	CutIntoBands();
 }
 
 void Damage::CutIntoBands()
 {
 	// A band runs from a row where a box starts or the one after a box ends to the next such row.
-	// The boxes across it, joined where they touch or overlap, make its rectangles; a band with
-	// the same rectangles as the one just above it lengthens those.
+	// The boxes across it, joined where they overlap or the gap between them costs fewer pixels
+	// than a rectangle, make its rectangles; a band with the same rectangles as the one just above
+	// it lengthens those.
 	sorted.clear();
 	across.clear();
 	size_t next = 0;
@@ -116,9 +112,8 @@ void Damage::CutIntoBands()
 		const size_t starting = next;
 		for (; next < boxes.size() && boxes[next].top == top; next++)
 			lowest = std::min(lowest, boxes[next].bottom);
-		std::sort(boxes.begin() + ptrdiff_t(starting), boxes.begin() + ptrdiff_t(next),
-			[](const IntRect& a, const IntRect& b) { return a.left < b.left; });
 		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
+		const int64 height = int64(bottom) - int64(top) + 1;
 		// Those across and those starting, merged by their lefts.
 		const size_t band = sorted.size();
 		staying.clear();
@@ -131,12 +126,12 @@ void Damage::CutIntoBands()
 				staying.push_back(rect);
 				lowest = std::min(lowest, rect.bottom);
 			}
-			if (sorted.size() > band && int64(rect.left) <= int64(sorted.back().right) + 1) {
+			if (sorted.size() > band && Joins(sorted.back(), rect, height)) {
 				sorted.back().right = std::max(sorted.back().right, rect.right);
 				continue;
 			}
 			if (sorted.size() == kCapacity) {
-				boxes.assign(1, bounds);
+				HoldBounds();
 				return;
 			}
 			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
@@ -158,24 +153,33 @@ void Damage::CutIntoBands()
 	boxes.swap(sorted);
 }
 
-void Damage::SortByTop()
+void Damage::SortByTopThenLeft()
 {
-	// Counted into rows: a frame has thousands of rectangles on a thousand rows or so, where a
-	// comparison sort would cost several times more.
+	// Counted into columns, then, in that order, into rows: a frame has thousands of rectangles
+	// on a thousand rows or so, where a comparison sort would cost several times more.
+	const size_t columns = size_t(bounds.right) - size_t(bounds.left) + 1;
 	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
-	if (rows > kMostSortedRows) {
-		std::sort(boxes.begin(), boxes.end(),
-			[](const IntRect& a, const IntRect& b) { return a.top < b.top; });
+	if (columns > kMostCountedKeys || rows > kMostCountedKeys) {
+		std::sort(boxes.begin(), boxes.end(), [](const IntRect& a, const IntRect& b) {
+			return a.top < b.top || (a.top == b.top && a.left < b.left);
+		});
 		return;
 	}
-	starts.assign(rows + 1, 0);
+	const int32 left = bounds.left, top = bounds.top;
+	CountInto(columns, [left](const IntRect& rect) { return size_t(rect.left - left); });
+	CountInto(rows, [top](const IntRect& rect) { return size_t(rect.top - top); });
+}
+
+template <typename Key> void Damage::CountInto(size_t keys, Key key)
+{
+	starts.assign(keys + 1, 0);
 	for (const IntRect& rect : boxes)
-		starts[size_t(rect.top - bounds.top) + 1]++;
-	for (size_t row = 1; row <= rows; row++)
-		starts[row] += starts[row - 1];
+		starts[key(rect) + 1]++;
+	for (size_t i = 1; i <= keys; i++)
+		starts[i] += starts[i - 1];
 	sorted.resize(boxes.size());
 	for (const IntRect& rect : boxes)
-		sorted[starts[size_t(rect.top - bounds.top)]++] = rect;
+		sorted[starts[key(rect)]++] = rect;
 	boxes.swap(sorted);
 }
 

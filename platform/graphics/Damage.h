@@ -13,6 +13,11 @@
 class Damage {
 public:
 	static constexpr size_t kCapacity = 32768;
+	// What a rectangle costs the X server, in pixels pushed: it copies each one with calls of its
+	// own, which cost it more than copying another 64 pixels on each row does. Dearer, it buys
+	// little: at 16, a frame of 100 fireworks pushes 2.3 times what changed, not 1.7, in a tenth
+	// fewer rectangles.
+	static constexpr int64 kRectangleCost = 8;
 
 	Damage();
 	Damage(const Damage& other);
@@ -20,7 +25,17 @@ public:
 	Damage(Damage&& other) = default;
 	Damage& operator=(Damage&& other) = default;
 
-	void Add(const IntRect& area);
+	// Inline: the canvas adds each particle it draws.
+	void Add(const IntRect& area)
+	{
+		if (area.IsEmpty())
+			return;
+		bounds = bounds.Union(area);
+		if (boxes.size() < kCapacity)
+			boxes.push_back(area);
+		else
+			HoldBounds();
+	}
 	void Add(const Damage& other);
 	// Adds the rectangles `other` gained since its last Seal.
 	void AddNew(const Damage& other);
@@ -34,10 +49,11 @@ public:
 	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
-	// Makes the rectangles cover the same pixels in bands: rectangles that do not overlap, top to
+	// Makes the rectangles cover their pixels in bands: rectangles that do not overlap, top to
 	// bottom and left to right, those on a row all with its band's top and bottom, joined where
-	// they touch. That is the order the X server keeps a region in, which takes such a clip as it
-	// is, and a pixel covered twice is pushed once.
+	// they touch or where the few pixels between them cost less than a rectangle. That is the
+	// order the X server keeps a region in, which takes such a clip as it is, and a pixel covered
+	// twice is pushed once.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -47,11 +63,14 @@ public:
 	const IntRect* end() const { return boxes.data() + boxes.size(); }
 
 private:
-	void SortByTop();
-	// Of rectangles sorted by their tops.
+	// Past the capacity.
+	void HoldBounds();
+	void SortByTopThenLeft();
+	template <typename Key> void CountInto(size_t keys, Key key);
+	// Of rectangles sorted by their tops, then their lefts.
 	void CutIntoBands();
 
-	static constexpr size_t kMostSortedRows = 8192;
+	static constexpr size_t kMostCountedKeys = 8192;
 
 	std::vector<IntRect> boxes;
 	IntRect bounds;

@@ -9,6 +9,7 @@
 #include <interface/DeviceMap.h>
 #include <interface/InterfaceDefs.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,8 @@ public:
 	void SetViewColor(rgb_color color);
 	void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
 	rgb_color ViewColor() const { return viewColor; }
-	void SetHighColor(rgb_color color);
+	// Inline: every particle sets its colour.
+	void SetHighColor(rgb_color color) { highColor = color; }
 	void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
 	rgb_color HighColor() const { return highColor; }
 	void SetLowColor(rgb_color color);
@@ -96,7 +98,14 @@ public:
 	// Drawing, in the view's coordinates, clipped to the view. Colours are copied; alpha has no
 	// effect. Nothing here allocates.
 	void FillRect(BRect rect, pattern p = B_SOLID_HIGH);
-	void FillEllipse(BRect rect, pattern p = B_SOLID_HIGH);
+	void FillEllipse(BRect rect, pattern p = B_SOLID_HIGH)
+	{
+		// Every particle comes this way: with the target held, straight to the canvas.
+		if (heldTarget != nullptr)
+			heldTarget->canvas->FillEllipse(heldTarget->map.Area(rect), PatternColor(p));
+		else
+			FillEllipseFindingTarget(rect, p);
+	}
 	void FillTriangle(BPoint a, BPoint b, BPoint c, pattern p = B_SOLID_HIGH);
 	void FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p = B_SOLID_HIGH);
 	void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH);
@@ -174,6 +183,14 @@ private:
 	bool PrepareDrawing(DrawTarget* target) const;
 	// Calls draw(target) with the held target, or with one found now; not at all without one.
 	template <class Operation> void WithTarget(Operation draw);
+	void FillEllipseFindingTarget(BRect rect, pattern p);
+	// Only the two solid patterns exist; anything but the low one draws in the high colour.
+	// Compared as one word, where comparing the patterns would take them byte by byte.
+	uint32 PatternColor(const pattern& p) const
+	{
+		return (std::memcmp(p.data, B_SOLID_LOW.data, sizeof p.data) == 0 ? lowColor : highColor)
+			.Pixel();
+	}
 
 	BWindow* window = nullptr;
 	BView* parent = nullptr;

@@ -75,11 +75,6 @@ void BView::SetOffscreenCanvas(Canvas* canvas)
 	offscreenCanvas = canvas;
 }
 
-void BView::SetHighColor(rgb_color color)
-{
-	highColor = color;
-}
-
 void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 {
 	highColor = make_color(red, green, blue, alpha);
@@ -105,27 +100,17 @@ void BView::SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 	viewColor = make_color(red, green, blue, alpha);
 }
 
-namespace {
-
-// Only the two solid patterns exist; anything but the low one draws in the high colour.
-uint32 PatternColor(const pattern& p, rgb_color high, rgb_color low)
-{
-	return (p == B_SOLID_LOW ? low : high).Pixel();
-}
-
-}  // namespace
-
 void BView::FillRect(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillRect(target.map.Area(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->FillRect(target.map.Area(rect), PatternColor(p));
 	});
 }
 
-void BView::FillEllipse(BRect rect, pattern p)
+void BView::FillEllipseFindingTarget(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->FillEllipse(target.map.Area(rect), PatternColor(p, highColor, lowColor));
+		target.canvas->FillEllipse(target.map.Area(rect), PatternColor(p));
 	});
 }
 
@@ -133,8 +118,7 @@ void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
 		const DeviceMap& map = target.map;
-		target.canvas->FillTriangle(map.Middle(a), map.Middle(b), map.Middle(c),
-			PatternColor(p, highColor, lowColor));
+		target.canvas->FillTriangle(map.Middle(a), map.Middle(b), map.Middle(c), PatternColor(p));
 	});
 }
 
@@ -143,23 +127,21 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	WithTarget([&](const DrawTarget& target) {
 		const DeviceMap& map = target.map;
 		target.canvas->FillRoundRect(map.Area(rect), map.Length(xRadius), map.Length(yRadius),
-			PatternColor(p, highColor, lowColor));
+			PatternColor(p));
 	});
 }
 
 void BView::StrokeRect(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeRect(target.map.Area(rect), PatternColor(p, highColor, lowColor),
-			target.map.Scale());
+		target.canvas->StrokeRect(target.map.Area(rect), PatternColor(p), target.map.Scale());
 	});
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
 {
 	WithTarget([&](const DrawTarget& target) {
-		target.canvas->StrokeEllipse(target.map.Area(rect), PatternColor(p, highColor, lowColor),
-			target.map.Scale());
+		target.canvas->StrokeEllipse(target.map.Area(rect), PatternColor(p), target.map.Scale());
 	});
 }
 
@@ -168,13 +150,13 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	WithTarget([&](const DrawTarget& target) {
 		const DeviceMap& map = target.map;
 		target.canvas->StrokeRoundRect(map.Area(rect), map.Length(xRadius), map.Length(yRadius),
-			PatternColor(p, highColor, lowColor), map.Scale());
+			PatternColor(p), map.Scale());
 	});
 }
 
 void BView::StrokeTriangle(BPoint a, BPoint b, BPoint c, pattern p)
 {
-	const uint32 color = PatternColor(p, highColor, lowColor);
+	const uint32 color = PatternColor(p);
 	WithTarget([&](const DrawTarget& target) {
 		const DeviceMap& map = target.map;
 		const BPoint corners[3] = {map.Pixel(a), map.Pixel(b), map.Pixel(c)};
@@ -188,8 +170,7 @@ void BView::StrokeLine(BPoint from, BPoint to, pattern p)
 	penLocation = to;
 	WithTarget([&](const DrawTarget& target) {
 		const DeviceMap& map = target.map;
-		target.canvas->StrokeLine(map.Pixel(from), map.Pixel(to),
-			PatternColor(p, highColor, lowColor), map.Scale());
+		target.canvas->StrokeLine(map.Pixel(from), map.Pixel(to), PatternColor(p), map.Scale());
 	});
 }
 

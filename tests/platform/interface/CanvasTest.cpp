@@ -559,6 +559,26 @@ TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 	EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
 }
 
+// More shapes than the clear reads ahead, of every short row length and wider, some on the
+// edges: all are black again.
+TEST(CanvasDamage, ClearingManyShapesRewritesEveryOne)
+{
+	Canvas canvas = Cleared();
+	for (int32 i = 0; i < 300; i++) {
+		const float x = float(i * 37 % (kWideWidth + 6) - 3),
+					y = float(i * 11 % (kWideHeight + 6) - 3);
+		const float size = float(i % 12);
+		if (i % 3 == 0)
+			canvas.FillRect(BRect(x, y, x + size, y + float(i % 2)), kWhite);
+		else
+			canvas.FillEllipse(BRect(x, y, x + size, y + size), kRed);
+	}
+	ASSERT_FALSE(AllPixelsAre(canvas, 0));
+	canvas.TakeDamage();
+	canvas.FillRect(kEverything, 0);
+	EXPECT_TRUE(AllPixelsAre(canvas, 0));
+}
+
 // What was drawn since the canvas held one colour is kept as the rectangles drawn: a fill in that
 // colour rewrites those, and nothing else.
 TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
@@ -708,8 +728,14 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 		{"overlapping, cut where each starts and ends",
 			{{0, 0, 9, 9}, {20, 0, 29, 0}, {5, 5, 14, 14}},
 			{{0, 0, 9, 0}, {20, 0, 29, 0}, {0, 1, 9, 4}, {0, 5, 14, 9}, {5, 10, 14, 14}}},
+		{"apart by as many pixels as a rectangle costs, joined",
+			{{0, 0, 0, 0}, {9, 0, 9, 0}, {20, 0, 20, 0}}, {{0, 0, 9, 0}, {20, 0, 20, 0}}},
+		{"a gap pushed on every row of its band", {{0, 0, 0, 1}, {5, 0, 5, 1}, {11, 0, 11, 1}},
+			{{0, 0, 5, 1}, {11, 0, 11, 1}}},
 		{"touching across rows", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
 			{{0, 0, 1, 0}, {0, 1, 3, 1}, {2, 2, 3, 2}, {50, 50, 51, 51}}},
+		{"wider than the columns counted", {{20000, 0, 20001, 0}, {0, 5, 1, 5}, {0, 0, 1, 0}},
+			{{0, 0, 1, 0}, {20000, 0, 20001, 0}, {0, 5, 1, 5}}},
 	};
 	for (const Case& c : cases) {
 		Damage damage;
@@ -722,8 +748,9 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 
 // What the X server asks of a clip it is told lies in bands, and what its regions rely on: no
 // band overlaps another, and on every row the rectangles share their band's top and bottom and
-// lie apart from left to right.
-TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverExactlyTheirPixels)
+// lie apart from left to right. Each pixel past those added buys one rectangle fewer than the
+// runs of added pixels on their rows, at Damage::kRectangleCost.
+TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverTheirPixels)
 {
 	constexpr int32 kSize = 200;
 	uint32 seed = 11;
@@ -744,6 +771,11 @@ TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverExactlyTheirPixels)
 			for (int32 y = rect.top; y <= rect.bottom; y++)
 				for (int32 x = rect.left; x <= rect.right; x++)
 					covered[size_t(y) * kSize + size_t(x)] = true;
+		int64 coveredPixels = 0, runs = 0;
+		for (size_t i = 0; i < covered.size(); i++) {
+			coveredPixels += covered[i];
+			runs += covered[i] && (i % kSize == 0 || !covered[i - 1]);
+		}
 		damage.Simplify();
 		std::vector<bool> banded(size_t(kSize) * kSize, false);
 		const IntRect* before = nullptr;
@@ -762,7 +794,12 @@ TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverExactlyTheirPixels)
 					banded[size_t(y) * kSize + size_t(x)] = true;
 				}
 		}
-		EXPECT_EQ(banded, covered) << "round " << round;
+		for (size_t i = 0; i < covered.size(); i++)
+			ASSERT_TRUE(banded[i] || !covered[i])
+				<< "round " << round << " pixel " << i % kSize << ", " << i / kSize;
+		EXPECT_LE(damage.Area() - coveredPixels,
+			Damage::kRectangleCost * (runs - int64(damage.Count())))
+			<< "round " << round;
 	}
 }
 
@@ -819,6 +856,8 @@ TEST(CanvasEllipse, SmallEllipsesHaveTheGeneralPathsPixelsAnywhere)
 									<< width << "x" << height << " at " << x << ", clip "
 									<< clip.left << " at (" << column << ", " << row << ")";
 							}
+						ASSERT_EQ(Rects(stamped.TakeDamage()), Rects(general.TakeDamage()))
+							<< width << "x" << height << " at " << x << ", clip " << clip.left;
 						stamped.ResetClip();
 						general.ResetClip();
 						const BRect box(float(left - 1), 0, float(left + width), kHeight - 1);
