@@ -14,6 +14,7 @@ build=${1:-build-bench}
 seconds=${2:-20}
 other=${3:-}
 fps=20  # the default update delay, 50 ms: one frame a tick
+seed=7  # every build draws the same fireworks, which at 1 % of a core differ by more than a change
 # The floor client lives in the shared folder beside the project's root (FLOOR_C names another).
 floor_source=${FLOOR_C:-$(realpath -m "$PWD/../shared/bench/floor.c")}
 fireworkx=/usr/libexec/xscreensaver/fireworkx  # Debian's xscreensaver-data-extra
@@ -79,13 +80,13 @@ measure "fireworkx -window (1920x1080)" env LD_PRELOAD="$work/count.so" \
 fireworkx_ms=$ms
 for dir in ${other:+"$other"} "$build"; do
 	echo "-- $dir/bevelk"
-	measure "bevelk --window=1920x1080" "$dir/bevelk" --window=1920x1080
+	measure "bevelk --window=1920x1080" "$dir/bevelk" --seed "$seed" --window=1920x1080
 	hd=$total hd_ms=$ms hd_peak=$peak
-	measure "bevelk ... --numfireworks 100" "$dir/bevelk" --window=1920x1080 --numfireworks 100
+	measure "bevelk ... --numfireworks 100" "$dir/bevelk" --seed "$seed" --window=1920x1080 --numfireworks 100
 	hundred=$total
 	# The same at 3840x2160, on a server of that size.
 	start_xvfb 3840x2160
-	measure "bevelk --window=3840x2160" "$dir/bevelk" --window=3840x2160
+	measure "bevelk --window=3840x2160" "$dir/bevelk" --seed "$seed" --window=3840x2160
 	uhd=$total uhd_peak=$peak
 	start_xvfb 1920x1080
 	echo "   at 1920x1080: $(ratio "$hd" "$floor")x the floor; $(ratio "$fireworkx_ms" "$hd_ms")x cheaper a frame than fireworkx ($hd_ms ms against $fireworkx_ms ms)"
