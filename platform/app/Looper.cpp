@@ -544,16 +544,19 @@ void BLooper::SynchronousWait(const std::function<void()>& wait,
 
 bool BLooper::AllQuiet()
 {
-	if (quitting > 0)
-		return false;
-	std::lock_guard<std::mutex> lock(registryMutex);
-	for (auto& [token, looper] : registry) {
-		State& s = *looper->state;
-		std::lock_guard<std::mutex> queueLock(s.queueMutex);
-		if (s.running && !s.quitRequested && !s.waitingOutside && (s.handling || !s.queue.empty()))
-			return false;
+	{
+		std::lock_guard<std::mutex> lock(registryMutex);
+		for (auto& [token, looper] : registry) {
+			State& s = *looper->state;
+			std::lock_guard<std::mutex> queueLock(s.queueMutex);
+			if (s.running && !s.quitRequested && !s.waitingOutside
+				&& (s.handling || !s.queue.empty()))
+				return false;
+		}
 	}
-	return true;
+	// Read after the loopers: one that began to quit while they were read, and so was passed
+	// by, counted itself as quitting under the lock it was read under.
+	return quitting == 0;
 }
 
 void BLooper::Unregister()
