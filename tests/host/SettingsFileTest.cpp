@@ -218,7 +218,9 @@ TEST(SettingsFile, AFileOfAnotherUserIsNeitherReadNorReplaced)
 		Outcome outcome = RunIn(home.Config(), command.arguments);
 		EXPECT_EQ(outcome.status, command.refusedStatus) << outcome.err;
 		EXPECT_TRUE(Contains(outcome.err, "owned by another user")) << outcome.err;
-		EXPECT_FALSE(Contains(outcome.out, "21")) << "another user's settings were used";
+		// The listing names the temporary directory, whose random name may hold "21" itself.
+		EXPECT_FALSE(Contains(outcome.out, "numfireworks  21 "))
+			<< "another user's settings were used";
 		EXPECT_EQ(Bytes(home.Settings()), before);
 		struct stat info;
 		ASSERT_EQ(stat(home.Settings().c_str(), &info), 0);
