@@ -4,7 +4,7 @@
 // alone; the counters are bytes per frame from frame 30 on (the first is the whole screen).
 #include "VirtualClockSaver.h"
 
-#include <display/TerminalEncoder.h>
+#include <display/terminal/TerminalEncoder.h>
 
 #include <benchmark/benchmark.h>
 

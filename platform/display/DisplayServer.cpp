@@ -5,8 +5,8 @@
 #include <app/InputDefs.h>
 #include <app/Looper.h>
 #include <display/BackendModule.h>
-#include <display/HeadlessDisplay.h>
-#include <display/TerminalDisplay.h>
+#include <display/headless/HeadlessDisplay.h>
+#include <display/terminal/TerminalDisplay.h>
 #include <display/WindowConnection.h>
 #include <kernel/OS.h>
 

@@ -4,11 +4,11 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/BackendModule.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
-	${CMAKE_CURRENT_LIST_DIR}/HeadlessDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/headless/HeadlessDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/MemoryFrameBuffer.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
-	${CMAKE_CURRENT_LIST_DIR}/TerminalDisplay.cpp
-	${CMAKE_CURRENT_LIST_DIR}/TerminalEncoder.cpp
+	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalEncoder.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
 target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})
 
@@ -22,15 +22,15 @@ function(add_backend_module target)
 		CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 add_backend_module(platform-x11
-	${CMAKE_CURRENT_LIST_DIR}/SdlDisplay.cpp
-	${CMAKE_CURRENT_LIST_DIR}/XMonitors.cpp
-	${CMAKE_CURRENT_LIST_DIR}/XPresenter.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/x11/SdlDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XMonitors.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp)
 add_backend_module(platform-wayland
-	${CMAKE_CURRENT_LIST_DIR}/ShmBufferPool.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandConnection.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandDisplay.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandSeat.cpp
-	${CMAKE_CURRENT_LIST_DIR}/WaylandWindow.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
+	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandConnection.cpp
+	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandSeat.cpp
+	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandWindow.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
 target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)

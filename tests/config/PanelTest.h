@@ -6,7 +6,7 @@
 
 #include <app/AppDefs.h>
 #include <app/Message.h>
-#include <display/HeadlessDisplay.h>
+#include <display/headless/HeadlessDisplay.h>
 #include <interface/Window.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "RunningApp.h"
 
-#include <display/HeadlessDisplay.h>
+#include <display/headless/HeadlessDisplay.h>
 #include <interface/Window.h>
 
 #include <gtest/gtest.h>

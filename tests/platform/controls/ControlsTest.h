@@ -2,7 +2,7 @@
 
 #include "Recorder.h"
 
-#include <display/HeadlessDisplay.h>
+#include <display/headless/HeadlessDisplay.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 

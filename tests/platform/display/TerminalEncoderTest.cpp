@@ -4,7 +4,7 @@
 #include "TerminalModel.h"
 #include "Tmux.h"
 
-#include <display/TerminalEncoder.h>
+#include <display/terminal/TerminalEncoder.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <app/Application.h>
 #include <display/Display.h>
 #include <display/DisplayServer.h>
-#include <display/TerminalEncoder.h>
+#include <display/terminal/TerminalEncoder.h>
 #include <interface/View.h>
 #include <interface/Window.h>
 #include <kernel/OS.h>

@@ -1,4 +1,4 @@
-#include <display/WaylandSeat.h>
+#include <display/wayland/WaylandSeat.h>
 
 #include <app/InputDefs.h>
 

@@ -1,4 +1,4 @@
-#include <display/XPresenter.h>
+#include <display/x11/XPresenter.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

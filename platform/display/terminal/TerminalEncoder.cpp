@@ -1,4 +1,4 @@
-#include <display/TerminalEncoder.h>
+#include <display/terminal/TerminalEncoder.h>
 
 #include <algorithm>
 #include <cstddef>

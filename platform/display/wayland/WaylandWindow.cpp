@@ -1,6 +1,6 @@
-#include <display/WaylandWindow.h>
+#include <display/wayland/WaylandWindow.h>
 
-#include <display/WaylandConnection.h>
+#include <display/wayland/WaylandConnection.h>
 
 #include <wayland-client.h>
 #include <xdg-shell-client-protocol.h>

@@ -2,7 +2,7 @@
 
 #include <display/DisplayBackend.h>
 #include <display/Monitor.h>
-#include <display/WaylandSeat.h>
+#include <display/wayland/WaylandSeat.h>
 
 #include <map>
 #include <memory>

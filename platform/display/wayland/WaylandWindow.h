@@ -1,6 +1,6 @@
 #pragma once
 
-#include <display/ShmBufferPool.h>
+#include <display/wayland/ShmBufferPool.h>
 #include <graphics/IntRect.h>
 
 #include <string>

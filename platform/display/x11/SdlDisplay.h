@@ -2,7 +2,7 @@
 
 #include <display/Display.h>
 #include <display/DisplayBackend.h>
-#include <display/XMonitors.h>
+#include <display/x11/XMonitors.h>
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include <display/XMonitors.h>
+#include <display/x11/XMonitors.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>

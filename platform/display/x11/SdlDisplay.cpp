@@ -1,9 +1,9 @@
-#include <display/SdlDisplay.h>
+#include <display/x11/SdlDisplay.h>
 
 #include <app/InputDefs.h>
 #include <display/BackendModule.h>
 #include <display/WindowSurface.h>
-#include <display/XPresenter.h>
+#include <display/x11/XPresenter.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include <display/TerminalDisplay.h>
+#include <display/terminal/TerminalDisplay.h>
 
 #include <app/InputDefs.h>
 #include <display/WindowSurface.h>

@@ -1,8 +1,8 @@
-#include <display/WaylandDisplay.h>
+#include <display/wayland/WaylandDisplay.h>
 
 #include <display/BackendModule.h>
-#include <display/WaylandConnection.h>
-#include <display/WaylandWindow.h>
+#include <display/wayland/WaylandConnection.h>
+#include <display/wayland/WaylandWindow.h>
 #include <display/WindowSurface.h>
 
 #include <wayland-client.h>

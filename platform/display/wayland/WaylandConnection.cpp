@@ -1,4 +1,4 @@
-#include <display/WaylandConnection.h>
+#include <display/wayland/WaylandConnection.h>
 
 #include <wayland-client.h>
 #include <xdg-output-unstable-v1-client-protocol.h>

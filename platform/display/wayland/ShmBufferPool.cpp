@@ -1,4 +1,4 @@
-#include <display/ShmBufferPool.h>
+#include <display/wayland/ShmBufferPool.h>
 
 #include <graphics/Damage.h>
 

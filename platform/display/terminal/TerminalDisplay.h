@@ -1,7 +1,7 @@
 #pragma once
 
 #include <display/DisplayBackend.h>
-#include <display/TerminalEncoder.h>
+#include <display/terminal/TerminalEncoder.h>
 
 #include <memory>
 #include <mutex>
