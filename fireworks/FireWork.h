@@ -71,8 +71,8 @@ protected:
 	template <class SpeedRule>
 	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
-	// One update of single-stage sparks, all of the class Spark; moved(spark, random) is called on
-	// each spark that moved. The firework dies in the first update in which no spark had fuse
+	// One update of single-stage sparks, all of the class Spark; moved(spark) is called on each
+	// spark that moved. The firework dies in the first update in which no spark had fuse
 	// left.
 	template <class Spark, class Moved> void AdvanceSparks(Moved moved);
 
@@ -103,23 +103,16 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 
 template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
-	// Copied, so that the sparks' stores, which might be this firework's for all the compiler
-	// knows, leave them in registers.
-	const double fall = gravity;
-	const uint32 count = sparkCount;
 	bool burning = false;
-	WithDraws([&](auto& random) {
-		for (uint32 i = 0; i < count; i++) {
-			// The kind made its sparks, so it knows their class and needs no virtual call.
-			Prefetch(sparks[std::min(i + kPrefetchAhead, count - 1)]);
-			Spark* spark = static_cast<Spark*>(sparks[i]);
-			if (spark->fuse != 0) {
-				spark->Spark::Burn(fall);
-				moved(spark, random);
-				burning = true;
-			}
+	for (uint32 i = 0; i < sparkCount; i++) {
+		// The kind made its sparks, so it knows their class and needs no virtual call.
+		Spark* spark = static_cast<Spark*>(sparks[i]);
+		if (spark->fuse != 0) {
+			spark->Spark::Burn(gravity);
+			moved(spark);
+			burning = true;
 		}
-	});
+	}
 	alive = burning;
 	if (!alive)
 		exploded = false;

@@ -54,7 +54,7 @@ status_t VelkSaver::StartSaver(BView* view, bool preview)
 		color_mode = 0;
 	}
 	// The run goes on from libc's generator, which the constructor or the host seeded.
-	generator = RandomGenerator::TakeOverLibc();
+	generator.TakeOverLibc();
 	{
 		RandomGenerator::Use drawing(&generator);
 		for (uint32 slot = 0; slot < SlotsInUse(); slot++)
