@@ -223,6 +223,15 @@ std::pair<double, double> FireWork::AxisBiasedSpeeds(uint32 low, uint32 high)
 	return {horizontal, vertical};
 }
 
+std::pair<double, double> FireWork::RandomSigns(std::pair<double, double> speeds)
+{
+	if (GetRandom(1, 2) == 2)
+		speeds.first = -speeds.first;
+	if (GetRandom(1, 2) == 2)
+		speeds.second = -speeds.second;
+	return speeds;
+}
+
 void FireWork::DrawSingleStage(BView* view)
 {
 	if (!alive)

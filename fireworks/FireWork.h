@@ -66,6 +66,9 @@ protected:
 	// larger.
 	static std::pair<double, double> AxisBiasedSpeeds(uint32 low, uint32 high);
 
+	// The speeds (horizontal, vertical), each negated on a draw of 2, the horizontal's first.
+	static std::pair<double, double> RandomSigns(std::pair<double, double> speeds);
+
 	// The burst: every spark leaves the rocket's position with the speeds `speedRule` returns
 	// (horizontal, vertical), each negated on a draw of 2, and a fuse from [fuseLow, fuseHigh].
 	template <class SpeedRule>
@@ -90,11 +93,7 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 {
 	exploded = true;
 	for (uint32 i = 0; i < sparkCount; i++) {
-		auto [horizontal, vertical] = speedRule();
-		if (GetRandom(1, 2) == 2)
-			horizontal = -horizontal;
-		if (GetRandom(1, 2) == 2)
-			vertical = -vertical;
+		const auto [horizontal, vertical] = RandomSigns(speedRule());
 		sparks[i]->Reset(int(x), int(y));
 		sparks[i]->SetVelocity(horizontal, vertical);
 		sparks[i]->SetFuse(int(GetRandom(fuseLow, fuseHigh)));

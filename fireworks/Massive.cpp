@@ -70,12 +70,9 @@ void Massive::DoExplosion()
 			}
 			// Re-emitted from the middle of the spark's 2-pixel ellipse, where it has just moved
 			// to; the sums wrap as SetLocation would store them.
-			double horizontal = GetRandom(1, 2);
-			double vertical = GetRandom(1, 2);
-			if (GetRandom(1, 2) == 2)
-				horizontal = -horizontal;
-			if (GetRandom(1, 2) == 2)
-				vertical = -vertical;
+			// Braced, the two speeds are drawn in order.
+			const auto [horizontal, vertical] =
+				RandomSigns({double(GetRandom(1, 2)), double(GetRandom(1, 2))});
 			particle->SetVelocity(horizontal, vertical);
 			particle->SetFuse(int(GetRandom(4, 7)));
 			particle->x = spark->x + 1;

@@ -74,12 +74,9 @@ void Multi::DoExplosion()
 			particle->SetFuse(int(GetRandom(5, 10)));
 			particle->x = spark->x;
 			particle->y = spark->y;
-			double horizontal = GetRandom(1, 5);
-			double vertical = GetRandom(1, 5);
-			if (GetRandom(1, 2) == 2)
-				horizontal = -horizontal;
-			if (GetRandom(1, 2) == 2)
-				vertical = -vertical;
+			// Braced, the two speeds are drawn in order.
+			const auto [horizontal, vertical] =
+				RandomSigns({double(GetRandom(1, 5)), double(GetRandom(1, 5))});
 			particle->SetVelocity(spark->velocityX + horizontal, spark->velocityY + vertical);
 		}
 		// Neither burning nor waiting to, the row stays dark.
