@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SdlApp.h"
+#include "XApp.h"
 
 namespace {
 
@@ -47,14 +47,14 @@ public:
 	std::vector<std::string> lines;
 };
 
-class SdlTest : public ::testing::Test {
+class XWindowsTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite()
 	{
-		sdl = new SdlApp(640, 480);
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
+		app = new XApp(640, 480);
+		error = app->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
-	static void TearDownTestSuite() { delete sdl; }
+	static void TearDownTestSuite() { delete app; }
 
 	void SetUp() override { ASSERT_TRUE(error.empty()) << error; }
 
@@ -73,34 +73,34 @@ protected:
 		window->Quit();
 	}
 
-	static SdlApp* sdl;
+	static XApp* app;
 	static std::string error;
 };
 
-SdlApp* SdlTest::sdl = nullptr;
-std::string SdlTest::error;
+XApp* XWindowsTest::app = nullptr;
+std::string XWindowsTest::error;
 
-TEST_F(SdlTest, SeveralWindowsShowTheirPixelsAndFollowUpdates)
+TEST_F(XWindowsTest, SeveralWindowsShowTheirPixelsAndFollowUpdates)
 {
 	auto* redView = new InputView(BRect(0, 0, 99, 79), make_color(200, 30, 60));
 	auto* greenView = new InputView(BRect(0, 0, 59, 59), make_color(20, 180, 40));
 	BWindow* red = Open(BRect(20, 30, 119, 109), "red", redView);
 	BWindow* green = Open(BRect(300, 200, 359, 259), "green", greenView);
-	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(20, 30)) == 0xc81e3cu
-			&& sdl->PixelAt(BPoint(119, 109)) == 0xc81e3cu
-			&& sdl->PixelAt(BPoint(330, 230)) == 0x14b428u;
+	EXPECT_TRUE(XApp::Eventually([] {
+		return app->PixelAt(BPoint(20, 30)) == 0xc81e3cu
+			&& app->PixelAt(BPoint(119, 109)) == 0xc81e3cu
+			&& app->PixelAt(BPoint(330, 230)) == 0x14b428u;
 	}));
-	EXPECT_NE(sdl->PixelAt(BPoint(120, 110)), 0xc81e3cu);
+	EXPECT_NE(app->PixelAt(BPoint(120, 110)), 0xc81e3cu);
 
 	// A small change reaches the screen and leaves the rest as it was.
 	red->Lock();
 	redView->SetViewColor(0, 0, 250);
 	redView->Invalidate(BRect(10, 10, 19, 19));
 	red->Unlock();
-	EXPECT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(35, 45)) == 0x0000fau; }));
-	EXPECT_EQ(sdl->PixelAt(BPoint(20, 30)), 0xc81e3cu);
-	EXPECT_EQ(sdl->PixelAt(BPoint(40, 50)), 0xc81e3cu);
+	EXPECT_TRUE(XApp::Eventually([] { return app->PixelAt(BPoint(35, 45)) == 0x0000fau; }));
+	EXPECT_EQ(app->PixelAt(BPoint(20, 30)), 0xc81e3cu);
+	EXPECT_EQ(app->PixelAt(BPoint(40, 50)), 0xc81e3cu);
 	Quit(red);
 	Quit(green);
 }
@@ -145,7 +145,7 @@ public:
 	int32 frame = 0;
 };
 
-TEST_F(SdlTest, ScatteredChangesShowTheWholePictureAtEveryFrame)
+TEST_F(XWindowsTest, ScatteredChangesShowTheWholePictureAtEveryFrame)
 {
 	auto* view = new DotsView(BRect(0, 0, 239, 159));
 	auto* window =
@@ -160,38 +160,38 @@ TEST_F(SdlTest, ScatteredChangesShowTheWholePictureAtEveryFrame)
 		Canvas expected(240, 160);
 		DotsView::DrawFrame(frame, nullptr, &expected);
 		auto shown = [&] {
-			Canvas grabbed = sdl->Grab(BRect(30, 40, 269, 199));
+			Canvas grabbed = app->Grab(BRect(30, 40, 269, 199));
 			return grabbed.Width() == 240
 				&& std::equal(grabbed.Pixels(), grabbed.Pixels() + 240 * 160, expected.Pixels());
 		};
-		EXPECT_TRUE(SdlApp::Eventually(shown)) << "frame " << frame;
+		EXPECT_TRUE(XApp::Eventually(shown)) << "frame " << frame;
 	}
 	Quit(window);
 }
 
-TEST_F(SdlTest, ClicksAndKeysFromTheServerReachTheViews)
+TEST_F(XWindowsTest, ClicksAndKeysFromTheServerReachTheViews)
 {
 	auto* view = new InputView(BRect(0, 0, 199, 99), make_color(90, 90, 90));
 	BWindow* window = Open(BRect(100, 100, 299, 199), "input", view);
-	ASSERT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(150, 150)) == 0x5a5a5au; }));
-	ASSERT_EQ(sdl->xvfb.Run("xdotool mousemove 130 140 click 1"), 0);
-	ASSERT_TRUE(SdlApp::Eventually([view] { return view->Lines().size() >= 2; }));
-	ASSERT_EQ(sdl->xvfb.Run("xdotool key a Return Left"), 0);
+	ASSERT_TRUE(XApp::Eventually([] { return app->PixelAt(BPoint(150, 150)) == 0x5a5a5au; }));
+	ASSERT_EQ(app->xvfb.Run("xdotool mousemove 130 140 click 1"), 0);
+	ASSERT_TRUE(XApp::Eventually([view] { return view->Lines().size() >= 2; }));
+	ASSERT_EQ(app->xvfb.Run("xdotool key a Return Left"), 0);
 	const std::vector<std::string> expected = {"down 30,40", "up", "key a", "key \n", "key \x1c"};
-	EXPECT_TRUE(SdlApp::Eventually([&] { return view->Lines().size() >= expected.size(); }));
+	EXPECT_TRUE(XApp::Eventually([&] { return view->Lines().size() >= expected.size(); }));
 	EXPECT_EQ(view->Lines(), expected);
 	Quit(window);
 }
 
-TEST_F(SdlTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
+TEST_F(XWindowsTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
 {
 	auto* view = new InputView(BRect(0, 0, 99, 99), make_color(250, 200, 0));
 	BWindow* window = Open(BRect(50, 50, 149, 149), "resized", view);
-	ASSERT_TRUE(SdlApp::Eventually([] { return sdl->PixelAt(BPoint(100, 100)) == 0xfac800u; }));
-	ASSERT_EQ(sdl->xvfb.Run("xdotool search --name '^resized$' windowsize 300 200"), 0);
-	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(349, 249)) == 0xfac800u
-			&& sdl->PixelAt(BPoint(200, 100)) == 0xfac800u;
+	ASSERT_TRUE(XApp::Eventually([] { return app->PixelAt(BPoint(100, 100)) == 0xfac800u; }));
+	ASSERT_EQ(app->xvfb.Run("xdotool search --name '^resized$' windowsize 300 200"), 0);
+	EXPECT_TRUE(XApp::Eventually([] {
+		return app->PixelAt(BPoint(349, 249)) == 0xfac800u
+			&& app->PixelAt(BPoint(200, 100)) == 0xfac800u;
 	}));
 	window->Lock();
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 299, 199));
@@ -200,7 +200,7 @@ TEST_F(SdlTest, AWindowResizedOnTheServerDrawsAtItsNewSize)
 	Quit(window);
 }
 
-TEST_F(SdlTest, AFullScreenWindowCoversTheScreen)
+TEST_F(XWindowsTest, AFullScreenWindowCoversTheScreen)
 {
 	auto* view = new InputView(BRect(0, 0, 9, 9), make_color(1, 2, 250));
 	auto* window =
@@ -208,9 +208,9 @@ TEST_F(SdlTest, AFullScreenWindowCoversTheScreen)
 	window->AddChild(view);
 	window->SetFullScreen(true);
 	window->Show();
-	EXPECT_TRUE(SdlApp::Eventually([] {
-		return sdl->PixelAt(BPoint(0, 0)) == 0x0102fau
-			&& sdl->PixelAt(BPoint(639, 479)) == 0x0102fau;
+	EXPECT_TRUE(XApp::Eventually([] {
+		return app->PixelAt(BPoint(0, 0)) == 0x0102fau
+			&& app->PixelAt(BPoint(639, 479)) == 0x0102fau;
 	}));
 	window->Lock();
 	EXPECT_EQ(window->Frame(), BRect(0, 0, 639, 479));
