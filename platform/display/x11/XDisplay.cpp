@@ -152,13 +152,7 @@ std::unique_ptr<XDisplay> XDisplay::Open(const DisplayOptions& options, std::str
 XDisplay::XDisplay(Display* connection) : connection(connection)
 {
 	XInternAtoms(connection, const_cast<char**>(kAtomNames), atomCount, False, atoms);
-	// The pointer over a full-screen window: a cursor of no pixels.
 	const Window root = DefaultRootWindow(connection);
-	const char nothing = 0;
-	Pixmap empty = XCreateBitmapFromData(connection, root, &nothing, 1, 1);
-	XColor black = {};
-	blankCursor = XCreatePixmapCursor(connection, empty, empty, &black, &black, 0, 0);
-	XFreePixmap(connection, empty);
 	// A window manager tells of itself on the root window (EWMH).
 	::Atom type = None;
 	int format = 0;
@@ -183,7 +177,8 @@ XDisplay::~XDisplay()
 		if (native.window != 0 && !native.foreign)
 			XDestroyWindow(connection, native.window);
 	}
-	XFreeCursor(connection, blankCursor);
+	if (blankCursor != 0)
+		XFreeCursor(connection, blankCursor);
 	XCloseDisplay(connection);
 	if (wakeFd >= 0)
 		close(wakeFd);
@@ -622,7 +617,7 @@ void XDisplay::SetTitle(Native& native)
 void XDisplay::SetFullScreenState(Native& native, bool fullScreen)
 {
 	native.fullScreen = fullScreen;
-	HideCursor(native);
+	ShowPointer(native);
 	if (!native.shown) {
 		// Read by the window manager as it maps the window.
 		if (fullScreen)
@@ -644,13 +639,23 @@ void XDisplay::SetFullScreenState(Native& native, bool fullScreen)
 		SubstructureNotifyMask | SubstructureRedirectMask, &change);
 }
 
-void XDisplay::HideCursor(Native& native)
+void XDisplay::ShowPointer(Native& native)
 {
-	// The pointer is hidden over a full-screen window.
-	if (native.fullScreen)
-		XDefineCursor(connection, native.window, blankCursor);
-	else
+	// The pointer is hidden over a full-screen window, by a cursor of no pixels, made when first
+	// needed: Xlib loads the cursor library and reads the cursor theme to make one.
+	if (!native.fullScreen) {
 		XUndefineCursor(connection, native.window);
+		return;
+	}
+	if (blankCursor == 0) {
+		const char nothing = 0;
+		Pixmap empty =
+			XCreateBitmapFromData(connection, DefaultRootWindow(connection), &nothing, 1, 1);
+		XColor black = {};
+		blankCursor = XCreatePixmapCursor(connection, empty, empty, &black, &black, 0, 0);
+		XFreePixmap(connection, empty);
+	}
+	XDefineCursor(connection, native.window, blankCursor);
 }
 
 void XDisplay::Target(WindowSurface& surface, Native& native, bool shows)
@@ -714,7 +719,7 @@ void XDisplay::Create(WindowSurface& surface, Native& native)
 	native.title = surface.title;
 	native.fullScreen = surface.fullScreen;
 	SetProperties(surface, native);
-	HideCursor(native);
+	ShowPointer(native);
 	if (keyboard != nullptr)
 		keyboard->AddWindow(native.window);
 	surface.changed = true;

@@ -80,7 +80,8 @@ private:
 	void SetProperties(WindowSurface& surface, Native& native);
 	void SetFullScreenState(Native& native, bool fullScreen);
 	void SetTitle(Native& native);
-	void HideCursor(Native& native);
+	// Over the window, unless it is full screen.
+	void ShowPointer(Native& native);
 	void Show(Native& native, bool shown);
 	// Points the surface's buffer at the native window while it `shows`, at nothing otherwise.
 	void Target(WindowSurface& surface, Native& native, bool shows);

@@ -194,6 +194,15 @@ bool XKeyboard::Translate(XEvent& event, InputEvent* input)
 		const int length = XLookupString(&key, text, sizeof(text) - 1, &symbol, nullptr);
 		typed = Latin1ToUtf8(text, length);
 	}
+	if (symbol == NoSymbol)
+		symbol = XkbKeycodeToKeysym(display, KeyCode(key.keycode), 0, 0);
+	if (IsModifierKey(symbol)) {
+		// The state tells what was held before the key: what it holds now goes with it.
+		const unsigned int mask = XkbKeysymToModifiers(display, symbol);
+		input->type = InputEvent::Type::modifiersChanged;
+		input->modifiers = XModifiers(down ? key.state | mask : key.state & ~mask);
+		return true;
+	}
 	if (const char special = SpecialKeyByte(symbol)) {
 		input->bytes = std::string(1, special);
 	} else if ((key.state & ControlMask) != 0) {

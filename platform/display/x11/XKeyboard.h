@@ -27,8 +27,8 @@ public:
 	// True when the input method took the event (a dead key, part of a sequence): it is not
 	// reported. Every event goes through it.
 	bool Filter(_XEvent& event);
-	// Fills in a key event; false when the key gives nothing to report (a modifier, a dead key,
-	// one that types no text).
+	// Fills in a key event, or a change of the modifiers for a modifier key; false when the key
+	// gives nothing to report (a dead key, one that types no text).
 	bool Translate(_XEvent& event, InputEvent* input);
 
 private:

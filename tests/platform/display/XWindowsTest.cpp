@@ -12,6 +12,8 @@
 
 #include "XApp.h"
 
+#include <X11/extensions/Xfixes.h>
+
 namespace {
 
 // A view in one colour that notes the input it gets.
@@ -47,6 +49,36 @@ public:
 	std::vector<std::string> lines;
 };
 
+// A window that notes the modifiers each change of them brings.
+class ModifiersWindow : public BWindow {
+public:
+	ModifiersWindow()
+		: BWindow(BRect(100, 100, 299, 199), "modifiers", B_TITLED_WINDOW_LOOK,
+			B_NORMAL_WINDOW_FEEL, 0)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		int32 modifiers = 0;
+		if (message->what != B_MODIFIERS_CHANGED
+			|| message->FindInt32("modifiers", &modifiers) != B_OK) {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> lock(mutex);
+		changes.push_back(uint32(modifiers));
+	}
+	std::vector<uint32> Changes()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return changes;
+	}
+
+	std::mutex mutex;
+	std::vector<uint32> changes;
+};
+
 class XWindowsTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite()
@@ -65,6 +97,19 @@ protected:
 		view->MakeFocus();
 		window->Show();
 		return window;
+	}
+
+	// Whether the cursor the server shows now has any pixel that shows.
+	static bool CursorShows()
+	{
+		XFixesCursorImage* image = XFixesGetCursorImage(app->x);
+		if (image == nullptr)
+			return false;
+		unsigned long* end = image->pixels + size_t(image->width) * image->height;
+		const bool shows =
+			std::any_of(image->pixels, end, [](unsigned long pixel) { return (pixel >> 24) != 0; });
+		XFree(image);
+		return shows;
 	}
 
 	static void Quit(BWindow* window)
@@ -215,6 +260,27 @@ TEST_F(XWindowsTest, AFullScreenWindowCoversTheScreen)
 	window->Lock();
 	EXPECT_EQ(window->Frame(), BRect(0, 0, 639, 479));
 	window->Unlock();
+	// The pointer is hidden over it, and shows again once it is gone.
+	ASSERT_EQ(app->xvfb.Run("xdotool mousemove 320 240"), 0);
+	EXPECT_TRUE(XApp::Eventually([] { return !CursorShows(); }));
+	Quit(window);
+	EXPECT_TRUE(XApp::Eventually([] { return CursorShows(); }));
+}
+
+// A modifier key alone types nothing, but the window is told what is held after it.
+TEST_F(XWindowsTest, AModifierKeyAloneTellsTheWindowWhichModifiersAreHeld)
+{
+	auto* window = new ModifiersWindow;
+	window->AddChild(new InputView(BRect(0, 0, 199, 99), make_color(40, 80, 120)));
+	window->Show();
+	ASSERT_TRUE(XApp::Eventually([] { return app->PixelAt(BPoint(150, 150)) == 0x285078u; }));
+	ASSERT_EQ(app->xvfb.Run("xdotool mousemove 150 150 keydown shift keydown ctrl keyup ctrl "
+							"keyup shift"),
+		0);
+	const uint32 shortcut = B_CONTROL_KEY | B_COMMAND_KEY;
+	const std::vector<uint32> expected = {B_SHIFT_KEY, B_SHIFT_KEY | shortcut, B_SHIFT_KEY, 0};
+	EXPECT_TRUE(XApp::Eventually([&] { return window->Changes().size() >= expected.size(); }));
+	EXPECT_EQ(window->Changes(), expected);
 	Quit(window);
 }
 
