@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -25,6 +26,9 @@ namespace {
 // Clicks count as one multiple click when they come this close.
 constexpr unsigned long kMultipleClickTime = 500;  // ms
 constexpr int kMultipleClickDistance = 32;
+
+// Where a request to the window manager comes from (EWMH's source indication).
+constexpr long kFromApplication = 1;
 
 const char* const kAtomNames[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_PID",
 	"_NET_WM_NAME", "UTF8_STRING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
@@ -595,15 +599,20 @@ void XDisplay::Show(Native& native, bool shown)
 	if (!windowManager)
 		return;
 	// Asked of the window manager, which alone may give the keyboard to a window it frames.
-	XEvent activate = {};
-	activate.xclient.type = ClientMessage;
-	activate.xclient.window = native.window;
-	activate.xclient.message_type = atoms[netActiveWindow];
-	activate.xclient.format = 32;
-	activate.xclient.data.l[0] = 1;  // from an application
-	activate.xclient.data.l[1] = CurrentTime;
+	AskWindowManager(native.window, atoms[netActiveWindow], {kFromApplication, CurrentTime});
+}
+
+void XDisplay::AskWindowManager(unsigned long window, unsigned long type,
+	std::initializer_list<long> data)
+{
+	XEvent message = {};
+	message.xclient.type = ClientMessage;
+	message.xclient.window = window;
+	message.xclient.message_type = type;
+	message.xclient.format = 32;
+	std::copy(data.begin(), data.end(), message.xclient.data.l);
 	XSendEvent(connection, DefaultRootWindow(connection), False,
-		SubstructureNotifyMask | SubstructureRedirectMask, &activate);
+		SubstructureNotifyMask | SubstructureRedirectMask, &message);
 }
 
 void XDisplay::SetTitle(Native& native)
@@ -627,16 +636,9 @@ void XDisplay::SetFullScreenState(Native& native, bool fullScreen)
 			XDeleteProperty(connection, native.window, atoms[netWmState]);
 		return;
 	}
-	XEvent change = {};
-	change.xclient.type = ClientMessage;
-	change.xclient.window = native.window;
-	change.xclient.message_type = atoms[netWmState];
-	change.xclient.format = 32;
-	change.xclient.data.l[0] = fullScreen ? 1 : 0;  // add, remove
-	change.xclient.data.l[1] = long(atoms[netWmStateFullScreen]);
-	change.xclient.data.l[3] = 1;  // from an application
-	XSendEvent(connection, DefaultRootWindow(connection), False,
-		SubstructureNotifyMask | SubstructureRedirectMask, &change);
+	const long addOrRemove = fullScreen ? 1 : 0;
+	AskWindowManager(native.window, atoms[netWmState],
+		{addOrRemove, long(atoms[netWmStateFullScreen]), 0, kFromApplication});
 }
 
 void XDisplay::ShowPointer(Native& native)

@@ -4,6 +4,7 @@
 #include <display/DisplayBackend.h>
 #include <display/x11/XMonitors.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ private:
 	// Over the window, unless it is full screen.
 	void ShowPointer(Native& native);
 	void Show(Native& native, bool shown);
+	// A client message to the window manager about `window` (EWMH), through the root window.
+	void AskWindowManager(unsigned long window, unsigned long type,
+		std::initializer_list<long> data);
 	// Points the surface's buffer at the native window while it `shows`, at nothing otherwise.
 	void Target(WindowSurface& surface, Native& native, bool shows);
 	// After the root window changed size.
