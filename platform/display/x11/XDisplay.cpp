@@ -101,6 +101,27 @@ uint32 ButtonBit(unsigned int button)
 	}
 }
 
+// Where the window lies and how its size may change, for the window manager; XFree it.
+XSizeHints* NewSizeHints(const WindowSurface& surface)
+{
+	XSizeHints* size = XAllocSizeHints();
+	// Asked for by the program, not the user: a window manager may still place a dialog over its
+	// parent. Placed at the window itself, not at its frame, so that moves do not drift.
+	size->flags = PPosition | PSize | PWinGravity;
+	size->x = int(surface.frame.left);
+	size->y = int(surface.frame.top);
+	size->width = surface.Width();
+	size->height = surface.Height();
+	size->win_gravity = StaticGravity;
+	// A window the user may not resize keeps the size the program gives it.
+	if (!surface.style.resizable && !surface.fullScreen) {
+		size->flags |= PMinSize | PMaxSize;
+		size->min_width = size->max_width = size->width;
+		size->min_height = size->max_height = size->height;
+	}
+	return size;
+}
+
 }  // namespace
 
 std::unique_ptr<XDisplay> XDisplay::Open(const DisplayOptions& options, std::string* error)
@@ -417,13 +438,14 @@ void XDisplay::Translate(XEvent& event, std::vector<InputEvent>* events)
 
 void XDisplay::TranslatePointer(XEvent& event, std::vector<InputEvent>* events)
 {
-	// Every pointer event has its place on the screen where the buttons' and the motions' do.
+	// Every pointer event has its place on the screen where the buttons' do; a crossing's state
+	// lies elsewhere.
 	const XButtonEvent& pointer = event.xbutton;
 	if (SurfaceOf(pointer.window) == nullptr)
 		return;
 	InputEvent input;
 	input.where = BPoint(float(pointer.x_root), float(pointer.y_root));
-	input.modifiers = XModifiers(pointer.state);
+	input.modifiers = XModifiers(event.type == EnterNotify ? event.xcrossing.state : pointer.state);
 	if (event.type == EnterNotify) {
 		if (event.xcrossing.mode != NotifyNormal)
 			return;
@@ -578,9 +600,13 @@ void XDisplay::Update(WindowSurface& surface)
 		if (surface.fullScreen != native.fullScreen)
 			SetFullScreenState(native, surface.fullScreen);
 		if (surface.Width() != native.width || surface.Height() != native.height
-			|| int32(surface.frame.left) != native.left || int32(surface.frame.top) != native.top)
+			|| int32(surface.frame.left) != native.left || int32(surface.frame.top) != native.top) {
+			XSizeHints* size = NewSizeHints(surface);
+			XSetWMNormalHints(connection, native.window, size);
+			XFree(size);
 			XMoveResizeWindow(connection, native.window, int(surface.frame.left),
 				int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()));
+		}
 		if (surface.shown != native.shown)
 			Show(native, surface.shown);
 	}
@@ -732,20 +758,7 @@ void XDisplay::Create(WindowSurface& surface, Native& native)
 void XDisplay::SetProperties(WindowSurface& surface, Native& native)
 {
 	const Window window = native.window;
-	XSizeHints* size = XAllocSizeHints();
-	// Asked for by the program, not the user: a window manager may still place a dialog over its
-	// parent. Placed at the window itself, not at its frame, so that moves do not drift.
-	size->flags = PPosition | PSize | PWinGravity;
-	size->x = native.left;
-	size->y = native.top;
-	size->width = native.width;
-	size->height = native.height;
-	size->win_gravity = StaticGravity;
-	if (!surface.style.resizable && !surface.fullScreen) {
-		size->flags |= PMinSize | PMaxSize;
-		size->min_width = size->max_width = native.width;
-		size->min_height = size->max_height = native.height;
-	}
+	XSizeHints* size = NewSizeHints(surface);
 	XWMHints* hints = XAllocWMHints();
 	hints->flags = InputHint | StateHint;
 	hints->input = True;

@@ -99,6 +99,26 @@ protected:
 		return window;
 	}
 
+	// The top-level X window of that title (there is no window manager to frame it), or 0.
+	static Window Named(const char* title)
+	{
+		Window root, parent, *children = nullptr;
+		unsigned int count = 0;
+		Window found = 0;
+		if (!XQueryTree(app->x, DefaultRootWindow(app->x), &root, &parent, &children, &count))
+			return 0;
+		for (unsigned int i = 0; i < count && found == 0; i++) {
+			char* name = nullptr;
+			if (XFetchName(app->x, children[i], &name) && name != nullptr) {
+				if (std::string(name) == title)
+					found = children[i];
+				XFree(name);
+			}
+		}
+		XFree(children);
+		return found;
+	}
+
 	// Whether the cursor the server shows now has any pixel that shows.
 	static bool CursorShows()
 	{
@@ -281,6 +301,29 @@ TEST_F(XWindowsTest, AModifierKeyAloneTellsTheWindowWhichModifiersAreHeld)
 	const std::vector<uint32> expected = {B_SHIFT_KEY, B_SHIFT_KEY | shortcut, B_SHIFT_KEY, 0};
 	EXPECT_TRUE(XApp::Eventually([&] { return window->Changes().size() >= expected.size(); }));
 	EXPECT_EQ(window->Changes(), expected);
+	Quit(window);
+}
+
+// A window manager holds a window the user may not resize to each size the program gives it.
+TEST_F(XWindowsTest, AWindowTheUserMayNotResizeIsHeldToEachSizeTheProgramGives)
+{
+	auto* window = new BWindow(BRect(50, 50, 149, 99), "fixed", B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE);
+	window->AddChild(new InputView(BRect(0, 0, 99, 49), make_color(30, 60, 90)));
+	window->Show();
+	auto heldTo = [](int width, int height) {
+		const Window fixed = Named("fixed");
+		XSizeHints hints = {};
+		long supplied = 0;
+		return fixed != 0 && XGetWMNormalHints(app->x, fixed, &hints, &supplied)
+			&& (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == width
+			&& hints.max_width == width && hints.min_height == height && hints.max_height == height;
+	};
+	EXPECT_TRUE(XApp::Eventually([&] { return heldTo(100, 50); }));
+	window->Lock();
+	window->ResizeTo(199, 79);
+	window->Unlock();
+	EXPECT_TRUE(XApp::Eventually([&] { return heldTo(200, 80); }));
 	Quit(window);
 }
 
