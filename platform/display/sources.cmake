@@ -25,7 +25,8 @@ add_backend_module(platform-x11
 	${CMAKE_CURRENT_LIST_DIR}/x11/XDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XKeyboard.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XMonitors.cpp
-	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XWindowManager.cpp)
 add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandConnection.cpp

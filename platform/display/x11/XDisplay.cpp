@@ -6,14 +6,11 @@
 #include <display/x11/XKeyboard.h>
 #include <display/x11/XPresenter.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,15 +23,6 @@ namespace {
 // Clicks count as one multiple click when they come this close.
 constexpr unsigned long kMultipleClickTime = 500;  // ms
 constexpr int kMultipleClickDistance = 32;
-
-// Where a request to the window manager comes from (EWMH's source indication).
-constexpr long kFromApplication = 1;
-
-const char* const kAtomNames[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_PID",
-	"_NET_WM_NAME", "UTF8_STRING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-	"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
-	"_NET_WM_STATE_MODAL", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
-	"_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS"};
 
 // A daemon's window, for the X error handler, which has no other way to reach the display.
 std::atomic<unsigned long> daemonWindow = 0;
@@ -101,27 +89,6 @@ uint32 ButtonBit(unsigned int button)
 	}
 }
 
-// Where the window lies and how its size may change, for the window manager; XFree it.
-XSizeHints* NewSizeHints(const WindowSurface& surface)
-{
-	XSizeHints* size = XAllocSizeHints();
-	// Asked for by the program, not the user: a window manager may still place a dialog over its
-	// parent. Placed at the window itself, not at its frame, so that moves do not drift.
-	size->flags = PPosition | PSize | PWinGravity;
-	size->x = int(surface.frame.left);
-	size->y = int(surface.frame.top);
-	size->width = surface.Width();
-	size->height = surface.Height();
-	size->win_gravity = StaticGravity;
-	// A window the user may not resize keeps the size the program gives it.
-	if (!surface.style.resizable && !surface.fullScreen) {
-		size->flags |= PMinSize | PMaxSize;
-		size->min_width = size->max_width = size->width;
-		size->min_height = size->max_height = size->height;
-	}
-	return size;
-}
-
 }  // namespace
 
 std::unique_ptr<XDisplay> XDisplay::Open(const DisplayOptions& options, std::string* error)
@@ -174,24 +141,7 @@ std::unique_ptr<XDisplay> XDisplay::Open(const DisplayOptions& options, std::str
 	return display;
 }
 
-XDisplay::XDisplay(Display* connection) : connection(connection)
-{
-	XInternAtoms(connection, const_cast<char**>(kAtomNames), atomCount, False, atoms);
-	const Window root = DefaultRootWindow(connection);
-	// A window manager tells of itself on the root window (EWMH).
-	::Atom type = None;
-	int format = 0;
-	unsigned long count = 0, left = 0;
-	unsigned char* data = nullptr;
-	if (XGetWindowProperty(connection, root,
-			XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW,
-			&type, &format, &count, &left, &data)
-			== Success
-		&& data != nullptr) {
-		windowManager = count == 1;
-		XFree(data);
-	}
-}
+XDisplay::XDisplay(Display* connection) : connection(connection), windowManager(connection) {}
 
 XDisplay::~XDisplay()
 {
@@ -548,20 +498,8 @@ void XDisplay::ForeignResized(int32 width, int32 height, std::vector<InputEvent>
 
 void XDisplay::TranslateMessage(XEvent& event, std::vector<InputEvent>* events)
 {
-	XClientMessageEvent& message = event.xclient;
-	if (message.message_type != atoms[wmProtocols] || message.format != 32)
-		return;
-	const auto protocol = ::Atom(message.data.l[0]);
-	if (protocol == atoms[netWmPing]) {
-		// The window manager asks whether we still answer.
-		const Window root = DefaultRootWindow(connection);
-		message.window = root;
-		XSendEvent(connection, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
-			&event);
-		return;
-	}
-	WindowSurface* surface = SurfaceOf(message.window);
-	if (protocol != atoms[wmDeleteWindow] || surface == nullptr)
+	WindowSurface* surface = SurfaceOf(event.xclient.window);
+	if (!windowManager.AsksToClose(event) || surface == nullptr)
 		return;
 	InputEvent close;
 	close.type = InputEvent::Type::closeRequested;
@@ -595,15 +533,13 @@ void XDisplay::Update(WindowSurface& surface)
 		surface.changed = false;
 		if (surface.title != native.title) {
 			native.title = surface.title;
-			SetTitle(native);
+			windowManager.SetTitle(native.window, native.title);
 		}
 		if (surface.fullScreen != native.fullScreen)
 			SetFullScreenState(native, surface.fullScreen);
 		if (surface.Width() != native.width || surface.Height() != native.height
 			|| int32(surface.frame.left) != native.left || int32(surface.frame.top) != native.top) {
-			XSizeHints* size = NewSizeHints(surface);
-			XSetWMNormalHints(connection, native.window, size);
-			XFree(size);
+			windowManager.SetSizeHints(native.window, surface);
 			XMoveResizeWindow(connection, native.window, int(surface.frame.left),
 				int(surface.frame.top), unsigned(surface.Width()), unsigned(surface.Height()));
 		}
@@ -616,55 +552,17 @@ void XDisplay::Update(WindowSurface& surface)
 void XDisplay::Show(Native& native, bool shown)
 {
 	native.shown = shown;
-	if (!shown) {
-		// Withdrawn, so that a window manager forgets it until it shows again.
-		XWithdrawWindow(connection, native.window, DefaultScreen(connection));
-		return;
-	}
-	XMapRaised(connection, native.window);
-	if (!windowManager)
-		return;
-	// Asked of the window manager, which alone may give the keyboard to a window it frames.
-	AskWindowManager(native.window, atoms[netActiveWindow], {kFromApplication, CurrentTime});
-}
-
-void XDisplay::AskWindowManager(unsigned long window, unsigned long type,
-	std::initializer_list<long> data)
-{
-	XEvent message = {};
-	message.xclient.type = ClientMessage;
-	message.xclient.window = window;
-	message.xclient.message_type = type;
-	message.xclient.format = 32;
-	std::copy(data.begin(), data.end(), message.xclient.data.l);
-	XSendEvent(connection, DefaultRootWindow(connection), False,
-		SubstructureNotifyMask | SubstructureRedirectMask, &message);
-}
-
-void XDisplay::SetTitle(Native& native)
-{
-	XStoreName(connection, native.window, native.title.c_str());
-	XChangeProperty(connection, native.window, atoms[netWmName], atoms[utf8String], 8,
-		PropModeReplace, reinterpret_cast<const unsigned char*>(native.title.data()),
-		int(native.title.size()));
+	if (shown)
+		windowManager.Show(native.window);
+	else
+		windowManager.Withdraw(native.window);
 }
 
 void XDisplay::SetFullScreenState(Native& native, bool fullScreen)
 {
 	native.fullScreen = fullScreen;
 	ShowPointer(native);
-	if (!native.shown) {
-		// Read by the window manager as it maps the window.
-		if (fullScreen)
-			XChangeProperty(connection, native.window, atoms[netWmState], XA_ATOM, 32,
-				PropModeAppend, reinterpret_cast<unsigned char*>(&atoms[netWmStateFullScreen]), 1);
-		else
-			XDeleteProperty(connection, native.window, atoms[netWmState]);
-		return;
-	}
-	const long addOrRemove = fullScreen ? 1 : 0;
-	AskWindowManager(native.window, atoms[netWmState],
-		{addOrRemove, long(atoms[netWmStateFullScreen]), 0, kFromApplication});
+	windowManager.SetFullScreen(native.window, fullScreen, native.shown);
 }
 
 void XDisplay::ShowPointer(Native& native)
@@ -746,67 +644,20 @@ void XDisplay::Create(WindowSurface& surface, Native& native)
 		unsigned(native.height), 0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
 	native.title = surface.title;
 	native.fullScreen = surface.fullScreen;
-	SetProperties(surface, native);
+	unsigned long parent = 0;
+	if (std::shared_ptr<WindowSurface> owner = surface.parent.lock()) {
+		auto found = natives.find(owner.get());
+		if (found != natives.end() && !found->second.foreign)
+			parent = found->second.window;
+	}
+	windowManager.Describe(native.window, surface, parent,
+		surface.fullScreen && IsOutput(surface.frame));
 	ShowPointer(native);
 	if (keyboard != nullptr)
 		keyboard->AddWindow(native.window);
 	surface.changed = true;
 	// The presenter's connection draws into the window: the server must know it first.
 	XSync(connection, False);
-}
-
-void XDisplay::SetProperties(WindowSurface& surface, Native& native)
-{
-	const Window window = native.window;
-	XSizeHints* size = NewSizeHints(surface);
-	XWMHints* hints = XAllocWMHints();
-	hints->flags = InputHint | StateHint;
-	hints->input = True;
-	hints->initial_state = NormalState;
-	XClassHint* names = XAllocClassHint();
-	names->res_name = program_invocation_short_name;
-	names->res_class = program_invocation_short_name;
-	Xutf8SetWMProperties(connection, window, native.title.c_str(), native.title.c_str(), nullptr, 0,
-		size, hints, names);
-	XFree(size);
-	XFree(hints);
-	XFree(names);
-	SetTitle(native);
-	::Atom protocols[] = {atoms[wmDeleteWindow], atoms[netWmPing]};
-	XSetWMProtocols(connection, window, protocols, 2);
-	const long pid = getpid();
-	XChangeProperty(connection, window, atoms[netWmPid], XA_CARDINAL, 32, PropModeReplace,
-		reinterpret_cast<const unsigned char*>(&pid), 1);
-	::Atom type = atoms[surface.style.modal ? netWmWindowTypeDialog : netWmWindowTypeNormal];
-	XChangeProperty(connection, window, atoms[netWmWindowType], XA_ATOM, 32, PropModeReplace,
-		reinterpret_cast<unsigned char*>(&type), 1);
-	// Full screen on a monitor that is no output's (one a client set, a Xinerama head): the
-	// window manager's full screen would cover another, so the window lies at its exact place,
-	// above the others.
-	const bool borderless = !surface.style.bordered || surface.fullScreen;
-	if (borderless) {
-		const long motif[5] = {2, 0, 0, 0, 0};  // the decorations given, and none of them
-		XChangeProperty(connection, window, atoms[motifWmHints], atoms[motifWmHints], 32,
-			PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
-	}
-	std::vector<::Atom> states;
-	if (surface.fullScreen && IsOutput(surface.frame))
-		states = {atoms[netWmStateFullScreen]};
-	else if (surface.fullScreen)
-		states = {atoms[netWmStateAbove], atoms[netWmStateSkipTaskbar]};
-	// A dialog of its parent from the start: kept above it, minimised and restored with it, and
-	// given the focus when the parent is clicked.
-	if (surface.style.modal) {
-		states.push_back(atoms[netWmStateModal]);
-		if (std::shared_ptr<WindowSurface> parent = surface.parent.lock()) {
-			auto found = natives.find(parent.get());
-			if (found != natives.end() && found->second.window != 0 && !found->second.foreign)
-				XSetTransientForHint(connection, window, found->second.window);
-		}
-	}
-	if (!states.empty())
-		XChangeProperty(connection, window, atoms[netWmState], XA_ATOM, 32, PropModeReplace,
-			reinterpret_cast<unsigned char*>(states.data()), int(states.size()));
 }
 
 void XDisplay::ClearForeign(WindowSurface& surface)

@@ -3,8 +3,8 @@
 #include <display/Display.h>
 #include <display/DisplayBackend.h>
 #include <display/x11/XMonitors.h>
+#include <display/x11/XWindowManager.h>
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,27 +44,6 @@ private:
 		int32 left = 0, top = 0, width = 0, height = 0;  // as the server last told
 		std::shared_ptr<FrameBuffer> targeted;           // the buffer pushed into the window
 	};
-	// The atoms of the window manager's protocols, interned at once.
-	enum AtomName {
-		wmProtocols,
-		wmDeleteWindow,
-		netWmPing,
-		netWmPid,
-		netWmName,
-		utf8String,
-		netWmWindowType,
-		netWmWindowTypeNormal,
-		netWmWindowTypeDialog,
-		netWmState,
-		netWmStateFullScreen,
-		netWmStateModal,
-		netWmStateAbove,
-		netWmStateSkipTaskbar,
-		netActiveWindow,
-		motifWmHints,
-		atomCount
-	};
-
 	explicit XDisplay(_XDisplay* connection);
 	void Translate(_XEvent& event, std::vector<InputEvent>* events);
 	void TranslatePointer(_XEvent& event, std::vector<InputEvent>* events);
@@ -77,16 +56,10 @@ private:
 	WindowSurface* SurfaceOf(unsigned long window);
 	void Create(WindowSurface& surface, Native& native);
 	void CreateForeign(WindowSurface& surface, Native& native);
-	// The hints a window manager reads before it first maps the window.
-	void SetProperties(WindowSurface& surface, Native& native);
 	void SetFullScreenState(Native& native, bool fullScreen);
-	void SetTitle(Native& native);
 	// Over the window, unless it is full screen.
 	void ShowPointer(Native& native);
 	void Show(Native& native, bool shown);
-	// A client message to the window manager about `window` (EWMH), through the root window.
-	void AskWindowManager(unsigned long window, unsigned long type,
-		std::initializer_list<long> data);
 	// Points the surface's buffer at the native window while it `shows`, at nothing otherwise.
 	void Target(WindowSurface& surface, Native& native, bool shows);
 	// After the root window changed size.
@@ -98,10 +71,9 @@ private:
 	bool MonitorsChanged();
 	bool IsOutput(const BRect& frame) const;
 
-	_XDisplay* connection;  // the windows' and the input's, on the main thread
-	unsigned long atoms[atomCount] = {};
-	unsigned long blankCursor = 0;        // over full-screen windows
-	bool windowManager = false;           // one runs, and activates windows when asked
+	_XDisplay* connection;          // the windows' and the input's, on the main thread
+	unsigned long blankCursor = 0;  // over full-screen windows
+	XWindowManager windowManager;
 	std::unique_ptr<XKeyboard> keyboard;  // once a window shows: its input method takes time
 	uint64 foreignWindow = 0;
 	bool rootWindow = false;
