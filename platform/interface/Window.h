@@ -113,4 +113,6 @@ private:
 	void FitCanvas();
 	void MarkFullScreen(bool fullScreen);
 	void CoverScreen();
+	// Moves the window into the work area of its monitor where it lies partly outside.
+	void KeepOnScreen();
 };
