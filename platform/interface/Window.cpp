@@ -111,9 +111,8 @@ void BWindow::Show()
 	state->hidden = false;
 	if (state->fullScreen || state->connection->FillsScreen())
 		CoverScreen();
-	else
-		KeepOnScreen();
-	state->placing = !state->running && !state->fullScreen;
+	KeepOnScreen();
+	state->placing = !state->running;
 	InvalidateArea(Bounds());
 	if (state->feel == B_MODAL_APP_WINDOW_FEEL)
 		AttachToOwner();
@@ -415,6 +414,9 @@ void BWindow::CoverScreen()
 
 void BWindow::KeepOnScreen()
 {
+	// A full-screen window covers its monitor, panels and all.
+	if (state->fullScreen || state->connection->FillsScreen())
+		return;
 	const BRect frame = Frame();
 	const BRect inside = KeptInside(frame, BScreen(this).WorkArea(frame));
 	if (inside != frame)

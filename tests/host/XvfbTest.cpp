@@ -354,13 +354,18 @@ TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
 			GTEST_SKIP() << "Xvfb is not installed";
 		XScreen screen;
 		ASSERT_TRUE(screen.IsOpen());
+		// The panel is there before the window manager, which takes it in as it starts.
+		if (c.panel > 0)
+			screen.CreatePanel(1280, c.panel);
 		WindowManager manager;
 		ASSERT_TRUE(manager.Available()) << "openbox did not start";
 		if (c.panel > 0) {
-			screen.CreatePanel(1280, c.panel);
+			std::vector<long> area;
 			ASSERT_TRUE(XScreen::PollUntil([&] {
-				return screen.WorkArea() == std::vector<long>{0, 0, 1280, 720 - c.panel};
-			}));
+				area = screen.WorkArea();
+				return area == std::vector<long>{0, 0, 1280, 720 - c.panel};
+			})) << "the work area is "
+				<< testing::PrintToString(area);
 		}
 		TemporaryDirectory settingsHome;
 		HostProcess bevelk({"settings", "--scale", "2"},
