@@ -657,7 +657,7 @@ TEST(StorageNotice, TheDefaultHandlerPrintsTheMessageAlone)
 	set_storage_notice_handler(previous);
 	rewind(caught);
 	char text[4096] = {};
-	fread(text, 1, sizeof(text) - 1, caught);
+	EXPECT_GT(fread(text, 1, sizeof(text) - 1, caught), 0u);
 	fclose(caught);
 	EXPECT_EQ(std::string(text).rfind(path + " is foreign (", 0), 0u) << text;
 	EXPECT_EQ(std::string(text).back(), '\n');
