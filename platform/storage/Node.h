@@ -74,6 +74,8 @@ protected:
 private:
 	status_t Lock();
 	status_t Load(bool create);
+	// Writes of this pass fail with `why`, unless they fail already.
+	void RefuseWrites(status_t why);
 	// Why writes fail now, B_OK when they may.
 	status_t WriteCheck();
 	status_t KeepAside() const;

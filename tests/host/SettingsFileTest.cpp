@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -264,12 +265,13 @@ TEST(SettingsFile, ALinkTheUserMadeInAPrivateDirectoryKeepsWorking)
 		EXPECT_EQ(render.status, 0);
 		EXPECT_EQ(render.err, "");
 
-		// The lock stays beside the name that was opened; nothing is left beside the target.
-		EXPECT_TRUE(Exists(home.Lock()));
+		// The lock is beside the target, where the file is written; nothing else is left there.
+		EXPECT_FALSE(Exists(home.Lock()));
 		std::vector<std::string> names;
 		for (const auto& entry : std::filesystem::directory_iterator(dotfiles))
 			names.push_back(entry.path().filename().string());
-		EXPECT_EQ(names, std::vector<std::string>{"BeVELK"});
+		std::sort(names.begin(), names.end());
+		EXPECT_EQ(names, (std::vector<std::string>{".BeVELK.lock", "BeVELK"}));
 	}
 }
 

@@ -506,10 +506,17 @@ TEST_F(NodeTest, LinksAreFollowedOnlyWhereTheUserCouldHaveMadeThem)
 			continue;
 		EXPECT_EQ(ReadNumber(test.file, "a"), 7u);
 		EXPECT_EQ(StoredNumber("a"), 7u);
-		// The lock stays beside the name; no temporary file is left beside the target.
-		EXPECT_TRUE(std::filesystem::exists(home.File(".store.lock")));
+		// The lock is where the file is written, beside the target, and so is shared by every
+		// name that leads there; no temporary file is left.
+		const std::filesystem::path target(test.file);
+		EXPECT_TRUE(std::filesystem::exists(
+			target.parent_path() / ("." + target.filename().string() + ".lock")));
+		EXPECT_FALSE(std::filesystem::exists(home.File(".store.lock")));
 		for (const auto& entry : std::filesystem::directory_iterator(dotfiles))
-			EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+			EXPECT_FALSE(entry.path().filename().string().find(".tmp-") != std::string::npos)
+				<< entry.path();
+		std::filesystem::remove(
+			target.parent_path() / ("." + target.filename().string() + ".lock"));
 	}
 }
 
