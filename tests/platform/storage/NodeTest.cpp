@@ -218,6 +218,31 @@ TEST_F(NodeTest, ReplacingKeepsTheFilesModeAndLinks)
 	EXPECT_EQ(StoredNumber("a"), 7u);
 }
 
+// Nobody but the owner may write the replacement, and nothing runs it; the owner's access is
+// never widened.
+TEST_F(NodeTest, AReplacementIsNeverWritableByOthers)
+{
+	const mode_t oldMask = umask(0);
+	{
+		BFile file(Path().c_str(), B_READ_WRITE | B_CREATE_FILE);
+		WriteNumber(&file, "a", 1);
+	}
+	EXPECT_EQ(Mode(Path()), 0600u) << "a new file";
+	umask(oldMask);
+	const std::pair<mode_t, mode_t> cases[] = {{0666, 0644}, {0777, 0644}, {0620, 0600},
+		{0400, 0400}, {0640, 0640}};
+	for (const auto& [before, after] : cases) {
+		SCOPED_TRACE(testing::Message() << std::oct << before);
+		ASSERT_EQ(chmod(Path().c_str(), before), 0);
+		{
+			BFile file(Path().c_str(), B_READ_WRITE);
+			WriteNumber(&file, "a", before);
+		}
+		EXPECT_EQ(Mode(Path()), after);
+		EXPECT_EQ(StoredNumber("a"), uint32(before));
+	}
+}
+
 // A pass killed while it wrote leaves its temporary file; the next writer clears it away.
 TEST_F(NodeTest, ClearsTemporaryFilesOfKilledPasses)
 {
