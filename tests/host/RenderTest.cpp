@@ -254,16 +254,9 @@ TEST_F(Render, AFailedWriteLeavesTheEarlierPicture)
 						  << "cat /dev/zero > \"$1/filler\" 2>/dev/null\n"
 						  << "\"$2\" render --size 256x256 --frames 1 -o \"$1/out.png\"\n"
 						  << "echo \"status $?\"\nls -a \"$1\"\ncat \"$1/out.png\"\n";
-	FILE* pipe = popen(("XDG_CONFIG_HOME='" + directory.Path() + "' unshare -rm sh '" + script
-						   + "' '" + place + "' '" + HostProcess::BuildPath("bevelk") + "' 2>&1")
-						   .c_str(),
-		"r");
-	ASSERT_NE(pipe, nullptr);
-	std::string output;
-	char buffer[4096];
-	while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))
-		output.append(buffer, count);
-	pclose(pipe);
+	const std::string output =
+		ShellOutput("XDG_CONFIG_HOME='" + directory.Path() + "' unshare -rm sh '" + script + "' '"
+			+ place + "' '" + HostProcess::BuildPath("bevelk") + "'");
 	EXPECT_NE(output.find("status 1"), std::string::npos) << output;
 	EXPECT_NE(output.find("cannot write " + place + "/out.png"), std::string::npos) << output;
 	EXPECT_EQ(output.find(".tmp-"), std::string::npos) << output;

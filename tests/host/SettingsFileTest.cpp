@@ -394,15 +394,8 @@ TEST(SettingsFile, OnAReadOnlyFileSystemTheWriterSaysSo)
 		"status=0\n"
 		"\"$1\" config set numfireworks 4 || status=$?\n"
 		"echo \"status $status\"\n");
-	const std::string command = "XDG_CONFIG_HOME='" + home.Config() + "' unshare -rm sh '" + script
-		+ "' '" + HostProcess::BuildPath("bevelk") + "' 2>&1";
-	FILE* pipe = popen(command.c_str(), "r");
-	ASSERT_NE(pipe, nullptr);
-	std::string output;
-	char buffer[4096];
-	while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))
-		output.append(buffer, count);
-	pclose(pipe);
+	const std::string output = ShellOutput("XDG_CONFIG_HOME='" + home.Config()
+		+ "' unshare -rm sh '" + script + "' '" + HostProcess::BuildPath("bevelk") + "'");
 	EXPECT_TRUE(Contains(output, "numfireworks  3 ")) << output;
 	EXPECT_TRUE(Contains(output, "cannot store numfireworks")) << output;
 	EXPECT_TRUE(Contains(output, "read-only file system")) << output;
@@ -414,15 +407,7 @@ namespace {
 // Runs `script` with sh, its output and errors together; "status N" ends the output.
 std::string Shell(const std::string& script)
 {
-	FILE* pipe = popen(("(" + script + ") 2>&1; echo \"status $?\"").c_str(), "r");
-	if (pipe == nullptr)
-		return "cannot run sh";
-	std::string output;
-	char buffer[4096];
-	while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))
-		output.append(buffer, count);
-	pclose(pipe);
-	return output;
+	return ShellOutput("(" + script + "); echo \"status $?\"");
 }
 
 std::string Quoted(const std::string& text)
