@@ -435,8 +435,10 @@ void ConfigView::MessageReceived(BMessage* message)
 		HandleColorDrop(message);
 		break;
 	case kStoredChanged:
+		// A file that went away is no change to follow: reading it would make it anew.
 		if (base)
-			Follow(ReadSettings());
+			if (std::optional<Settings> stored = ReadStoredSettings())
+				Follow(*stored);
 		break;
 	case StoreLooper::kStored:
 		Stored(message);
@@ -528,10 +530,11 @@ void ConfigView::Stored(const BMessage* message)
 		}
 		return;
 	}
-	// What was not stored is not shown as if it were, nor stored later unasked.
+	// What was not stored is not shown as if it were, nor stored later unasked; reading makes no
+	// file that is not there.
 	storeAgain = false;
 	base = Current();
-	Follow(ReadSettings());
+	Follow(ReadStoredSettings().value_or(Settings()));
 	ShowStoreFailure(outcome.status);
 }
 

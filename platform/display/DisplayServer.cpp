@@ -5,9 +5,9 @@
 #include <app/InputDefs.h>
 #include <app/Looper.h>
 #include <display/BackendModule.h>
+#include <display/WindowConnection.h>
 #include <display/headless/HeadlessDisplay.h>
 #include <display/terminal/TerminalDisplay.h>
-#include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
