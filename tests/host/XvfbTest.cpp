@@ -372,12 +372,13 @@ TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
 			{"XDG_CONFIG_HOME=" + settingsHome.Path()});
 		const Window window = screen.WaitForLitWindow("BeVELK", 1040, 540);
 		ASSERT_NE(window, 0u) << bevelk.Errors();
-		// Where it stays once the window manager has placed it and it has moved inside.
+		// Where it stays once the window manager has placed it and it has moved inside: at the
+		// bottom, where the frame's border below it may be kept on the screen too.
 		const int bottom = 720 - c.panel;
 		int x = 0, y = 0, width = 0, height = 0;
 		EXPECT_TRUE(XScreen::PollUntil([&] {
 			screen.GetFrame(window, &x, &y, &width, &height);
-			return y + height == bottom;
+			return y + height <= bottom && y + height >= bottom - 1;
 		})) << "at "
 			<< x << "," << y << " " << width << "x" << height;
 		EXPECT_GE(x, 0);
