@@ -207,7 +207,8 @@ int RunSaverCommand(const CommandLine& line)
 		run = BMessenger(window);
 		window->Show();
 	}
-	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
+	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); },
+		[run] { run.SendMessage(SaverWindow::kRestartRun); });
 	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");

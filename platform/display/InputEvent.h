@@ -16,6 +16,7 @@ struct InputEvent {
 		mouseMoved,
 		keyDown,
 		keyUp,
+		modifiersChanged,  // a modifier key (Shift, Ctrl, Alt, Super, Caps Lock) alone
 		closeRequested,
 		resized,
 		moved,

@@ -248,7 +248,7 @@ TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
 		while (bevelk.Running() && !WatchesSignals(bevelk.Pid()))
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		bevelk.Signal(signal);
-		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Wait(), 128 + signal);
 		EXPECT_NE(bevelk.Errors().find("bevelk: render interrupted after"), std::string::npos)
 			<< bevelk.Errors();
 		EXPECT_FALSE(std::filesystem::exists(Output("never.png")));

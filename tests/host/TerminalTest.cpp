@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <vector>
@@ -31,16 +32,19 @@ TEST(Terminal, DrawsFireworksAndGivesTheTerminalBackOnEveryEnd)
 	struct Case {
 		const char* name;
 		const char* arguments;
-		bool direct;       // COLORTERM=truecolor, else unset
-		const char* end;   // a key to press, or a signal to send ("-TERM")
+		bool direct;      // COLORTERM=truecolor, else unset
+		const char* end;  // a key to press, or a signal to send ("-TERM")
+		// As the shell tells it, 128 + the signal's number for a signal; none for SIGINT, after
+		// which an interactive shell skips the rest of the line.
+		const char* status;
 		const char* told;  // what the pane says once it ended
 	};
 	const Case cases[] = {
-		{"--terminal, a key", "--terminal", true, "x", ""},
-		{"no display, a key", "", false, "Escape", ""},
-		{"--terminal, SIGTERM", "--terminal", true, "-TERM", ""},
-		{"--terminal, SIGINT", "--terminal", false, "-INT", ""},
-		{"no keys, Ctrl-C", "--terminal < /dev/null", false, "C-c",
+		{"--terminal, a key", "--terminal", true, "x", "EXIT=0", ""},
+		{"no display, a key", "", false, "Escape", "EXIT=0", ""},
+		{"--terminal, SIGTERM", "--terminal", true, "-TERM", "EXIT=143", ""},
+		{"--terminal, SIGINT", "--terminal", false, "-INT", nullptr, ""},
+		{"no keys, Ctrl-C", "--terminal < /dev/null", false, "C-c", nullptr,
 			"standard input is not a terminal, so no key can end the run: press Ctrl-C"},
 	};
 	for (const Case& c : cases) {
@@ -59,17 +63,17 @@ TEST(Terminal, DrawsFireworksAndGivesTheTerminalBackOnEveryEnd)
 			<< tmux.Capture(true);
 		EXPECT_EQ(tmux.Show("alternate_on"), "1");
 
+		pid_t pid = 0;
+		std::ifstream(pidFile) >> pid;
+		ASSERT_GT(pid, 0);
 		std::string end = c.end;
-		if (end.starts_with("-")) {
-			std::string pid;
-			std::ifstream(pidFile) >> pid;
-			ASSERT_FALSE(pid.empty());
-			ASSERT_EQ(std::system(("kill " + end + " " + pid).c_str()), 0);
-		} else {
+		if (end.starts_with("-"))
+			ASSERT_EQ(std::system(("kill " + end + " " + std::to_string(pid)).c_str()), 0);
+		else
 			tmux.Press(end);
-		}
 		EXPECT_TRUE(tmux.WaitFor([&] {
-			return tmux.Capture().find("EXIT=0") != std::string::npos;
+			return c.status != nullptr ? tmux.Capture().find(c.status) != std::string::npos
+									   : kill(pid, 0) != 0;
 		})) << tmux.Capture();
 		EXPECT_NE(tmux.Capture().find(c.told), std::string::npos) << tmux.Capture();
 		EXPECT_EQ(tmux.Show("alternate_on"), "0");

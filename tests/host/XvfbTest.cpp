@@ -92,7 +92,7 @@ TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
 	Window window = screen->WaitForLitWindow("BeVELK", 300, 200);
 	ASSERT_NE(window, 0u) << bevelk.Errors();
 	bevelk.Signal(SIGTERM);
-	EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+	EXPECT_EQ(bevelk.Wait(20), 128 + SIGTERM) << bevelk.Errors();
 }
 
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
@@ -163,7 +163,7 @@ bool BlocksTerm(pid_t pid)
 
 // From the moment bevelk has blocked the signals (before any library's constructor runs, right
 // after the loader) a SIGTERM at any moment, however early in the start, ends the command with
-// its own status: a render interrupted, a run ended.
+// the signal, once a render or a run has ended in order.
 TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -171,18 +171,14 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 	// kernel may hand the signal to it.
 	GTEST_SKIP() << "the thread sanitizer's own thread takes signals";
 #endif
-	struct Case {
-		std::vector<std::string> arguments;
-		int status;
+	const std::vector<std::string> cases[] = {
+		{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")},
+		{"--window=320x200"},
 	};
-	const Case cases[] = {
-		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")}, 1},
-		{{"--window=320x200"}, 0},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.arguments[0]);
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments[0]);
 		for (int run = 0; run < 40; run++) {
-			auto bevelk = Start(c.arguments);
+			auto bevelk = Start(arguments);
 			// Looked at closely: a signal this early is what the test is about.
 			const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 			while (!BlocksTerm(bevelk->Pid()) && std::chrono::steady_clock::now() < limit)
@@ -191,8 +187,8 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 			// Spread over the start: the display, the module and the saver.
 			std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
 			bevelk->Signal(SIGTERM);
-			ASSERT_EQ(bevelk->Wait(30), c.status) << "after " << run * 500 << " us\n"
-												  << bevelk->Errors();
+			ASSERT_EQ(bevelk->Wait(30), 128 + SIGTERM) << "after " << run * 500 << " us\n"
+													   << bevelk->Errors();
 		}
 	}
 }
@@ -248,7 +244,7 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 		EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
 
 		bevelk->Signal(c.signal);
-		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(20), 128 + c.signal) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
 }
@@ -334,7 +330,7 @@ TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 

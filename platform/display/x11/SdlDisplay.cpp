@@ -523,6 +523,12 @@ uint32 SdlDisplay::TranslateKey(const SDL_Event& event, InputEvent* input)
 	const SDL_Keycode key = event.key.keysym.sym;
 	input->modifiers = Modifiers(event.key.keysym.mod);
 	input->key = event.key.keysym.scancode;
+	if ((key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK) {
+		if (event.key.repeat != 0)
+			return 0;
+		input->type = InputEvent::Type::modifiersChanged;
+		return event.key.windowID;
+	}
 	if (const char special = SpecialKeyByte(key)) {
 		input->bytes = std::string(1, special);
 	} else if (key > 0 && key < 0x80) {
