@@ -193,6 +193,45 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 	}
 }
 
+// A server that answers nothing (stopped) holds up every request to it: a signal still ends
+// each mode within a grace period, by that signal.
+TEST_F(OnX, ASignalEndsEveryModeWhileTheServerIsFrozen)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::string> arguments;
+		bool daemonWindow;  // given one to draw into
+	};
+	const Case cases[] = {
+		{"a window", {"--window=320x200"}, false},
+		{"full screen", {}, false},
+		{"-window-id", {"-window-id"}, true},
+		{"-root", {"-root"}, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> arguments = c.arguments;
+		Window shown = c.daemonWindow ? screen->CreateWindow(320, 240) : screen->Root();
+		if (c.daemonWindow)
+			arguments.push_back(Hex(shown));
+		auto bevelk = Start(arguments);
+		if (!c.daemonWindow && c.name != std::string("-root"))
+			shown = screen->WaitForLitWindow("BeVELK");
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(shown)), 0) << bevelk->Errors();
+
+		kill(xvfb.Pid(), SIGSTOP);
+		const auto signalled = std::chrono::steady_clock::now();
+		bevelk->Signal(SIGTERM);
+		const int status = bevelk->Wait(10);
+		const auto took = std::chrono::steady_clock::now() - signalled;
+		kill(xvfb.Pid(), SIGCONT);
+		EXPECT_EQ(status, 128 + SIGTERM) << bevelk->Errors();
+		EXPECT_LT(took, std::chrono::seconds(2));
+		if (c.daemonWindow)
+			screen->Destroy(shown);
+	}
+}
+
 // Under a window manager, which places a new window before it makes it full screen: a hand
 // resting on the mouse does not end the run, a clear movement does.
 TEST_F(OnX, UnderAWindowManagerFullScreenEndsOnAClearMovementOnly)
