@@ -109,6 +109,11 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		{{"--preview"}, 320, 240, "key q"},
 		{{"-preview"}, 320, 240, "key shift+q"},
 		{{}, 1280, 1024, "key a"},
+		// A modifier alone, as people tap Shift to wake a screen.
+		{{}, 1280, 1024, "key shift"},
+		{{}, 1280, 1024, "key ctrl"},
+		{{}, 1280, 1024, "key alt"},
+		{{}, 1280, 1024, "key super"},
 		{{}, 1280, 1024, "click 1"},
 		{{}, 1280, 1024, "mousemove_relative 40 40"},
 	};
@@ -191,6 +196,25 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 													   << bevelk->Errors();
 		}
 	}
+}
+
+// A locker's SIGUSR1 (its authentication dialog went) starts the fireworks over: the run goes on
+// drawing, and still ends on its input.
+TEST_F(OnX, SigUsr1StartsTheFireworksOverAndTheRunGoesOn)
+{
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(window);
+	for (int reset = 0; reset < 3; reset++) {
+		bevelk->Signal(SIGUSR1);
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_GT(XScreen::Lit(picture), 0);
+		ASSERT_TRUE(bevelk->Running()) << bevelk->Errors();
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 // A server that answers nothing (stopped) holds up every request to it: a signal still ends
