@@ -384,6 +384,8 @@ TEST(Terminal, ATerminalThatCannotShowColoursIsRefused)
 		std::vector<const char*> told;
 	} cases[] = {
 		{"TERM=dumb", "TERM=dumb", "--terminal", {"the terminal cannot show colours (TERM=dumb)"}},
+		{"TERM=vt100", "-u COLORTERM TERM=vt100", "--terminal",
+			{"the terminal cannot show colours (TERM=vt100)"}},
 		{"TERM unset", "-u TERM", "--terminal",
 			{"the terminal cannot show colours (TERM is not set)"}},
 		{"no display, TERM=dumb", "TERM=dumb", "",

@@ -107,7 +107,7 @@ struct Screen {
 	BWindow* window = nullptr;
 	BView* view = nullptr;
 
-	bool Open()
+	bool Open(uint32 colour = 0x0a141e)
 	{
 		DisplayOptions options;
 		options.kind = DisplayOptions::Kind::terminal;
@@ -117,7 +117,7 @@ struct Screen {
 		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK,
 			B_NORMAL_WINDOW_FEEL, 0);
 		view = new BView(BRect(0, 0, 9, 9), "fill", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-		view->SetViewColor(10, 20, 30);
+		view->SetViewColor(uint8(colour >> 16), uint8(colour >> 8), uint8(colour));
 		window->AddChild(view);
 		window->Show();
 		DisplayServer::Get().WaitUntilIdle();
@@ -264,6 +264,42 @@ TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
 	}
 }
 
+// Without COLORTERM the terminal's terminfo description gives the colours: the 256-colour
+// palette, or the nearest of the 16 or the 8 ANSI colours, each in the escapes that such a
+// terminal knows.
+TEST(TerminalTest, ColoursFollowTheTerminalsDescription)
+{
+	constexpr uint32 kRed = 0xfa3c3c;
+	const struct {
+		const char* term;
+		uint32 shown;
+		bool ansi;  // only the escapes of the 16 colours: no palette index, no 24-bit colour
+	} cases[] = {
+		{"xterm-256color", TerminalModel::kPalette | TerminalEncoder::PaletteIndex(kRed), false},
+		{"xterm-16color", TerminalModel::kPalette | 9, true},  // bright red
+		{"xterm", TerminalModel::kPalette | 1, true},          // red
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.term);
+		Ending run = InTerminal([&c] {
+			setenv("TERM", c.term, 1);
+			unsetenv("COLORTERM");
+			Screen screen;
+			if (!screen.Open(kRed))
+				return 10;
+			screen.Mark("<<drawn>>");
+			return screen.Close();
+		});
+		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+		const std::string frame = Between(run.output, "\x1b[?25l", "<<drawn>>");
+		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
+		if (c.ansi) {
+			EXPECT_EQ(frame.find("8;5;"), std::string::npos) << frame;
+			EXPECT_EQ(frame.find("8;2;"), std::string::npos) << frame;
+		}
+	}
+}
+
 TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
 {
 	const struct {
@@ -273,6 +309,11 @@ TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
 		{nullptr, "the terminal cannot show colours (TERM is not set)"},
 		{"", "the terminal cannot show colours (TERM is not set)"},
 		{"dumb", "the terminal cannot show colours (TERM=dumb)"},
+		{"vt100", "the terminal cannot show colours (TERM=vt100)"},
+		{"xterm-mono", "the terminal cannot show colours (TERM=xterm-mono)"},
+		{"no-such-terminal",
+			"the terminal cannot show colours (TERM=no-such-terminal is not in the terminal "
+			"database)"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.term != nullptr ? c.term : "unset");
@@ -281,6 +322,7 @@ TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
 				setenv("TERM", c.term, 1);
 			else
 				unsetenv("TERM");
+			unsetenv("COLORTERM");
 			DisplayOptions options;
 			options.kind = DisplayOptions::Kind::terminal;
 			std::string error;
