@@ -264,7 +264,8 @@ TEST(Terminal, DrawsFireworksAndGivesTheTerminalBackOnEveryEnd)
 	};
 	const Case cases[] = {
 		{"--terminal, a key", "--terminal", true, "x", "EXIT=0", ""},
-		{"no display, a key", "", false, "Escape", "EXIT=0", ""},
+		{"no display, a key", "", false, "Escape", "EXIT=0",
+			"no display (neither WAYLAND_DISPLAY nor DISPLAY is set): running in the terminal"},
 		{"--terminal, SIGTERM", "--terminal", true, "-TERM", "EXIT=143", ""},
 		{"--terminal, SIGINT", "--terminal", false, "-INT", nullptr, ""},
 		{"no keys, Ctrl-C", "--terminal < /dev/null", false, "C-c", nullptr,
