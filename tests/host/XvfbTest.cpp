@@ -337,6 +337,43 @@ TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
 	}
 }
 
+// The resident memory of a process, in kB; 0 once it is gone.
+long ResidentKb(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("VmRSS:", 0) == 0)
+			return std::stol(line.substr(6));
+	}
+	return 0;
+}
+
+// A daemon's window resized as fast as the server takes it, through sizes small and large: only
+// the latest size counts, so memory stays near where it was, the run follows the last size, and a
+// signal ends it at once.
+TEST_F(OnX, ADaemonsWindowResizedWithoutPauseCostsNoMemoryAndHoldsUpNoSignal)
+{
+	Window daemon = screen->CreateWindow(640, 480);
+	auto bevelk = Start({"-window-id", Hex(daemon)});
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(daemon);
+	ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+	const long before = ResidentKb(bevelk->Pid());
+	// Not a wait: how long the storm blows is what is tested.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+	for (int step = 0; std::chrono::steady_clock::now() < end; step++)
+		screen->Resize(daemon, step % 2 == 0 ? 4000 : 320 + step % 64, step % 2 == 0 ? 3000 : 240);
+	screen->Resize(daemon, 640, 480);
+	picture = screen->WaitForNewLitPicture(daemon, picture);
+	EXPECT_EQ(picture.size(), 640u * 480u);
+	EXPECT_LT(ResidentKb(bevelk->Pid()), 2 * before);
+
+	bevelk->Signal(SIGTERM);
+	const auto signalled = std::chrono::steady_clock::now();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+	screen->Destroy(daemon);
+}
+
 // Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
 TEST_F(OnX, ADaemonsWindowDestroyedAtAnyMomentEndsTheRun)
 {
