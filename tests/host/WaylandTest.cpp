@@ -85,6 +85,7 @@ TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
 	};
 	const Case cases[] = {
 		{"a key", [](Sway& sway) { return sway.PressKeys({"a"}); }},
+		{"Shift alone", [](Sway& sway) { return sway.PressKeys({"Shift_L"}); }},
 		{"a click", [](Sway& sway) { return sway.PressButton() && sway.ReleaseButton(); }},
 		{"a clear movement", [](Sway& sway) { return sway.MovePointer(340, 340); }},
 	};
