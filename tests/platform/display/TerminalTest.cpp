@@ -232,6 +232,26 @@ TEST(TerminalTest, DrawsTheWindowWritesOnlyChangedCellsAndFollowsResizes)
 	EXPECT_TRUE(run.lflagRestored);
 }
 
+// The first frame of a window of one colour on a terminal of type `term` with `colourTerm` as
+// COLORTERM (null: unset).
+std::string FirstFrame(const char* term, const char* colourTerm, uint32 colour)
+{
+	Ending run = InTerminal([&] {
+		setenv("TERM", term, 1);
+		if (colourTerm != nullptr)
+			setenv("COLORTERM", colourTerm, 1);
+		else
+			unsetenv("COLORTERM");
+		Screen screen;
+		if (!screen.Open(colour))
+			return 10;
+		screen.Mark("<<drawn>>");
+		return screen.Close();
+	});
+	EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+	return Between(run.output, "\x1b[?25l", "<<drawn>>");
+}
+
 TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
 {
 	const uint32 palette = TerminalModel::kPalette | TerminalEncoder::PaletteIndex(0x0a141e);
@@ -247,19 +267,7 @@ TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.colourTerm != nullptr ? c.colourTerm : "unset");
-		Ending run = InTerminal([&c] {
-			if (c.colourTerm != nullptr)
-				setenv("COLORTERM", c.colourTerm, 1);
-			else
-				unsetenv("COLORTERM");
-			Screen screen;
-			if (!screen.Open())
-				return 10;
-			screen.Mark("<<drawn>>");
-			return screen.Close();
-		});
-		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-		const std::string frame = Between(run.output, "\x1b[?25l", "<<drawn>>");
+		const std::string frame = FirstFrame("xterm-256color", c.colourTerm, 0x0a141e);
 		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
 	}
 }
@@ -281,17 +289,7 @@ TEST(TerminalTest, ColoursFollowTheTerminalsDescription)
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.term);
-		Ending run = InTerminal([&c] {
-			setenv("TERM", c.term, 1);
-			unsetenv("COLORTERM");
-			Screen screen;
-			if (!screen.Open(kRed))
-				return 10;
-			screen.Mark("<<drawn>>");
-			return screen.Close();
-		});
-		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-		const std::string frame = Between(run.output, "\x1b[?25l", "<<drawn>>");
+		const std::string frame = FirstFrame(c.term, nullptr, kRed);
 		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
 		if (c.ansi) {
 			EXPECT_EQ(frame.find("8;5;"), std::string::npos) << frame;
