@@ -356,6 +356,29 @@ TEST(Terminal, CtrlZGivesTheTerminalBackUntilFgRedrawsIt)
 		<< tmux.Capture();
 }
 
+// A job started in the background may neither set the terminal's modes nor read it (the terminal
+// would stop it): it says so, draws all the same, leaves the modes as they are, and a signal
+// ends it.
+TEST(Terminal, AJobInTheBackgroundDrawsWithoutTakingTheTerminal)
+{
+	Tmux tmux;
+	if (!tmux.Available())
+		GTEST_SKIP() << "tmux is not installed";
+	TemporaryDirectory directory;
+	tmux.Type(BevelkLine(directory, "--terminal") + " &");
+	ASSERT_TRUE(tmux.WaitFor([&] { return ShowsLitCells(tmux.Capture(true), false); }))
+		<< tmux.Capture(true);
+	tmux.Type("kill %1");
+	ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Show("alternate_on") == "0"; })) << tmux.Capture();
+	EXPECT_NE(tmux.Capture().find("started in the background"), std::string::npos)
+		<< tmux.Capture();
+	EXPECT_EQ(tmux.Capture().find("Stopped"), std::string::npos) << tmux.Capture();
+	tmux.Type("stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo | tr '\\n' ,; echo");
+	EXPECT_TRUE(tmux.WaitFor([&] {
+		return tmux.Capture().find("icanon,echo,") != std::string::npos;
+	})) << tmux.Capture();
+}
+
 // Run by a script in a terminal of its own, under timeout, which may leave it in a process group
 // that does not own the terminal: timeout's SIGTERM ends the run on time.
 TEST(Terminal, UnderScriptAndTimeoutTheRunEndsOnTime)
