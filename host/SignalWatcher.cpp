@@ -2,6 +2,7 @@
 
 #include <storage/StorageWaits.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,7 +19,7 @@ namespace {
 // sent the signal sees the process end within a second.
 constexpr suseconds_t kGraceMicroseconds = 800000;
 
-volatile sig_atomic_t received = 0;  // the signal that ended the run, once one did
+std::atomic<int> received = 0;  // the signal that ended the run, once one did; lock-free
 
 sigset_t Watched()
 {
@@ -46,7 +47,7 @@ void EndByReceivedAtExit()
 {
 	if (received == 0)
 		return;
-	std::signal(received, SIG_DFL);
+	std::signal(received.load(), SIG_DFL);
 	EndByReceived();
 }
 
@@ -113,9 +114,9 @@ void SignalWatcher::Watch()
 			continue;
 		}
 		// A second signal while the first is being honoured changes nothing.
-		if (received != 0)
+		int none = 0;
+		if (!received.compare_exchange_strong(none, int(info.ssi_signo)))
 			continue;
-		received = int(info.ssi_signo);
 		StartGrace();
 		interrupt_storage_waits();
 		onEnd();

@@ -5,6 +5,7 @@
 #include <display/terminal/TerminfoColours.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -26,10 +27,11 @@ namespace {
 termios savedMode;
 termios rawMode;
 int output = -1;  // the terminal, opened anew so that its writes, and only ours, never block
-volatile sig_atomic_t screenTaken = 0;  // the alternate screen shows, the cursor hidden
-volatile sig_atomic_t modesTaken = 0;   // the terminal is in raw mode
+// Lock-free atomics, safe in a handler, and taken by whichever of the ways out comes first.
+std::atomic<bool> screenTaken = false;  // the alternate screen shows, the cursor hidden
+std::atomic<bool> modesTaken = false;   // the terminal is in raw mode
 volatile sig_atomic_t sizeChanged = 0;
-volatile sig_atomic_t resumed = 0;  // continued after a stop: the terminal is to be taken again
+std::atomic<bool> resumed = false;  // continued after a stop: the terminal is to be taken again
 int wakeRead = -1;
 int wakeWrite = -1;
 std::terminate_handler previousTerminate = nullptr;
@@ -50,14 +52,12 @@ void WakeMain()
 // may read.
 void Restore()
 {
-	if (screenTaken) {
-		screenTaken = 0;
+	if (screenTaken.exchange(false)) {
 		pollfd writable = {output, POLLOUT, 0};
 		if (poll(&writable, 1, kRestoreWaitMs) > 0)
 			(void)!write(output, kLeave, sizeof(kLeave) - 1);
 	}
-	if (modesTaken) {
-		modesTaken = 0;
+	if (modesTaken.exchange(false)) {
 		tcflush(output, TCIFLUSH);
 		tcsetattr(output, TCSANOW, &savedMode);
 	}
@@ -87,7 +87,7 @@ void Suspend(int)
 	action.sa_handler = Suspend;
 	action.sa_flags = SA_RESTART;
 	sigaction(SIGTSTP, &action, nullptr);
-	resumed = 1;
+	resumed = true;
 	WakeMain();
 	errno = savedErrno;
 }
@@ -249,11 +249,11 @@ void TerminalDisplay::Take()
 	// Only the foreground may change the modes and read keys; the background draws all the same.
 	input = -1;
 	if (InForeground()) {
-		modesTaken = 1;
+		modesTaken = true;
 		tcsetattr(output, TCSANOW, &rawMode);
 		input = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
 	}
-	screenTaken = 1;
+	screenTaken = true;
 	// Before any frame: nothing else is on its way.
 	frame.assign(kEnter, sizeof(kEnter) - 1);
 	sent = 0;
@@ -302,8 +302,7 @@ void TerminalDisplay::WaitForInput(std::vector<InputEvent>* events)
 		ReadKeys(events);
 	if (input >= 0 && (fds[2].revents & (POLLHUP | POLLERR)) != 0)
 		return Lost();
-	if (resumed) {
-		resumed = 0;
+	if (resumed.exchange(false)) {
 		Take();
 		sizeChanged = 1;
 	}
