@@ -365,7 +365,10 @@ TEST_F(OnX, ADaemonsWindowResizedWithoutPauseCostsNoMemoryAndHoldsUpNoSignal)
 	screen->Resize(daemon, 640, 480);
 	picture = screen->WaitForNewLitPicture(daemon, picture);
 	EXPECT_EQ(picture.size(), 640u * 480u);
+#if !defined(__SANITIZE_THREAD__)
+	// The thread sanitizer keeps the shadow of all memory ever touched, the freed too.
 	EXPECT_LT(ResidentKb(bevelk->Pid()), 2 * before);
+#endif
 
 	bevelk->Signal(SIGTERM);
 	const auto signalled = std::chrono::steady_clock::now();
