@@ -109,7 +109,7 @@ std::optional<TerminalEncoder::Colours> ColoursOf(const char* type, std::string*
 	if (depth != nullptr
 		&& (strcasecmp(depth, "truecolor") == 0 || strcasecmp(depth, "24bit") == 0))
 		return TerminalEncoder::Colours::direct;
-	const std::optional<int> count = TerminfoColours(type, output);
+	const std::optional<int> count = TerminfoColours(type, STDOUT_FILENO);
 	if (!count) {
 		*error = std::string("the terminal cannot show colours (TERM=") + type
 			+ " is not in the terminal database)";
@@ -189,22 +189,21 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error)
 		*error = "the terminal cannot show colours (TERM=dumb)";
 		return nullptr;
 	}
-	// A description of its own: the shell's stays blocking, as the shell expects it.
-	output = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-	if (output < 0) {
-		*error = std::string("cannot open the terminal: ") + std::strerror(errno);
-		return nullptr;
-	}
 	const std::optional<TerminalEncoder::Colours> colours = ColoursOf(type, error);
 	if (!colours)
 		return nullptr;
-	if (tcgetattr(output, &savedMode) != 0) {
+	if (tcgetattr(STDOUT_FILENO, &savedMode) != 0) {
 		*error = std::string("cannot read the terminal's mode: ") + std::strerror(errno);
 		return nullptr;
 	}
+	// A description of its own: the shell's stays blocking, as the shell expects it.
+	output = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 	int wake[2];
-	if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+	if (output < 0 || pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
 		*error = std::string("cannot open the terminal display: ") + std::strerror(errno);
+		if (output >= 0)
+			close(output);
+		output = -1;
 		return nullptr;
 	}
 	wakeRead = wake[0];
