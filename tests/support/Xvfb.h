@@ -29,5 +29,4 @@ private:
 	std::string previousDisplay;
 	bool hadDisplay = false;
 	std::string previousWayland;
-	std::string previousBus;
 };
