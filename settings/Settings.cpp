@@ -5,14 +5,17 @@
 
 #include <storage/Path.h>
 
-Settings ReadSettings()
+Settings ReadSettings(const BMessage* given)
 {
 	Settings settings;
 	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, B_READ_ONLY | B_CREATE_FILE);
-	if (store.InitCheck() != B_OK)
-		return settings;
-	for (const SettingKey& key : kSettingKeys)
-		ReadSetting(store, key, &settings);
+	const bool opened = store.InitCheck() == B_OK;
+	for (const SettingKey& key : kSettingKeys) {
+		if (given != nullptr && FindSetting(*given, key, &settings))
+			continue;
+		if (opened)
+			ReadSetting(store, key, &settings);
+	}
 	return settings;
 }
 

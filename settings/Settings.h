@@ -5,6 +5,8 @@
 
 #include <string>
 
+class BMessage;
+
 // The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
 // file. The starting values are the defaults that a missing or unreadable key takes.
 struct Settings {
@@ -34,8 +36,9 @@ inline constexpr uint32 kMaxScale = 8;
 inline constexpr char kSettingsFileName[] = "BeVELK";
 
 // Reads the settings file, creating the directory and an empty file when they are missing; takes
-// no lock. Every key that is missing or unreadable takes its default, so this never fails.
-Settings ReadSettings();
+// no lock. Every key that is missing or unreadable takes its default, so this never fails. A key
+// that `given` holds (see SettingsMessage) is taken from there instead.
+Settings ReadSettings(const BMessage* given = nullptr);
 // Stores the panel's twelve keys in one pass, in its order of writing; a stored `scale` stays.
 // With a `base`, only the keys in which `settings` differs from it are taken from `settings`, and
 // the others keep what the file holds when the pass begins: so a writer that changed one key
