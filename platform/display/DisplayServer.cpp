@@ -5,9 +5,9 @@
 #include <app/InputDefs.h>
 #include <app/Looper.h>
 #include <display/BackendModule.h>
+#include <display/WindowConnection.h>
 #include <display/headless/HeadlessDisplay.h>
 #include <display/terminal/TerminalDisplay.h>
-#include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
@@ -552,8 +552,7 @@ void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 		onScreen = surface->LogicalPoint(where);
 	}
 	BMessage dropped(*drag);
-	dropped.RemoveName("_drop_point_");
-	dropped.AddPoint("_drop_point_", onScreen);
+	dropped.SetDropPoint(onScreen);
 	BMessage wrapper(kDropMessage);
 	wrapper.AddMessage("message", &dropped);
 	wrapper.AddPoint("where", inWindow);
