@@ -5,18 +5,34 @@
 
 #include <storage/Path.h>
 
+namespace {
+
+std::optional<Settings> Read(uint32 openMode)
+{
+	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, openMode);
+	if (store.InitCheck() != B_OK)
+		return std::nullopt;
+	Settings settings;
+	for (const SettingKey& key : kSettingKeys)
+		ReadSetting(store, key, &settings);
+	return settings;
+}
+
+}  // namespace
+
 Settings ReadSettings(const BMessage* given)
 {
-	Settings settings;
-	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, B_READ_ONLY | B_CREATE_FILE);
-	const bool opened = store.InitCheck() == B_OK;
-	for (const SettingKey& key : kSettingKeys) {
-		if (given != nullptr && FindSetting(*given, key, &settings))
-			continue;
-		if (opened)
-			ReadSetting(store, key, &settings);
+	Settings settings = Read(B_READ_ONLY | B_CREATE_FILE).value_or(Settings());
+	if (given != nullptr) {
+		for (const SettingKey& key : kSettingKeys)
+			FindSetting(*given, key, &settings);
 	}
 	return settings;
+}
+
+std::optional<Settings> ReadStoredSettings()
+{
+	return Read(B_READ_ONLY);
 }
 
 status_t StoreSettings(const Settings& settings, const Settings* base, Settings* stored)

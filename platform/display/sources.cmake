@@ -1,6 +1,6 @@
 # The display: surfaces on a screen, input routed to them, the windows' connections to it, and
 # the backends.
-target_sources(platform PRIVATE
+target_sources(display_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/BackendModule.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
@@ -10,14 +10,14 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalEncoder.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
-target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(display_kit PRIVATE ${CMAKE_DL_LIBS})
 
 # The desktop backends are modules of their own beside libplatform.so, loaded as a display is
 # opened (BackendModule.h): commands that open none load none of their libraries, and every
 # command starts sooner. Each exports its opening function alone.
 function(add_backend_module target)
 	add_library(${target} MODULE ${ARGN})
-	target_link_libraries(${target} PRIVATE platform)
+	link_platform(${target} display)
 	set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target} PREFIX "lib"
 		CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +78,14 @@ Xvfb::~Xvfb()
 	if (pid <= 0)
 		return;
 	kill(pid, SIGTERM);
+	// A server has been seen to take the signal and go on waiting for clients: one that has not
+	// ended in a while is killed.
+	const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+	pollfd ended = {process, POLLIN, 0};
+	if (process < 0 || poll(&ended, 1, 10000) != 1)
+		kill(pid, SIGKILL);
+	if (process >= 0)
+		close(process);
 	waitpid(pid, nullptr, 0);
 	if (hadDisplay)
 		setenv("DISPLAY", previousDisplay.c_str(), 1);

@@ -1,9 +1,9 @@
 #include <display/wayland/WaylandDisplay.h>
 
 #include <display/BackendModule.h>
+#include <display/WindowSurface.h>
 #include <display/wayland/WaylandConnection.h>
 #include <display/wayland/WaylandWindow.h>
-#include <display/WindowSurface.h>
 
 #include <wayland-client.h>
 
