@@ -11,4 +11,4 @@ target_sources(storage_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/StorageNotice.cpp)
 # zlib's CRC-32 checks the attribute file.
 find_package(ZLIB REQUIRED)
-target_link_libraries(platform PRIVATE ZLIB::ZLIB)
+target_link_libraries(storage_kit PRIVATE ZLIB::ZLIB)

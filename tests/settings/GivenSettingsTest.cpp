@@ -1,6 +1,7 @@
 // The settings of one run in a message, as a host hands them to the saver, with the settings file
 // behind them for every key the message lacks.
 #include "ConfigHome.h"
+#include "CounterState.h"
 
 #include "settings/SettingKeys.h"
 
@@ -15,32 +16,13 @@ namespace {
 
 Settings Stored()
 {
-	Settings settings;
-	settings.numfireworks = 3;
-	settings.gravity = 2.0;
-	settings.updatespeed = 20000;
-	settings.standard = false;
-	settings.color_one = {1, 2, 3, 255};
-	settings.color_mode = 1;
-	return settings;
+	return CounterState(0x12345675);
 }
 
 // Unlike Stored() in every key.
 Settings Given()
 {
-	Settings settings;
-	settings.numfireworks = 20;
-	settings.gravity = 0.5;
-	settings.updatespeed = 70000;
-	settings.clearscreen = 4000000000u;
-	settings.standard = true;
-	settings.swirlie = false;
-	settings.massive = false;
-	settings.multi = false;
-	settings.color_one = {255, 0, 0, 255};
-	settings.color_two = {0, 0, 0, 17};
-	settings.color_three = {4, 5, 6, 7};
-	settings.color_mode = 3;
+	Settings settings = CounterState(0x0badf00a);
 	settings.scale = 2;
 	return settings;
 }
