@@ -22,9 +22,11 @@ function(add_backend_module target)
 		CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 add_backend_module(platform-x11
-	${CMAKE_CURRENT_LIST_DIR}/x11/SdlDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XKeyboard.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XMonitors.cpp
-	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XWindowManager.cpp)
 add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandConnection.cpp
@@ -33,7 +35,7 @@ add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandWindow.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
-target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+target_link_libraries(platform-x11 PRIVATE PkgConfig::X11)
 target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 
 # The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where

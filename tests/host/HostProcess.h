@@ -30,3 +30,6 @@ private:
 	int status = -1;
 	std::string directory;
 };
+
+// Runs `command` with sh and returns what it wrote to its output and errors, together.
+std::string ShellOutput(const std::string& command);

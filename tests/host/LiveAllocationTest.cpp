@@ -1,7 +1,7 @@
 // A running saver allocates nothing from frame to frame, anywhere in the process: not in its
 // update pass or its drawing, nor in the runner's wait for the next tick, the present, or the
 // display's pump. Counted over hundreds of frames of the saver the module ships, on the headless
-// display and on a real X server through SDL (where SDL's and Xlib's own C allocations are not
+// display and on a real X server through the X backend (where Xlib's own C allocations are not
 // ours).
 #include "CountedAllocations.h"
 #include "RunningApp.h"

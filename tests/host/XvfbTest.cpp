@@ -1,4 +1,4 @@
-// bevelk on a real X server (a private Xvfb) through its SDL backend, driven as a user or a
+// bevelk on a real X server (a private Xvfb) through its X backend, driven as a user or a
 // screen-saver daemon would drive it.
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
@@ -359,6 +359,58 @@ TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+// On a 1280x720 screen under a window manager, the settings window at scale 2 (1040x540, asked
+// for at 100, 100 of its logical pixels) lies wholly inside the screen, and above a panel that
+// keeps the bottom of it, and nearest to where it asked to be.
+TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
+{
+	struct Case {
+		const char* name;
+		int panel;  // the height the panel keeps, 0: none
+	};
+	for (const Case& c : {Case{"the whole screen", 0}, Case{"above a panel", 100}}) {
+		SCOPED_TRACE(c.name);
+		Xvfb xvfb(1280, 720);
+		if (!xvfb.Available())
+			GTEST_SKIP() << "Xvfb is not installed";
+		XScreen screen;
+		ASSERT_TRUE(screen.IsOpen());
+		// The panel is there before the window manager, which takes it in as it starts.
+		if (c.panel > 0)
+			screen.CreatePanel(1280, c.panel);
+		WindowManager manager;
+		ASSERT_TRUE(manager.Available()) << "openbox did not start";
+		if (c.panel > 0) {
+			std::vector<long> area;
+			ASSERT_TRUE(XScreen::PollUntil([&] {
+				area = screen.WorkArea();
+				return area == std::vector<long>{0, 0, 1280, 720 - c.panel};
+			})) << "the work area is "
+				<< testing::PrintToString(area);
+		}
+		TemporaryDirectory settingsHome;
+		HostProcess bevelk({"settings", "--scale", "2"},
+			{"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		const Window window = screen.WaitForLitWindow("BeVELK", 1040, 540);
+		ASSERT_NE(window, 0u) << bevelk.Errors();
+		// Where it stays once the window manager has placed it and it has moved inside.
+		const int bottom = 720 - c.panel;
+		int x = 0, y = 0, width = 0, height = 0;
+		EXPECT_TRUE(XScreen::PollUntil([&] {
+			screen.GetFrame(window, &x, &y, &width, &height);
+			return y + height == bottom;
+		})) << "at "
+			<< x << "," << y << " " << width << "x" << height;
+		EXPECT_GE(x, 0);
+		EXPECT_LE(x + width, 1280);
+		EXPECT_GE(y, 0);
+		// Left where it asked to be, across.
+		EXPECT_LE(x, 200 + 8);
+		bevelk.Signal(SIGTERM);
+		EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+	}
 }
 
 }  // namespace

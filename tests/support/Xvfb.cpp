@@ -66,11 +66,6 @@ Xvfb::Xvfb(int width, int height, int dpi, const std::vector<std::string>& more)
 		previousWayland = old;
 		unsetenv("WAYLAND_DISPLAY");
 	}
-	// No session bus: with none named, SDL's D-Bus forks to start one for the display, and the
-	// child of a process with threads can hang before it runs it (seen under ThreadSanitizer).
-	if (const char* old = getenv("DBUS_SESSION_BUS_ADDRESS"))
-		previousBus = old;
-	setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 Xvfb::~Xvfb()
@@ -93,10 +88,6 @@ Xvfb::~Xvfb()
 		unsetenv("DISPLAY");
 	if (!previousWayland.empty())
 		setenv("WAYLAND_DISPLAY", previousWayland.c_str(), 1);
-	if (previousBus.empty())
-		unsetenv("DBUS_SESSION_BUS_ADDRESS");
-	else
-		setenv("DBUS_SESSION_BUS_ADDRESS", previousBus.c_str(), 1);
 }
 
 int Xvfb::Run(const std::string& command) const
