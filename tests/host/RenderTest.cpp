@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <thread>
 
@@ -314,11 +315,43 @@ TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
 		while (bevelk.Running() && !WatchesSignals(bevelk.Pid()))
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		bevelk.Signal(signal);
-		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Wait(), 128 + signal);
 		EXPECT_NE(bevelk.Errors().find("bevelk: render interrupted after"), std::string::npos)
 			<< bevelk.Errors();
 		EXPECT_FALSE(std::filesystem::exists(Output("never.png")));
 	}
+}
+
+// Whether the process's main thread waits in an open, as on a FIFO nobody reads.
+bool WaitsInOpen(pid_t pid)
+{
+	std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+	long number = -1;
+	syscall >> number;
+	return number == SYS_openat || number == SYS_open;
+}
+
+// An output nobody reads (a FIFO) holds up no signal: whether the render waits to open it or
+// refuses it, the command is over within a moment of SIGTERM.
+TEST_F(Render, ASignalEndsARenderWhoseOutputIsAFifoNobodyReads)
+{
+	const std::string fifo = Output("pipe.png");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	HostProcess bevelk({"render", "--size", "16x16", "--frames", "1", "-o", fifo},
+		{"XDG_CONFIG_HOME=" + directory.Path()});
+	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (
+		bevelk.Running() && !WaitsInOpen(bevelk.Pid()) && std::chrono::steady_clock::now() < limit)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	if (!bevelk.Running()) {
+		EXPECT_NE(bevelk.Wait(), 0) << "wrote to a FIFO nobody reads";
+		return;
+	}
+	ASSERT_TRUE(WaitsInOpen(bevelk.Pid()));
+	bevelk.Signal(SIGTERM);
+	const auto signalled = std::chrono::steady_clock::now();
+	EXPECT_EQ(bevelk.Wait(10), 128 + SIGTERM) << bevelk.Errors();
+	EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
 }
 
 TEST_F(Render, AWorkingModuleIsLoadedFromAnyPath)
