@@ -5,9 +5,9 @@
 #include "ModuleLoader.h"
 #include "MonitorSavers.h"
 #include "PixelScale.h"
-#include "RunSettings.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 #include <app/Application.h>
@@ -161,20 +161,22 @@ int RunListMonitorsCommand(const CommandLine& line)
 int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
-	ModuleLoader module(line.module);
+	// Savers made at any time of the run, for a monitor that comes too, get the settings given.
+	ModuleLoader module(line.module, SettingsMessage(line.settingsGiven, line.settings));
 	// Keys are read from standard input; without a terminal there only Ctrl-C ends the run.
 	if (setup.display.kind == DisplayOptions::Kind::terminal && isatty(STDOUT_FILENO)
 		&& !isatty(STDIN_FILENO))
 		fputs("bevelk: standard input is not a terminal, so no key can end the run: press Ctrl-C "
 			  "to end it\n",
 			stderr);
+	// Said before the terminal is taken, so that it is there on the screen the shell gets back.
+	if (setup.forNoDisplay && isatty(STDOUT_FILENO))
+		fprintf(stderr, "bevelk: %s: running in the terminal\n", kNoDisplay);
 	OpenHostDisplay(setup.display, setup.forNoDisplay);
 	std::optional<Monitor> only;
 	if (line.monitor)
 		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
-	// Savers made at any time of the run, for a monitor that comes too, read the settings given.
-	RunSettings settings(line.settingsGiven, line.settings);
 	// Each saver object seeds the generator from the clock as it is made.
 	auto makeSaver = [&module, seed = line.seed] {
 		std::unique_ptr<BScreenSaver> saver = module.Instantiate();
@@ -207,7 +209,8 @@ int RunSaverCommand(const CommandLine& line)
 		run = BMessenger(window);
 		window->Show();
 	}
-	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
+	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); },
+		[run] { run.SendMessage(SaverWindow::kRestartRun); });
 	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");

@@ -28,7 +28,7 @@ void Blacken(BView* view)
 
 VelkSaver::VelkSaver(BMessage* message, image_id image) : BScreenSaver(message, image)
 {
-	ReadPrefs();
+	ReadPrefs(message);
 	srand(uint32(system_time()));
 }
 
@@ -129,9 +129,9 @@ void VelkSaver::StartConfig(BView* view)
 
 void VelkSaver::StopConfig() {}
 
-void VelkSaver::ReadPrefs()
+void VelkSaver::ReadPrefs(const BMessage* given)
 {
-	const Settings stored = ReadSettings();
+	const Settings stored = ReadSettings(given);
 	numfireworks = stored.numfireworks;
 	gravity = stored.gravity;
 	updatespeed = stored.updatespeed;

@@ -179,10 +179,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			return;
 		}
 		case B_WINDOW_RESIZED: {
-			float width = 0, height = 0;
-			message->FindFloat("width", &width);
-			message->FindFloat("height", &height);
-			ApplySize(PixelCount(width), PixelCount(height));
+			// The size the window has now, not the one this message was sent with: of a window
+			// resized many times while this one was busy, only the last size counts, and the
+			// messages of the sizes before it change nothing.
+			const BRect frame = state->connection->Frame();
+			ApplySize(PixelCount(frame.Width()), PixelCount(frame.Height()));
 			return;
 		}
 		case B_WINDOW_ACTIVATED: {

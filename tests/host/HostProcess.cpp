@@ -75,6 +75,8 @@ int HostProcess::Wait(int limitSeconds)
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
+	if (WIFSIGNALED(status))
+		return 128 + WTERMSIG(status);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -316,7 +316,7 @@ TEST(SettingsFile, AHeldLockHoldsUpNoReaderAndWritersEndClearly)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		ASSERT_TRUE(Contains(writer.Errors(), "waiting for")) << writer.Errors();
 		writer.Signal(signal);
-		EXPECT_EQ(writer.Wait(), 1);
+		EXPECT_EQ(writer.Wait(), 128 + signal);
 		// The wait ended on the signal, not at its limit.
 		EXPECT_TRUE(Contains(writer.Errors(), "interrupted")) << writer.Errors();
 		EXPECT_EQ(Bytes(home.Settings()), stored);

@@ -85,6 +85,7 @@ TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
 	};
 	const Case cases[] = {
 		{"a key", [](Sway& sway) { return sway.PressKeys({"a"}); }},
+		{"Shift alone", [](Sway& sway) { return sway.PressKeys({"Shift_L"}); }},
 		{"a click", [](Sway& sway) { return sway.PressButton() && sway.ReleaseButton(); }},
 		{"a clear movement", [](Sway& sway) { return sway.MovePointer(340, 340); }},
 	};
@@ -189,7 +190,7 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -222,7 +223,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 		EXPECT_GT(mixed, 50);
 
 		bevelk->Signal(SIGTERM);
-		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 		EXPECT_TRUE(Gone([](const Sway::Window& window) { return window.width == 520; }));
 	}
@@ -247,7 +248,7 @@ TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 	};
 	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 }
 
 TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)

@@ -2,6 +2,7 @@
 // screen-saver daemon would drive it.
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
+#include "Unwritable.h"
 #include "XScreen.h"
 
 #include <Xvfb.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -84,6 +86,27 @@ TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 }
 
+// A run takes the settings it is given though the settings folder is read-only, and leaves the
+// folder as it was and nothing in TMPDIR, even when it is killed.
+TEST_F(OnX, ARunGivenSettingsWritesNothingEvenWhenKilled)
+{
+	// Stored, no firework flies: whatever is lit comes from the command line.
+	ASSERT_EQ(Start({"config", "set", "numfireworks", "0"})->Wait(20), 0);
+	Unwritable readOnly(settingsHome.Path());
+	if (!readOnly.Applied())
+		GTEST_SKIP() << "cannot take write access to a directory away here";
+	const std::string before = settingsHome.State();
+	TemporaryDirectory temporary;
+	HostProcess bevelk({"--window=320x200", "--numfireworks", "20"},
+		{"XDG_CONFIG_HOME=" + settingsHome.Path(), "TMPDIR=" + temporary.Path(),
+			"XSCREENSAVER_WINDOW"});
+	ASSERT_NE(screen->WaitForLitWindow("BeVELK", 320, 200), 0u) << bevelk.Errors();
+	bevelk.Signal(SIGKILL);
+	bevelk.Wait(20);
+	EXPECT_EQ(settingsHome.State(), before);
+	EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
 TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
 {
 	HostProcess bevelk({"--window=300x200", "-display", xvfb.Display()},
@@ -92,7 +115,7 @@ TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
 	Window window = screen->WaitForLitWindow("BeVELK", 300, 200);
 	ASSERT_NE(window, 0u) << bevelk.Errors();
 	bevelk.Signal(SIGTERM);
-	EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+	EXPECT_EQ(bevelk.Wait(20), 128 + SIGTERM) << bevelk.Errors();
 }
 
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
@@ -109,6 +132,11 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		{{"--preview"}, 320, 240, "key q"},
 		{{"-preview"}, 320, 240, "key shift+q"},
 		{{}, 1280, 1024, "key a"},
+		// A modifier alone, as people tap Shift to wake a screen.
+		{{}, 1280, 1024, "key shift"},
+		{{}, 1280, 1024, "key ctrl"},
+		{{}, 1280, 1024, "key alt"},
+		{{}, 1280, 1024, "key super"},
 		{{}, 1280, 1024, "click 1"},
 		{{}, 1280, 1024, "mousemove_relative 40 40"},
 	};
@@ -163,7 +191,7 @@ bool BlocksTerm(pid_t pid)
 
 // From the moment bevelk has blocked the signals (before any library's constructor runs, right
 // after the loader) a SIGTERM at any moment, however early in the start, ends the command with
-// its own status: a render interrupted, a run ended.
+// the signal, once a render or a run has ended in order.
 TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -171,18 +199,14 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 	// kernel may hand the signal to it.
 	GTEST_SKIP() << "the thread sanitizer's own thread takes signals";
 #endif
-	struct Case {
-		std::vector<std::string> arguments;
-		int status;
+	const std::vector<std::string> cases[] = {
+		{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")},
+		{"--window=320x200"},
 	};
-	const Case cases[] = {
-		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")}, 1},
-		{{"--window=320x200"}, 0},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.arguments[0]);
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments[0]);
 		for (int run = 0; run < 40; run++) {
-			auto bevelk = Start(c.arguments);
+			auto bevelk = Start(arguments);
 			// Looked at closely: a signal this early is what the test is about.
 			const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 			while (!BlocksTerm(bevelk->Pid()) && std::chrono::steady_clock::now() < limit)
@@ -191,9 +215,67 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 			// Spread over the start: the display, the module and the saver.
 			std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
 			bevelk->Signal(SIGTERM);
-			ASSERT_EQ(bevelk->Wait(30), c.status) << "after " << run * 500 << " us\n"
-												  << bevelk->Errors();
+			ASSERT_EQ(bevelk->Wait(30), 128 + SIGTERM) << "after " << run * 500 << " us\n"
+													   << bevelk->Errors();
 		}
+	}
+}
+
+// A locker's SIGUSR1 (its authentication dialog went) starts the fireworks over: the run goes on
+// drawing, and still ends on its input.
+TEST_F(OnX, SigUsr1StartsTheFireworksOverAndTheRunGoesOn)
+{
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(window);
+	for (int reset = 0; reset < 3; reset++) {
+		bevelk->Signal(SIGUSR1);
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_GT(XScreen::Lit(picture), 0);
+		ASSERT_TRUE(bevelk->Running()) << bevelk->Errors();
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+// A server that answers nothing (stopped) holds up every request to it: a signal still ends
+// each mode within a grace period, by that signal.
+TEST_F(OnX, ASignalEndsEveryModeWhileTheServerIsFrozen)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::string> arguments;
+		bool daemonWindow;  // given one to draw into
+	};
+	const Case cases[] = {
+		{"a window", {"--window=320x200"}, false},
+		{"full screen", {}, false},
+		{"-window-id", {"-window-id"}, true},
+		{"-root", {"-root"}, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> arguments = c.arguments;
+		Window shown = c.daemonWindow ? screen->CreateWindow(320, 240) : screen->Root();
+		if (c.daemonWindow)
+			arguments.push_back(Hex(shown));
+		auto bevelk = Start(arguments);
+		if (!c.daemonWindow && c.name != std::string("-root"))
+			shown = screen->WaitForLitWindow("BeVELK");
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(shown)), 0) << bevelk->Errors();
+
+		kill(xvfb.Pid(), SIGSTOP);
+		const auto signalled = std::chrono::steady_clock::now();
+		bevelk->Signal(SIGTERM);
+		const int status = bevelk->Wait(10);
+		const auto took = std::chrono::steady_clock::now() - signalled;
+		kill(xvfb.Pid(), SIGCONT);
+		EXPECT_EQ(status, 128 + SIGTERM) << bevelk->Errors();
+		EXPECT_LT(took, std::chrono::seconds(2));
+		if (c.daemonWindow)
+			screen->Destroy(shown);
 	}
 }
 
@@ -248,7 +330,7 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 		EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
 
 		bevelk->Signal(c.signal);
-		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(20), 128 + c.signal) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
 }
@@ -276,6 +358,46 @@ TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
 		EXPECT_EQ(bevelk->Errors(), "");
 		screen->Destroy(daemon);
 	}
+}
+
+// The resident memory of a process, in kB; 0 once it is gone.
+long ResidentKb(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("VmRSS:", 0) == 0)
+			return std::stol(line.substr(6));
+	}
+	return 0;
+}
+
+// A daemon's window resized as fast as the server takes it, through sizes small and large: only
+// the latest size counts, so memory stays near where it was, the run follows the last size, and a
+// signal ends it at once.
+TEST_F(OnX, ADaemonsWindowResizedWithoutPauseCostsNoMemoryAndHoldsUpNoSignal)
+{
+	Window daemon = screen->CreateWindow(640, 480);
+	auto bevelk = Start({"-window-id", Hex(daemon)});
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(daemon);
+	ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+	const long before = ResidentKb(bevelk->Pid());
+	// Not a wait: how long the storm blows is what is tested.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+	for (int step = 0; std::chrono::steady_clock::now() < end; step++)
+		screen->Resize(daemon, step % 2 == 0 ? 4000 : 320 + step % 64, step % 2 == 0 ? 3000 : 240);
+	screen->Resize(daemon, 640, 480);
+	picture = screen->WaitForNewLitPicture(daemon, picture);
+	EXPECT_EQ(picture.size(), 640u * 480u);
+#if !defined(__SANITIZE_THREAD__)
+	// The thread sanitizer keeps the shadow of all memory ever touched, the freed too.
+	EXPECT_LT(ResidentKb(bevelk->Pid()), 2 * before);
+#endif
+
+	bevelk->Signal(SIGTERM);
+	const auto signalled = std::chrono::steady_clock::now();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+	screen->Destroy(daemon);
 }
 
 // Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
@@ -334,7 +456,7 @@ TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -372,12 +494,13 @@ TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
 			{"XDG_CONFIG_HOME=" + settingsHome.Path()});
 		const Window window = screen.WaitForLitWindow("BeVELK", 1040, 540);
 		ASSERT_NE(window, 0u) << bevelk.Errors();
-		// Where it stays once the window manager has placed it and it has moved inside.
+		// Where it stays once the window manager has placed it and it has moved inside: at the
+		// bottom, where the frame's border below it may be kept on the screen too.
 		const int bottom = 720 - c.panel;
 		int x = 0, y = 0, width = 0, height = 0;
 		EXPECT_TRUE(XScreen::PollUntil([&] {
 			screen.GetFrame(window, &x, &y, &width, &height);
-			return y + height == bottom;
+			return y + height <= bottom && y + height >= bottom - 1;
 		})) << "at "
 			<< x << "," << y << " " << width << "x" << height;
 		EXPECT_GE(x, 0);
@@ -386,7 +509,7 @@ TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
 		// Left where it asked to be, across.
 		EXPECT_LE(x, 200 + 8);
 		bevelk.Signal(SIGTERM);
-		EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+		EXPECT_EQ(bevelk.Wait(20), 128 + SIGTERM) << bevelk.Errors();
 	}
 }
 
