@@ -5,6 +5,7 @@
 #include <graphics/Canvas.h>
 
 #include <algorithm>
+#include <bit>
 
 WindowConnection::WindowConnection(const BMessenger& window, BRect frame, const char* title,
 	WindowStyle style)
@@ -173,7 +174,10 @@ void WindowConnection::PrepareCanvas()
 
 void WindowConnection::Present(Canvas& canvas)
 {
-	const Damage& damage = canvas.TakeDamage();
+	// Magnified, cells of the logical canvas become those of the screen: magnifying larger ones
+	// would copy what did not change.
+	const Damage& damage = canvas.TakeDamage(
+		int32(std::bit_floor(uint32(std::max(Damage::kCellSide / pixelScale, 1)))));
 	if (damage.IsEmpty() || buffer == nullptr)
 		return;
 	if (screen == nullptr) {

@@ -637,13 +637,13 @@ void Canvas::BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth,
 	Written(IntRect{int32(left), int32(top), int32(right), int32(bottom)});
 }
 
-const Damage& Canvas::TakeDamage()
+const Damage& Canvas::TakeDamage(int32 cellSide)
 {
 	taken.Swap(damage);
 	damage.Clear();
 	taken.AddNew(drawn);
 	drawn.Seal();
-	taken.Simplify();
+	taken.Simplify(cellSide);
 	return taken;
 }
 

@@ -75,9 +75,9 @@ public:
 	void BlendMask(int32 x, int32 y, const uint8* coverage, int32 maskWidth, int32 maskHeight,
 		int32 maskPitch, uint32 color);
 
-	// What was written since the last take, in bands (Damage::Simplify); either take starts
-	// afresh. Valid until the next take.
-	const Damage& TakeDamage();
+	// What was written since the last take, in bands of cells of `cellSide` pixels a side
+	// (Damage::Simplify); either take starts afresh. Valid until the next take.
+	const Damage& TakeDamage(int32 cellSide = Damage::kCellSide);
 	// The union of the same.
 	IntRect TakeDirty() { return TakeDamage().Bounds(); }
 	IntRect Dirty() const { return damage.Bounds().Union(drawn.NewBounds()); }

@@ -97,14 +97,14 @@ void Damage::Clear()
 	sealed = 0;
 }
 
-void Damage::Simplify()
+void Damage::Simplify(int32 cellSide)
 {
 	sealed = 0;
 	if (boxes.size() < 2)
 		return;
 	// Cells on a grid from the canvas's corner, so that a pixel falls in the same cell whatever
 	// else was drawn.
-	int shift = std::countr_zero(uint32(kCellSide));
+	int shift = std::countr_zero(uint32(cellSide));
 	int64 left, top;
 	size_t columns, rows, words;
 	for (;; shift++) {

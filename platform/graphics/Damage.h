@@ -47,11 +47,12 @@ public:
 	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
-	// Makes the rectangles cover the cells of kCellSide pixels a side, on a grid from (0, 0),
-	// that they touch, cut to their bounds, in bands: rectangles that do not overlap, top to bottom and left to right,
-	// those on a row all with its band's top and bottom. That is the order the X server keeps a
-	// region in, which takes such a clip as it is, and a pixel covered twice is pushed once.
-	void Simplify();
+	// Makes the rectangles cover the cells of `cellSide` pixels a side (a power of two), on a grid
+	// from (0, 0), that they touch, cut to their bounds, in bands: rectangles that do not overlap,
+	// top to bottom and left to right, those on a row all with its band's top and bottom. That is
+	// the order the X server keeps a region in, which takes such a clip as it is, and a pixel
+	// covered twice is pushed once.
+	void Simplify(int32 cellSide = kCellSide);
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
 	int64 Area() const;

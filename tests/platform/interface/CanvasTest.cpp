@@ -713,6 +713,7 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 		const char* name;
 		std::vector<IntRect> added;
 		std::vector<IntRect> simplified;
+		int32 cellSide = Damage::kCellSide;
 	};
 	const Case cases[] = {
 		{"nothing", {}, {}},
@@ -732,12 +733,14 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 			{{0, 0, 1, 1}, {0, 20, 1, 21}, {0, 10, 1, 10}}, {{0, 0, 1, 21}}},
 		{"too wide for the bitmap, in larger cells", {{0, 0, 0, 0}, {70000, 70000, 70000, 70000}},
 			{{0, 0, 127, 127}, {69888, 69888, 70000, 70000}}},
+		{"in smaller cells, as a scaled window's", {{0, 0, 0, 0}, {9, 0, 9, 0}},
+			{{0, 0, 3, 0}, {8, 0, 9, 0}}, 4},
 	};
 	for (const Case& c : cases) {
 		Damage damage;
 		for (const IntRect& rect : c.added)
 			damage.Add(rect);
-		damage.Simplify();
+		damage.Simplify(c.cellSide);
 		EXPECT_EQ(Rects(damage), c.simplified) << c.name;
 	}
 }
