@@ -26,6 +26,7 @@ add_backend_module(platform-x11
 	${CMAKE_CURRENT_LIST_DIR}/x11/XMonitors.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp)
 add_backend_module(platform-wayland
+	${CMAKE_CURRENT_LIST_DIR}/wayland/DamageRequests.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandDisplay.cpp

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,19 @@ protected:
 			return picture.width > 0 && picture.pixels != before.pixels;
 		});
 		return picture;
+	}
+
+	// The area shows new pictures for that long, and bevelk runs after it.
+	bool KeepsDrawing(const Sway::Window& area, HostProcess& bevelk, int seconds)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		Sway::Picture picture = sway.Screenshot(&area);
+		while (std::chrono::steady_clock::now() < end) {
+			picture = WaitForNewPicture(area, picture);
+			if (picture.Lit() == 0 || !bevelk.Running())
+				return false;
+		}
+		return bevelk.Running();
 	}
 
 	bool Gone(const std::function<bool(const Sway::Window&)>& wanted)
@@ -248,6 +263,59 @@ TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+}
+
+// Frames that change much of the screen, and those gathered while the compositor takes none (a
+// lock over the saver, a compositor too busy to read), reach it as a few rectangles each and
+// never fill the connection: the run goes on.
+TEST_F(OnWayland, HeavyFramesKeepDrawing)
+{
+	const std::vector<std::string> cases[] = {
+		{"--numfireworks", "100"},
+		{"--numfireworks", "30", "--clearscreen", "6"},
+		{"--window", "--numfireworks", "100"},
+	};
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments.size() == 2 ? arguments[1] : arguments[0] + " " + arguments[1]);
+		auto bevelk = Start(arguments);
+		auto window = WaitForLitWindow([](const Sway::Window&) { return true; });
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 5)) << bevelk->Errors();
+		bevelk->Signal(SIGTERM);
+		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnWayland, TheSaverDrawsOnAfterEachUnlock)
+{
+	auto bevelk = Start({});
+	auto window = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	for (int cycle = 0; cycle < 3; cycle++) {
+		SCOPED_TRACE(cycle);
+		ASSERT_TRUE(sway.Lock());
+		ASSERT_TRUE(sway.Unlock());
+		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 1)) << bevelk->Errors();
+	}
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, ACompositorThatStopsReadingForAWhileIsWaitedFor)
+{
+	auto bevelk = Start({"--numfireworks", "100"});
+	auto window = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	sway.Pause();
+	// The length of the stall is what is tested: nothing shows while it lasts.
+	std::this_thread::sleep_for(std::chrono::seconds(2));
+	sway.Resume();
+	EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 2)) << bevelk->Errors();
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)

@@ -233,13 +233,53 @@ void Sway::Kill()
 			std::fclose(*file);
 		*file = nullptr;
 	}
-	for (pid_t* child : {&pointer, &keyboard, &pid}) {
+	for (pid_t* child : {&lock, &pointer, &keyboard, &pid}) {
 		if (*child <= 0)
 			continue;
 		kill(*child, SIGTERM);
+		// A paused compositor hears the end once it goes on.
+		kill(*child, SIGCONT);
 		waitpid(*child, nullptr, 0);
 		*child = -1;
 	}
+}
+
+bool Sway::Lock()
+{
+	char colour[8];
+	std::snprintf(colour, sizeof(colour), "%06x", kLockColour);
+	lock = fork();
+	if (lock == 0) {
+		execlp("swaylock", "swaylock", "--color", colour, "--no-unlock-indicator", (char*)nullptr);
+		_exit(127);
+	}
+	return lock > 0 && WaitFor([this] {
+		const Picture picture = Screenshot();
+		return picture.width > 0
+			&& picture.At(picture.width / 2, picture.height / 2) == kLockColour;
+	});
+}
+
+bool Sway::Unlock()
+{
+	if (lock <= 0)
+		return false;
+	kill(lock, SIGUSR1);
+	int status = -1;
+	const bool ended = WaitFor([&] { return waitpid(lock, &status, WNOHANG) == lock; });
+	if (ended)
+		lock = -1;
+	return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Sway::Pause()
+{
+	kill(pid, SIGSTOP);
+}
+
+void Sway::Resume()
+{
+	kill(pid, SIGCONT);
 }
 
 bool Sway::WaitFor(const std::function<bool()>& done, int limitSeconds)

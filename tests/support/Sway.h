@@ -63,6 +63,15 @@ public:
 	bool ReleaseButton();
 	bool Click(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
 
+	// Locks the session with swaylock, which covers the output in kLockColour, until Unlock; that
+	// unlocks by the lock's own signal, since typing a password needs one known for our user.
+	static constexpr uint32_t kLockColour = 0x2040c0;
+	bool Lock();
+	bool Unlock();
+	// Stops the compositor and lets it go on, as one too busy to read from its clients.
+	void Pause();
+	void Resume();
+
 	// Checks `done` until it holds or the limit passes.
 	static bool WaitFor(const std::function<bool()>& done, int limitSeconds = 60);
 	// Ends the compositor, as a crash would.
@@ -79,6 +88,7 @@ private:
 	pid_t pid = -1;
 	pid_t keyboard = -1;
 	pid_t pointer = -1;
+	pid_t lock = -1;
 	FILE* pointerInput = nullptr;
 	FILE* pointerAnswers = nullptr;
 	std::string problem;

@@ -1,5 +1,6 @@
 #include <display/wayland/WaylandWindow.h>
 
+#include <display/wayland/DamageRequests.h>
 #include <display/wayland/WaylandConnection.h>
 
 #include <wayland-client.h>
@@ -100,7 +101,7 @@ bool WaylandWindow::ShowsSize(int32 width, int32 height) const
 }
 
 bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int32 scale,
-	const std::vector<IntRect>& dirty, std::string* error)
+	const Damage& dirty, std::string* error)
 {
 	// Until the compositor is ready the frame is owed, and its readiness wakes the caller.
 	owed = true;
@@ -117,16 +118,10 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		shownScale = scale;
 		shownWidth = 0;
 	}
-	if (ShowsSize(width, height)) {
-		// Each frame's damage comes simplified already (Damage::Simplify).
-		for (const IntRect& rect : dirty) {
-			const IntRect inside = rect.Intersect(whole);
-			if (!inside.IsEmpty())
-				damage.push_back(inside);
-		}
-	} else {
+	if (ShowsSize(width, height))
+		DamageRequests(dirty.begin(), dirty.end(), whole, kMostDamageRequests, &damage);
+	else
 		damage.push_back(whole);
-	}
 	buffers.Write(buffer, pixels, damage);
 	buffers.Attach(buffer, surface, damage);
 	frame = wl_surface_frame(surface);

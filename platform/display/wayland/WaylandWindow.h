@@ -1,6 +1,7 @@
 #pragma once
 
 #include <display/wayland/ShmBufferPool.h>
+#include <graphics/Damage.h>
 #include <graphics/IntRect.h>
 
 #include <string>
@@ -65,8 +66,8 @@ public:
 	// `scale` x `scale` of them one pixel of the surface, which the compositor shows at the
 	// output's own scale. False while the compositor holds every buffer, and the frame is still
 	// owed; false with `error` set when no buffer can be had.
-	bool Present(const uint32* pixels, int32 width, int32 height, int32 scale,
-		const std::vector<IntRect>& dirty, std::string* error);
+	bool Present(const uint32* pixels, int32 width, int32 height, int32 scale, const Damage& dirty,
+		std::string* error);
 	News TakeNews();
 
 private:
