@@ -38,14 +38,15 @@ target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)
 target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 
 # The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where
-# the outputs lie.
+# the outputs lie, xdg-decoration for frames drawn by the compositor.
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
 	message(FATAL_ERROR "wayland-protocols and wayland-scanner are needed (scripts/install-deps)")
 endif()
 set(protocol_dir ${CMAKE_BINARY_DIR}/wayland-protocols)
-foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unstable-v1)
+foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unstable-v1
+		unstable/xdg-decoration/xdg-decoration-unstable-v1)
 	get_filename_component(name ${protocol} NAME)
 	set(xml ${WAYLAND_PROTOCOLS_DIR}/${protocol}.xml)
 	add_custom_command(OUTPUT ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c

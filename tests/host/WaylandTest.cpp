@@ -88,6 +88,12 @@ protected:
 		return window.fullScreen && window.width == kScreenWidth && window.height == kScreenHeight;
 	}
 
+	// Once sway has framed it: until then its content lies where the title bar goes.
+	static bool SettingsWindow(const Sway::Window& window)
+	{
+		return window.width == 520 && window.height == 270 && window.border == "normal";
+	}
+
 	Sway sway{kScreenWidth, kScreenHeight};
 	TemporaryDirectory settingsHome;
 };
@@ -162,8 +168,7 @@ TEST_F(OnWayland, WindowedModesAreToplevelsThatEndOnTheirKeys)
 TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 {
 	auto bevelk = Start({"settings"});
-	auto window = WaitForLitWindow(
-		[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+	auto window = WaitForLitWindow(SettingsWindow);
 	ASSERT_TRUE(window) << bevelk->Errors();
 	EXPECT_EQ(sway.Screenshot(&*window).At(5, 5), 0xd8d8d8u) << "the panel's grey";
 
@@ -208,6 +213,48 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
+// Windows with a title have the compositor's title bar, and a dialog's close backs out of it as its
+// Cancel does.
+TEST_F(OnWayland, SettingsAndItsDialogsHaveTitleBarsAndADialogsCloseCancels)
+{
+	auto bevelk = Start({"settings"});
+	auto window = WaitForLitWindow(SettingsWindow);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	EXPECT_EQ(window->border, "normal");
+
+	// The Misc. Options button, at (70, 215, 160, 240) of the window.
+	ASSERT_TRUE(sway.Click(window->x + 115, window->y + 227));
+	// The dialog is taken for drawn once its panel's grey covers most of it: before, the
+	// preview's black shows through.
+	std::optional<Sway::Window> options;
+	EXPECT_TRUE(Sway::WaitFor([&] {
+		for (const Sway::Window& window : sway.Windows("bevelk")) {
+			const Sway::Picture picture = sway.Screenshot(&window);
+			if (window.title == "Misc. Options" && window.border == "normal"
+				&& picture.Brighter(0xc0) > picture.width * picture.height * 4 / 5)
+				options = window;
+		}
+		return options.has_value();
+	}));
+	ASSERT_TRUE(options) << bevelk->Errors();
+	EXPECT_EQ(options->border, "normal");
+	EXPECT_EQ(options->width, 231);
+	// Swirlie, at (45, 60) of the dialog, off; then the dialog closed.
+	const Sway::Picture before = sway.Screenshot(&*options);
+	ASSERT_TRUE(sway.Click(options->x + 45, options->y + 60));
+	EXPECT_NE(WaitForNewPicture(*options, before).pixels, before.pixels) << "Swirlie is off";
+	ASSERT_TRUE(sway.Close("Misc. Options"));
+	EXPECT_TRUE(Gone([](const Sway::Window& window) { return window.title == "Misc. Options"; }));
+	HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+	EXPECT_EQ(config.Wait(), 0);
+	EXPECT_EQ(config.Output().find("swirlie       false"), std::string::npos) << config.Output();
+	EXPECT_TRUE(bevelk->Running());
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
 // On an output of scale 2 a window at --scale 2, or at auto, keeps its logical size, and its
 // buffer of twice the pixels is shown pixel for pixel: text at the finer resolution, not a
 // magnified picture.
@@ -218,8 +265,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 			 std::vector<std::string>{"settings"}}) {
 		SCOPED_TRACE(arguments.size() == 1 ? "auto" : "--scale 2");
 		auto bevelk = Start(arguments);
-		auto window = WaitForLitWindow(
-			[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+		auto window = WaitForLitWindow(SettingsWindow);
 		ASSERT_TRUE(window) << bevelk->Errors();
 		const Sway::Picture picture = sway.Screenshot(&*window);
 		ASSERT_EQ(picture.width, 1040);
@@ -246,9 +292,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 {
 	auto bevelk = Start({"settings"});
-	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window& window) {
-		return window.width == 520 && window.height == 270;
-	})) << bevelk->Errors();
+	ASSERT_TRUE(WaitForLitWindow(SettingsWindow)) << bevelk->Errors();
 	// The fireworks slider, the fourth stop, held at Right: sway repeats after 600 ms, 25 a
 	// second, and each step is stored.
 	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab"}));

@@ -80,7 +80,7 @@ Sway::Sway(int width, int height)
 	{
 		std::ofstream file(config);
 		file << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n"
-			 << "default_border none\ndefault_floating_border none\nxwayland disable\n"
+			 << "default_border normal\ndefault_floating_border normal\nxwayland disable\n"
 			 << "focus_follows_mouse no\n";
 	}
 	std::filesystem::permissions(config, std::filesystem::perms(0644));
@@ -244,6 +244,13 @@ void Sway::Kill()
 	}
 }
 
+bool Sway::Close(const std::string& title) const
+{
+	int status = -1;
+	Run("swaymsg " + Quoted("[title=\"^" + title + "$\"] kill") + " >/dev/null", &status);
+	return status == 0;
+}
+
 bool Sway::Lock()
 {
 	char colour[8];
@@ -341,8 +348,9 @@ std::vector<Sway::Window> Sway::Windows(const std::string& appId) const
 {
 	const std::string query = "swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == \""
 		+ appId
-		+ "\" and .visible) | \"\\(.id) \\(.rect.x) \\(.rect.y) \\(.rect.width) "
-		  "\\(.rect.height) \\(.fullscreen_mode) \\(.name)\"' | sort -n";
+		+ "\" and .visible) | \"\\(.id) \\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) "
+		  "\\(.window_rect.width) \\(.window_rect.height) \\(.fullscreen_mode) \\(.border) "
+		  "\\(.name)\"' | sort -n";
 	std::vector<Window> windows;
 	const std::string text = Run(query);
 	size_t start = 0;
@@ -354,11 +362,13 @@ std::vector<Sway::Window> Sway::Windows(const std::string& appId) const
 		start = end + 1;
 		long id;
 		int fullScreen, consumed = 0;
+		char border[16];
 		Window window;
-		if (std::sscanf(line.c_str(), "%ld %d %d %d %d %d %n", &id, &window.x, &window.y,
-				&window.width, &window.height, &fullScreen, &consumed)
-			< 6)
+		if (std::sscanf(line.c_str(), "%ld %d %d %d %d %d %15s %n", &id, &window.x, &window.y,
+				&window.width, &window.height, &fullScreen, border, &consumed)
+			< 7)
 			continue;
+		window.border = border;
 		window.fullScreen = fullScreen != 0;
 		window.title = line.substr(size_t(consumed));
 		windows.push_back(window);

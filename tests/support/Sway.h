@@ -20,6 +20,9 @@ public:
 		int width = 0;
 		int height = 0;
 		bool fullScreen = false;
+		// Who frames it: "csd" for the client, else sway's kind of border ("normal" has a title
+		// bar).
+		std::string border;
 	};
 
 	struct Picture {
@@ -49,7 +52,7 @@ public:
 	// dense monitor, and magnifies a client's buffer of a smaller scale without blending.
 	bool SetScale(int scale);
 
-	// Mapped windows of the application id, oldest first.
+	// Mapped windows of the application id, oldest first, at the area of their content.
 	std::vector<Window> Windows(const std::string& appId) const;
 	// What the output shows, or the part of it that `area` covers; empty when grim fails.
 	Picture Screenshot(const Window* area = nullptr) const;
@@ -63,6 +66,8 @@ public:
 	bool ReleaseButton();
 	bool Click(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
 
+	// Asks the window of that title to close, as its close button or a shortcut of sway's would.
+	bool Close(const std::string& title) const;
 	// Locks the session with swaylock, which covers the output in kLockColour, until Unlock; that
 	// unlocks by the lock's own signal, since typing a password needs one known for our user.
 	static constexpr uint32_t kLockColour = 0x2040c0;

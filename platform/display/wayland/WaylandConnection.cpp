@@ -1,6 +1,7 @@
 #include <display/wayland/WaylandConnection.h>
 
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
@@ -131,6 +132,8 @@ WaylandConnection::~WaylandConnection()
 	}
 	if (placements != nullptr)
 		zxdg_output_manager_v1_destroy(placements);
+	if (decorations != nullptr)
+		zxdg_decoration_manager_v1_destroy(decorations);
 	if (seat != nullptr)
 		wl_seat_destroy(seat);
 	if (shell != nullptr)
@@ -187,6 +190,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32 name,
 		self->seatVersion = std::min(version, 5u);
 	} else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
 		self->AddOutput(name, version);
+	} else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+		self->decorations = static_cast<zxdg_decoration_manager_v1*>(
+			bind(&zxdg_decoration_manager_v1_interface, 1));
 	} else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
 		self->placements =
 			static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));

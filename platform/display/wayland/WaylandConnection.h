@@ -13,6 +13,7 @@ struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -51,6 +52,8 @@ public:
 	wl_compositor* Compositor() const { return compositor; }
 	wl_shm* Shm() const { return shm; }
 	xdg_wm_base* Shell() const { return shell; }
+	// Null where the compositor draws no frames (GNOME's).
+	zxdg_decoration_manager_v1* Decorations() const { return decorations; }
 	// The first seat, bound on the first call so that its listener hears what it says when bound;
 	// null when there is none.
 	wl_seat* Seat();
@@ -78,6 +81,7 @@ private:
 	wl_shm* shm = nullptr;
 	xdg_wm_base* shell = nullptr;
 	zxdg_output_manager_v1* placements = nullptr;
+	zxdg_decoration_manager_v1* decorations = nullptr;
 	wl_seat* seat = nullptr;
 	uint32 seatName = 0;
 	uint32 seatVersion = 0;

@@ -404,7 +404,9 @@ void WaylandDisplay::Create(WindowSurface& surface, Native& native)
 		native.window->MakePopup(*parentWindow, area, seat != nullptr ? seat->Seat() : nullptr,
 			seat != nullptr ? seat->LastPressSerial() : 0);
 	} else {
-		native.window->MakeToplevel(native.title, appId, fullScreen ? nullptr : parentWindow);
+		// A full-screen window is all picture.
+		native.window->MakeToplevel(native.title, appId, fullScreen ? nullptr : parentWindow,
+			surface.style.bordered && !fullScreen);
 		if (!surface.style.resizable && !fullScreen)
 			native.window->SetFixedSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	}

@@ -4,6 +4,7 @@
 #include <display/wayland/WaylandConnection.h>
 
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ WaylandWindow::~WaylandWindow()
 		wl_callback_destroy(frame);
 	if (popup != nullptr)
 		xdg_popup_destroy(popup);
+	if (decoration != nullptr)
+		zxdg_toplevel_decoration_v1_destroy(decoration);
 	if (toplevel != nullptr)
 		xdg_toplevel_destroy(toplevel);
 	xdg_surface_destroy(xdgSurface);
@@ -31,7 +34,7 @@ WaylandWindow::~WaylandWindow()
 }
 
 void WaylandWindow::MakeToplevel(const std::string& title, const std::string& appId,
-	WaylandWindow* parentWindow)
+	WaylandWindow* parentWindow, bool framed)
 {
 	toplevel = xdg_surface_get_toplevel(xdgSurface);
 	// Bound at version 2: bounds and capabilities never come.
@@ -42,6 +45,12 @@ void WaylandWindow::MakeToplevel(const std::string& title, const std::string& ap
 	xdg_toplevel_set_app_id(toplevel, appId.c_str());
 	if (parentWindow != nullptr)
 		xdg_toplevel_set_parent(toplevel, parentWindow->Toplevel()->toplevel);
+	if (framed && connection.Decorations() != nullptr) {
+		decoration =
+			zxdg_decoration_manager_v1_get_toplevel_decoration(connection.Decorations(), toplevel);
+		zxdg_toplevel_decoration_v1_set_mode(decoration,
+			ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+	}
 	// The first commit has no buffer: it asks for the first configure.
 	wl_surface_commit(surface);
 }

@@ -15,6 +15,7 @@ struct wl_surface;
 struct xdg_popup;
 struct xdg_surface;
 struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
 
 // One surface on the compositor in one of xdg-shell's roles: a toplevel, or a popup placed
 // relative to its parent. It shows frames from its buffer pool, paced by frame callbacks.
@@ -38,9 +39,11 @@ public:
 	WaylandWindow(const WaylandWindow&) = delete;
 	WaylandWindow& operator=(const WaylandWindow&) = delete;
 
-	// One of the roles, once, right after construction. A popup's `area` is relative to the
-	// parent's surface; `grabSerial` is that of the input that opened it (0: no grab).
-	void MakeToplevel(const std::string& title, const std::string& appId, WaylandWindow* parent);
+	// One of the roles, once, right after construction. A `framed` toplevel has a title bar
+	// where the compositor draws one. A popup's `area` is relative to the parent's surface;
+	// `grabSerial` is that of the input that opened it (0: no grab).
+	void MakeToplevel(const std::string& title, const std::string& appId, WaylandWindow* parent,
+		bool framed);
 	void MakePopup(WaylandWindow& parent, const IntRect& area, wl_seat* seat, uint32 grabSerial);
 
 	void SetTitle(const std::string& title);
@@ -87,6 +90,7 @@ private:
 	xdg_surface* xdgSurface = nullptr;
 	xdg_toplevel* toplevel = nullptr;
 	xdg_popup* popup = nullptr;
+	zxdg_toplevel_decoration_v1* decoration = nullptr;
 	WaylandWindow* parent = nullptr;  // a popup's
 	wl_callback* frame = nullptr;     // the compositor has not yet shown the last frame
 	bool configured = false;
