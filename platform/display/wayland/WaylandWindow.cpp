@@ -127,6 +127,14 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		shownScale = scale;
 		shownWidth = 0;
 	}
+	if (!ShowsSize(width, height)) {
+		// Every pixel is opaque: what lies below needs no drawing, and compositors that blend
+		// (weston) take the unused byte of 0x00RRGGBB for no alpha.
+		wl_region* opaque = wl_compositor_create_region(connection.Compositor());
+		wl_region_add(opaque, 0, 0, width / scale, height / scale);
+		wl_surface_set_opaque_region(surface, opaque);
+		wl_region_destroy(opaque);
+	}
 	if (ShowsSize(width, height))
 		DamageRequests(dirty.begin(), dirty.end(), whole, kMostDamageRequests, &damage);
 	else
