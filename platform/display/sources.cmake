@@ -33,7 +33,7 @@ add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandSeat.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandWindow.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
-pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
 target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)
 target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 

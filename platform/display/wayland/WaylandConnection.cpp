@@ -1,5 +1,6 @@
 #include <display/wayland/WaylandConnection.h>
 
+#include <libdecor.h>
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-output-unstable-v1-client-protocol.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -17,6 +19,17 @@ void Ping(void*, xdg_wm_base* shell, uint32 serial)
 }
 
 const xdg_wm_base_listener kShellListener = {Ping};
+
+void DecoratorFailed(libdecor*, libdecor_error, const char* message)
+{
+	std::fprintf(stderr, "window frames: %s\n", message);
+}
+
+libdecor_interface kDecoratorInterface = [] {
+	libdecor_interface calls{};
+	calls.error = DecoratorFailed;
+	return calls;
+}();
 
 void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32 widthMm, int32 heightMm, int32,
 	const char*, const char*, int32)
@@ -134,6 +147,8 @@ WaylandConnection::~WaylandConnection()
 		zxdg_output_manager_v1_destroy(placements);
 	if (decorations != nullptr)
 		zxdg_decoration_manager_v1_destroy(decorations);
+	if (decorator != nullptr)
+		libdecor_unref(decorator);
 	if (seat != nullptr)
 		wl_seat_destroy(seat);
 	if (shell != nullptr)
@@ -145,6 +160,17 @@ WaylandConnection::~WaylandConnection()
 	if (registry != nullptr)
 		wl_registry_destroy(registry);
 	wl_display_disconnect(display);
+}
+
+libdecor* WaylandConnection::Decorator()
+{
+	if (decorator == nullptr) {
+		// Its globals, then its plugin's.
+		decorator = libdecor_new(display, &kDecoratorInterface);
+		if (decorator != nullptr && !(Roundtrip() && Roundtrip()))
+			return nullptr;
+	}
+	return decorator;
 }
 
 bool WaylandConnection::Roundtrip()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+struct libdecor;
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -54,6 +55,9 @@ public:
 	xdg_wm_base* Shell() const { return shell; }
 	// Null where the compositor draws no frames (GNOME's).
 	zxdg_decoration_manager_v1* Decorations() const { return decorations; }
+	// What draws frames where the compositor does not, ready on the first call; null when it
+	// cannot be had.
+	libdecor* Decorator();
 	// The first seat, bound on the first call so that its listener hears what it says when bound;
 	// null when there is none.
 	wl_seat* Seat();
@@ -82,6 +86,7 @@ private:
 	xdg_wm_base* shell = nullptr;
 	zxdg_output_manager_v1* placements = nullptr;
 	zxdg_decoration_manager_v1* decorations = nullptr;
+	libdecor* decorator = nullptr;
 	wl_seat* seat = nullptr;
 	uint32 seatName = 0;
 	uint32 seatVersion = 0;
