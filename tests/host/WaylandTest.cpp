@@ -174,7 +174,7 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 
 	// The Color Mode menu opens below its field, past the bottom of the window: a popup placed
 	// on its parent, not a window of its own.
-	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18};
+	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18, false, ""};
 	auto menuShown = [this, &belowWindow] {
 		const Sway::Picture picture = sway.Screenshot(&belowWindow);
 		return picture.width > 0 && picture.Brighter(0xc0) == picture.width * picture.height;

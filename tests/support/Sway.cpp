@@ -382,7 +382,11 @@ Sway::Picture Sway::Screenshot(const Window* area) const
 	if (area != nullptr)
 		command += " -g '" + std::to_string(area->x) + "," + std::to_string(area->y) + " "
 			+ std::to_string(area->width) + "x" + std::to_string(area->height) + "'";
-	const std::string data = Run(command + " - 2>/dev/null");
+	return Picture::FromPpm(Run(command + " - 2>/dev/null"));
+}
+
+Sway::Picture Sway::Picture::FromPpm(const std::string& data)
+{
 	Picture picture;
 	int width, height, maximum, consumed = 0;
 	if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &consumed) < 3

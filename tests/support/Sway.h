@@ -35,6 +35,8 @@ public:
 		int Brighter(uint32_t level) const;
 		// Pixels brighter than the compositor's dark background.
 		int Lit() const;
+		// From a binary portable pixmap (P6); empty when it is none.
+		static Picture FromPpm(const std::string& data);
 	};
 
 	explicit Sway(int width = 1280, int height = 1024);
