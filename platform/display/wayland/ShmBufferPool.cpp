@@ -135,16 +135,17 @@ void ShmBufferPool::Released(void* data, wl_buffer* released)
 	self->released();
 }
 
-void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& damage)
+void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& changed,
+	const std::vector<IntRect>& requests)
 {
 	buffer->busy = true;
 	for (auto& other : buffers) {
 		if (other.get() == buffer)
 			continue;
-		for (const IntRect& rect : damage)
+		for (const IntRect& rect : changed)
 			other->stale.Add(rect);
 	}
 	wl_surface_attach(surface, buffer->buffer, 0, 0);
-	for (const IntRect& rect : damage)
+	for (const IntRect& rect : requests)
 		wl_surface_damage_buffer(surface, rect.left, rect.top, rect.Width(), rect.Height());
 }

@@ -202,6 +202,7 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		return false;
 	owed = false;
 	const IntRect whole{0, 0, width - 1, height - 1};
+	changed.clear();
 	damage.clear();
 	if (scale != shownScale) {
 		wl_surface_set_buffer_scale(surface, scale);
@@ -216,14 +217,23 @@ bool WaylandWindow::Present(const uint32* pixels, int32 width, int32 height, int
 		wl_surface_set_opaque_region(surface, opaque);
 		wl_region_destroy(opaque);
 	}
-	if (ShowsSize(width, height))
-		DamageRequests(dirty.begin(), dirty.end(), whole, kMostDamageRequests, &damage);
-	else
+	if (ShowsSize(width, height)) {
+		// The buffers copy what changed; the compositor is told of it in a few rectangles.
+		for (const IntRect& rect : dirty) {
+			const IntRect inside = rect.Intersect(whole);
+			if (!inside.IsEmpty())
+				changed.push_back(inside);
+		}
+		DamageRequests(changed.data(), changed.data() + changed.size(), whole, kMostDamageRequests,
+			&damage);
+	} else {
+		changed.push_back(whole);
 		damage.push_back(whole);
+	}
 	if (decorated != nullptr && (width / scale != contentWidth || height / scale != contentHeight))
 		CommitFrame(width / scale, height / scale, nullptr);
-	buffers.Write(buffer, pixels, damage);
-	buffers.Attach(buffer, surface, damage);
+	buffers.Write(buffer, pixels, changed);
+	buffers.Attach(buffer, surface, changed, damage);
 	frame = wl_surface_frame(surface);
 	static const wl_callback_listener listener = {FrameDone};
 	wl_callback_add_listener(frame, &listener, this);

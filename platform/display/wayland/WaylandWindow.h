@@ -127,5 +127,7 @@ private:
 	News pending;  // of the configure sequence under way
 	News news;
 	ShmBufferPool buffers;
-	std::vector<IntRect> damage;  // kept to present without allocating
+	// Kept to present without allocating: what changed, and the rectangles the compositor is told.
+	std::vector<IntRect> changed;
+	std::vector<IntRect> damage;
 };
