@@ -1,4 +1,4 @@
-// Presenting a full-screen frame through the SDL display on a private X server: a frame that
+// Presenting a full-screen frame through the X display on a private X server: a frame that
 // clears everything and draws a few dots (what the saver does between clears), beside one in
 // which every pixel changes.
 #include "RunningApp.h"

@@ -425,8 +425,10 @@ void ConfigView::MessageReceived(BMessage* message)
 		HandleColorDrop(message);
 		break;
 	case kStoredChanged:
+		// A file that went away is no change to follow: reading it would make it anew.
 		if (base)
-			Follow(ReadSettings());
+			if (std::optional<Settings> stored = ReadStoredSettings())
+				Follow(*stored);
 		break;
 	default:
 		BView::MessageReceived(message);

@@ -5,15 +5,29 @@
 
 #include <storage/Path.h>
 
-Settings ReadSettings()
+namespace {
+
+std::optional<Settings> Read(uint32 openMode)
 {
-	Settings settings;
-	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, B_READ_ONLY | B_CREATE_FILE);
+	PrefsDB store(kSettingsFileName, B_USER_SETTINGS_DIRECTORY, openMode);
 	if (store.InitCheck() != B_OK)
-		return settings;
+		return std::nullopt;
+	Settings settings;
 	for (const SettingKey& key : kSettingKeys)
 		ReadSetting(store, key, &settings);
 	return settings;
+}
+
+}  // namespace
+
+Settings ReadSettings()
+{
+	return Read(B_READ_ONLY | B_CREATE_FILE).value_or(Settings());
+}
+
+std::optional<Settings> ReadStoredSettings()
+{
+	return Read(B_READ_ONLY);
 }
 
 status_t StoreSettings(const Settings& settings, const Settings* base, Settings* stored)

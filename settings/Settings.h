@@ -3,6 +3,7 @@
 #include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
+#include <optional>
 #include <string>
 
 // The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
@@ -36,6 +37,8 @@ inline constexpr char kSettingsFileName[] = "BeVELK";
 // Reads the settings file, creating the directory and an empty file when they are missing; takes
 // no lock. Every key that is missing or unreadable takes its default, so this never fails.
 Settings ReadSettings();
+// Reads the settings file as it stands, making nothing: none when there is no file to read.
+std::optional<Settings> ReadStoredSettings();
 // Stores the panel's twelve keys in one pass, in its order of writing; a stored `scale` stays.
 // With a `base`, only the keys in which `settings` differs from it are taken from `settings`, and
 // the others keep what the file holds when the pass begins: so a writer that changed one key

@@ -20,4 +20,7 @@ enum : uint32 {
 	B_COPY = 0x434F5059,              // 'COPY'
 	B_CUT = 0x43435554,               // 'CCUT'
 	B_SELECT_ALL = 0x53414C4C,        // 'SALL'
+
+	// A modifier key alone went down or up: '_MCH'.
+	B_MODIFIERS_CHANGED = 0x5F4D4348,
 };

@@ -23,7 +23,7 @@ std::unique_ptr<DisplayBackend> OpenBackendModule(const char* name, const Displa
 {
 	const std::string path = OwnDirectory() + "/libplatform-" + name + ".so";
 	// Kept for the rest of the process, as the backend is; bound lazily, as the command itself is,
-	// since SDL brings dozens of libraries of which it calls little.
+	// since the backends' libraries are called little.
 	void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 	if (module == nullptr) {
 		*error = std::string("cannot load the display module: ") + dlerror();

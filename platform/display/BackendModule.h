@@ -8,7 +8,7 @@
 
 // The desktop backends live in modules of their own beside libplatform.so (libplatform-x11.so,
 // libplatform-wayland.so), loaded only as a display is opened: a command that opens none loads
-// none of their libraries (SDL alone brings some sixty), and every command starts sooner.
+// none of their libraries, and every command starts sooner.
 
 // What each module exports as bevelk_open_backend: opens its backend, or returns null with
 // `error` set.

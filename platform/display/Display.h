@@ -16,8 +16,8 @@ struct DisplayOptions {
 	bool rootWindow = false;
 };
 
-// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). SDL
-// would start without one, on its offscreen driver, so this is decided before anything is opened.
+// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY),
+// decided before anything is opened.
 bool HasDisplay();
 // What the user is told when there is none; callers add what to do instead.
 inline constexpr char kNoDisplay[] = "no display (neither WAYLAND_DISPLAY nor DISPLAY is set)";

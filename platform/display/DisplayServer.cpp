@@ -5,9 +5,9 @@
 #include <app/InputDefs.h>
 #include <app/Looper.h>
 #include <display/BackendModule.h>
+#include <display/WindowConnection.h>
 #include <display/headless/HeadlessDisplay.h>
 #include <display/terminal/TerminalDisplay.h>
-#include <display/WindowConnection.h>
 #include <kernel/OS.h>
 
 #include <algorithm>
@@ -296,6 +296,7 @@ void DisplayServer::Route(InputEvent& event)
 		return;
 	case InputEvent::Type::keyDown:
 	case InputEvent::Type::keyUp:
+	case InputEvent::Type::modifiersChanged:
 		RouteKey(event);
 		return;
 	case InputEvent::Type::closeRequested:
@@ -433,6 +434,13 @@ void DisplayServer::RouteClose(const InputEvent& event)
 
 void DisplayServer::PostKey(const Surface& target, const InputEvent& event)
 {
+	if (event.type == InputEvent::Type::modifiersChanged) {
+		BMessage changed(B_MODIFIERS_CHANGED);
+		changed.AddInt64("when", system_time());
+		changed.AddInt32("modifiers", int32(event.modifiers));
+		target->messenger.SendMessage(&changed);
+		return;
+	}
 	BMessage key(event.type == InputEvent::Type::keyDown ? B_KEY_DOWN : B_KEY_UP);
 	key.AddInt64("when", system_time());
 	key.AddString("bytes", event.bytes.c_str());

@@ -16,6 +16,7 @@ struct InputEvent {
 		mouseMoved,
 		keyDown,
 		keyUp,
+		modifiersChanged,  // a modifier key alone; `modifiers` are those held now
 		closeRequested,
 		resized,
 		moved,

@@ -1,6 +1,6 @@
 # The display: surfaces on a screen, input routed to them, the windows' connections to it, and
 # the backends.
-target_sources(platform PRIVATE
+target_sources(display_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/BackendModule.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Display.cpp
 	${CMAKE_CURRENT_LIST_DIR}/DisplayServer.cpp
@@ -10,21 +10,23 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalEncoder.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
-target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(display_kit PRIVATE ${CMAKE_DL_LIBS})
 
 # The desktop backends are modules of their own beside libplatform.so, loaded as a display is
 # opened (BackendModule.h): commands that open none load none of their libraries, and every
 # command starts sooner. Each exports its opening function alone.
 function(add_backend_module target)
 	add_library(${target} MODULE ${ARGN})
-	target_link_libraries(${target} PRIVATE platform)
+	link_platform(${target} display)
 	set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target} PREFIX "lib"
 		CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 add_backend_module(platform-x11
-	${CMAKE_CURRENT_LIST_DIR}/x11/SdlDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XDisplay.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XKeyboard.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XMonitors.cpp
-	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp)
+	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp
+	${CMAKE_CURRENT_LIST_DIR}/x11/XWindowManager.cpp)
 add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/DamageRequests.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
@@ -34,7 +36,7 @@ add_backend_module(platform-wayland
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandWindow.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
-target_link_libraries(platform-x11 PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+target_link_libraries(platform-x11 PRIVATE PkgConfig::X11)
 target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 
 # The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where

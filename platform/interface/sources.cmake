@@ -1,5 +1,5 @@
 # Views and windows: the tree, geometry, input and updates, and the screen they are on.
-target_sources(platform PRIVATE
+target_sources(interface_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/DeviceMap.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
 	${CMAKE_CURRENT_LIST_DIR}/View.cpp
@@ -7,7 +7,7 @@ target_sources(platform PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Window.cpp)
 
 # Controls.
-target_sources(platform PRIVATE
+target_sources(interface_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Alert.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Box.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Button.cpp

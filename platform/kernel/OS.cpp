@@ -2,7 +2,6 @@
 // lock, so that whoever ends a wait also marks the waiter as running in the same step; the
 // virtual clock's promise (a thread woken before wait_for_virtual_clock_idle is seen running)
 // rests on that.
-#include <kernel/BeepCount.h>
 #include <kernel/OS.h>
 #include <kernel/VirtualClock.h>
 
@@ -180,8 +179,6 @@ public:
 	std::atomic<bool> virtualClock = false;
 	std::atomic<bigtime_t> virtualNow = 0;
 	WaitList<kSleeping> sleepers;  // waits with a deadline on the virtual clock
-
-	std::atomic<uint32> beeps = 0;
 
 	static Kernel& Get()
 	{
@@ -535,15 +532,9 @@ status_t snooze_until(bigtime_t time, int timeBase)
 
 status_t beep()
 {
-	Kernel::Get().beeps++;
 	if (isatty(STDERR_FILENO) == 1)
 		(void)!write(STDERR_FILENO, "\a", 1);
 	return B_OK;
-}
-
-uint32 beep_count()
-{
-	return Kernel::Get().beeps;
 }
 
 void use_virtual_clock(bigtime_t start)

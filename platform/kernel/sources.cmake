@@ -1,1 +1,2 @@
-target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/OS.cpp)
+target_sources(kernel_kit PRIVATE ${CMAKE_CURRENT_LIST_DIR}/OS.cpp)
+target_link_libraries(kernel_kit PUBLIC Threads::Threads)

@@ -1,1 +1,1 @@
-target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ScreenSaver.cpp)
+target_sources(screensaver_kit PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ScreenSaver.cpp)

@@ -1,6 +1,6 @@
 # The storage kit: attributes in a file format of our own, atomic replaces, locks that writers
 # wait for a bounded time, find_directory.
-target_sources(platform PRIVATE
+target_sources(storage_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/AttributeSet.cpp
 	${CMAKE_CURRENT_LIST_DIR}/File.cpp
 	${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp

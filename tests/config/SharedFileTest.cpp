@@ -137,6 +137,24 @@ TEST_F(SharedFileTest, ThePanelShowsWhatIsStoredElsewhere)
 	EXPECT_EQ(ValueOf(hostWindow, "RandOne"), 1);
 }
 
+// Following a file that went away must not make it again: another program may be about to put
+// something in its place. One that comes back is followed.
+TEST_F(SharedFileTest, AFileThatGoesAwayIsFollowedWhenItComesBack)
+{
+	Settings stored;
+	stored.numfireworks = 12;
+	OpenPanel(stored);
+	const std::string file = settingsHome.SettingsFile();
+	std::filesystem::rename(file, file + ".moved");
+	// The panel follows a change within milliseconds: a file it made would be there by now.
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	WaitIdle();
+	EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)))
+		<< "following the removal made the file again";
+	ConfigSet("numfireworks", "21");
+	EXPECT_TRUE(WaitUntil([&] { return ValueOf(hostWindow, "numfireworks") == 21; }));
+}
+
 // In the open options dialog, what the user has not touched follows the file, and what the user
 // has chosen stays chosen.
 TEST_F(SharedFileTest, TheOptionsDialogFollowsWhatTheUserLeftAlone)

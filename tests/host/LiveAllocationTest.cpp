@@ -1,7 +1,7 @@
 // A running saver allocates nothing from frame to frame, anywhere in the process: not in its
 // update pass or its drawing, nor in the runner's wait for the next tick, the present, or the
 // display's pump. Counted over hundreds of frames of the saver the module ships, on the headless
-// display and on a real X server through SDL (where SDL's and Xlib's own C allocations are not
+// display and on a real X server through the X backend (where Xlib's own C allocations are not
 // ours).
 #include "CountedAllocations.h"
 #include "RunningApp.h"
@@ -65,7 +65,7 @@ bool WaitForFrames(int32 count)
 
 // The module's saver, at a tick of 2 ms, with 30 fireworks. Made before the application runs:
 // the settings reach it through the environment, which another thread must not read while it
-// changes (SDL reads it as it starts).
+// changes (the X backend reads the locale's as it opens).
 std::unique_ptr<BScreenSaver> FastSaver()
 {
 	Settings settings;

@@ -184,7 +184,7 @@ TEST_F(Monitors, TheListShowsEachMonitorWithItsDensityAndTheScaleAutoPicks)
 		auto bevelk = Start({"--list-monitors"}, c.environment);
 		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Output(), c.listed);
-		// SDL's X library warns of a missing RandR itself.
+		// Xlib may warn of a missing extension itself.
 		if (c.server.empty())
 			EXPECT_EQ(bevelk->Errors(), "");
 		else

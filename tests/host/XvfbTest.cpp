@@ -1,4 +1,4 @@
-// bevelk on a real X server (a private Xvfb) through its SDL backend, driven as a user or a
+// bevelk on a real X server (a private Xvfb) through its X backend, driven as a user or a
 // screen-saver daemon would drive it.
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"

@@ -1,11 +1,10 @@
 // Starting and stopping the saver many times on the real clock, with frames and pauses between,
 // so that stops land while the update thread sleeps, while it updates and before its first pass.
 // Meant to run under the sanitizers.
+#include "BeepCount.h"
 #include "SaverTest.h"
 
 #include "saver/VelkSaver.h"
-
-#include <kernel/BeepCount.h>
 
 namespace {
 

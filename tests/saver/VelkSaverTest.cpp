@@ -1,12 +1,12 @@
 // VelkSaver driven as the host drives it, on the virtual clock. A saver made at clock 0 always
 // draws the same random numbers, so two savers that made the same passes draw the same frame:
 // that is how these tests count the update thread's passes.
+#include "BeepCount.h"
 #include "SaverTest.h"
 
 #include "config/ConfigView.h"
 #include "saver/VelkSaver.h"
 
-#include <kernel/BeepCount.h>
 #include <kernel/VirtualClock.h>
 
 #include <functional>

@@ -1,7 +1,7 @@
+#include "ConfigCommand.h"
 #include "ConfigHome.h"
 #include "CounterState.h"
 
-#include "host/ConfigCommand.h"
 #include "settings/PrefsDB.h"
 
 #include <gtest/gtest.h>

@@ -75,9 +75,11 @@ TEST(Package, TheDebHoldsTheTreeAndDependsOnTheLibrariesItLinks)
 			 "Maintainer: BeVELK team", "Description: fireworks screen saver", "Depends: "})
 		EXPECT_NE(info.output.find(field), std::string::npos) << field << "\n" << info.output;
 	const std::string depends = info.output.substr(info.output.find("Depends: "));
-	for (const char* library :
-		{"libc6", "libsdl2-2.0-0", "libx11-6", "libpng16-16", "libfreetype6", "libfontconfig1"})
+	for (const char* library : {"libc6", "libx11-6", "libxext6", "libxrandr2", "libpng16-16",
+			 "libfreetype6", "libfontconfig1"})
 		EXPECT_NE(depends.find(library), std::string::npos) << library << "\n" << depends;
+	// The X backend is built on Xlib alone.
+	EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << depends;
 
 	// Every file lies under /usr, where the package puts it and takes it away again.
 	Program contents = Program::Run({"dpkg-deb", "-c", deb});

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -65,11 +66,6 @@ Xvfb::Xvfb(int width, int height, int dpi, const std::vector<std::string>& more)
 		previousWayland = old;
 		unsetenv("WAYLAND_DISPLAY");
 	}
-	// No session bus: with none named, SDL's D-Bus forks to start one for the display, and the
-	// child of a process with threads can hang before it runs it (seen under ThreadSanitizer).
-	if (const char* old = getenv("DBUS_SESSION_BUS_ADDRESS"))
-		previousBus = old;
-	setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 Xvfb::~Xvfb()
@@ -77,6 +73,14 @@ Xvfb::~Xvfb()
 	if (pid <= 0)
 		return;
 	kill(pid, SIGTERM);
+	// A server has been seen to take the signal and go on waiting for clients: one that has not
+	// ended in a while is killed.
+	const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+	pollfd ended = {process, POLLIN, 0};
+	if (process < 0 || poll(&ended, 1, 10000) != 1)
+		kill(pid, SIGKILL);
+	if (process >= 0)
+		close(process);
 	waitpid(pid, nullptr, 0);
 	if (hadDisplay)
 		setenv("DISPLAY", previousDisplay.c_str(), 1);
@@ -84,10 +88,6 @@ Xvfb::~Xvfb()
 		unsetenv("DISPLAY");
 	if (!previousWayland.empty())
 		setenv("WAYLAND_DISPLAY", previousWayland.c_str(), 1);
-	if (previousBus.empty())
-		unsetenv("DBUS_SESSION_BUS_ADDRESS");
-	else
-		setenv("DBUS_SESSION_BUS_ADDRESS", previousBus.c_str(), 1);
 }
 
 int Xvfb::Run(const std::string& command) const

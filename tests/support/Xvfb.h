@@ -28,5 +28,4 @@ private:
 	std::string previousDisplay;
 	bool hadDisplay = false;
 	std::string previousWayland;
-	std::string previousBus;
 };

@@ -65,6 +65,27 @@ void XMonitors::GetScreenSize(int32* width, int32* height)
 	}
 }
 
+bool XMonitors::IsOutput(int32 left, int32 top, int32 width, int32 height)
+{
+	if (randrEventBase < 0)
+		return false;
+	XRRScreenResources* resources =
+		XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+	if (resources == nullptr)
+		return false;
+	bool found = false;
+	for (int i = 0; i < resources->ncrtc && !found; i++) {
+		XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+		if (crtc == nullptr)
+			continue;
+		found = crtc->noutput > 0 && crtc->x == left && crtc->y == top
+			&& int32(crtc->width) == width && int32(crtc->height) == height;
+		XRRFreeCrtcInfo(crtc);
+	}
+	XRRFreeScreenResources(resources);
+	return found;
+}
+
 bool XMonitors::TakeChange()
 {
 	bool changed = false;

@@ -25,6 +25,9 @@ public:
 	void SetDensity(Monitor* monitor);
 	// The size of the root window.
 	void GetScreenSize(int32* width, int32* height);
+	// Whether the rectangle is exactly what an active output shows (a CRTC): a window manager
+	// keeps a full-screen window on such a monitor, not on one a client set.
+	bool IsOutput(int32 left, int32 top, int32 width, int32 height);
 	// The connection, to wait on.
 	int Fd() const;
 	// Reads what arrived; true when the monitors may have changed since the last call.

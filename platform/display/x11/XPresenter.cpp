@@ -97,7 +97,7 @@ std::unique_ptr<XPresenter> XPresenter::Open(Display* display)
 	presenter->depth = 24;
 	XFree(found);
 	presenter->gc = XCreateGC(display, RootWindow(display, screen), 0, nullptr);
-	// SDL, started later, puts its own handler before this one and passes on what it is given.
+	// The display's handler, set before, is given the errors of the other connections.
 	presenting = display;
 	previousHandler = XSetErrorHandler(NoteError);
 	presenter->shared = XShmQueryExtension(display) != 0;

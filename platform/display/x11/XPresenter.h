@@ -13,9 +13,9 @@ class XFrameBuffer;
 // Frames pushed to the X server from the threads that drew them, on a connection of our own:
 // each window is shown from an image in memory shared with the server (MIT-SHM), into which its
 // canvas draws, and a frame is one push of the damage's bounds clipped to its rectangles, with no
-// round trip; the server's completion events tell when an image may be written again. Where the server shares no memory
-// (a remote one) the images travel in the requests. SDL's connection, on the main thread, keeps
-// the windows and the input.
+// round trip; the server's completion events tell when an image may be written again. Where the
+// server shares no memory (a remote one) the images travel in the requests. The display's own
+// connection, on the main thread, keeps the windows and the input (XDisplay).
 class XPresenter {
 public:
 	// Presents on `display`, a connection of its own that it closes. Null, the connection closed,

@@ -1,8 +1,8 @@
 // Threads, semaphores and the real clock. wait_for_virtual_clock_idle also works on the real
 // clock, and is how these tests know that a thread has blocked without guessing a delay.
+#include "BeepCount.h"
 #include "Spawn.h"
 
-#include <kernel/BeepCount.h>
 #include <kernel/VirtualClock.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Controls in a real SDL window on a private X server, driven with xdotool as a user would.
+// Controls in a real X window on a private X server, driven with xdotool as a user would.
 #include "Recorder.h"
 
 #include <interface/Button.h>
@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "SdlApp.h"
+#include "XApp.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ int32 Count(Recorder* recorder, uint32 what)
 	return count;
 }
 
-TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
+TEST(ControlsXTest, ClicksAndKeysFromTheServerWorkTheControls)
 {
-	SdlApp sdl(640, 480);
-	const std::string error = sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop});
+	XApp app(640, 480);
+	const std::string error = app.Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	ASSERT_TRUE(error.empty()) << error;
 	Recorder* recorder = new Recorder;
 
@@ -60,28 +60,36 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	content->AddChild(field);
 	menu->SetTargetForItems(recorder);
 	window->Show();
-	ASSERT_TRUE(SdlApp::Eventually(
-		[&] { return sdl.PixelAt(BPoint(380, 280)) == ControlLook::panel.Pixel(); }));
+	ASSERT_TRUE(XApp::Eventually(
+		[&] { return app.PixelAt(BPoint(380, 280)) == ControlLook::panel.Pixel(); }));
 
-	ASSERT_EQ(sdl.xvfb.Run("xdotool mousemove 150 122 click 1"), 0);
-	EXPECT_TRUE(SdlApp::Eventually([&] { return Count(recorder, kPressed) == 1; }));
+	ASSERT_EQ(app.xvfb.Run("xdotool mousemove 150 122 click 1"), 0);
+	EXPECT_TRUE(XApp::Eventually([&] { return Count(recorder, kPressed) == 1; }));
 
-	ASSERT_EQ(sdl.xvfb.Run("xdotool mousemove 120 160 click 1"), 0);
-	EXPECT_TRUE(SdlApp::Eventually([&] { return Count(recorder, kToggled) == 1; }));
+	ASSERT_EQ(app.xvfb.Run("xdotool mousemove 120 160 click 1"), 0);
+	EXPECT_TRUE(XApp::Eventually([&] { return Count(recorder, kToggled) == 1; }));
 	window->Lock();
 	EXPECT_EQ(box->Value(), B_CONTROL_ON);
 	window->Unlock();
 
-	ASSERT_EQ(sdl.xvfb.Run("xdotool mousemove 250 200 click 1 type 'fire42'"), 0);
-	ASSERT_EQ(sdl.xvfb.Run("xdotool key BackSpace Left ctrl+a ctrl+c End ctrl+v Return"), 0);
-	EXPECT_TRUE(SdlApp::Eventually([&] { return Count(recorder, kEntered) == 1; }));
+	ASSERT_EQ(app.xvfb.Run("xdotool mousemove 250 200 click 1 type 'fire42'"), 0);
+	ASSERT_EQ(app.xvfb.Run("xdotool key BackSpace Left ctrl+a ctrl+c End ctrl+v Return"), 0);
+	EXPECT_TRUE(XApp::Eventually([&] { return Count(recorder, kEntered) == 1; }));
 	window->Lock();
 	EXPECT_STREQ(text->Text(), "fire4fire4");
 	window->Unlock();
 
+	// Dead keys and compose sequences type what they make, and nothing on their way.
+	ASSERT_EQ(app.xvfb.Run("xdotool key ctrl+a dead_acute e dead_diaeresis u Multi_key o e Return"),
+		0);
+	EXPECT_TRUE(XApp::Eventually([&] { return Count(recorder, kEntered) == 2; }));
+	window->Lock();
+	EXPECT_STREQ(text->Text(), "\u00e9\u00fc\u0153");
+	window->Unlock();
+
 	// The menu opens in a window of its own below the field; its third item is two rows down.
-	ASSERT_EQ(sdl.xvfb.Run("xdotool mousemove 250 242 click 1"), 0);
-	ASSERT_TRUE(SdlApp::Eventually([&] {
+	ASSERT_EQ(app.xvfb.Run("xdotool mousemove 250 242 click 1"), 0);
+	ASSERT_TRUE(XApp::Eventually([&] {
 		window->Lock();
 		const bool open = field->IsMenuOpen();
 		window->Unlock();
@@ -93,12 +101,12 @@ TEST(ControlsSdlTest, ClicksAndKeysFromTheServerWorkTheControls)
 	const BRect third =
 		menu->ItemAt(2)->Frame().OffsetByCopy(menuButton.left, menuButton.bottom + 1);
 	// The menu window appears on the server a moment after it opens.
-	ASSERT_TRUE(SdlApp::Eventually(
-		[&] { return sdl.PixelAt(third.LeftTop() + BPoint(2, 2)) == ControlLook::field.Pixel(); }));
+	ASSERT_TRUE(XApp::Eventually(
+		[&] { return app.PixelAt(third.LeftTop() + BPoint(2, 2)) == ControlLook::field.Pixel(); }));
 	const std::string click = "xdotool mousemove " + std::to_string(int(third.left + 20)) + " "
 		+ std::to_string(int(third.top + 10)) + " click 1";
-	ASSERT_EQ(sdl.xvfb.Run(click), 0);
-	EXPECT_TRUE(SdlApp::Eventually([&] { return Count(recorder, kChosen) == 1; }));
+	ASSERT_EQ(app.xvfb.Run(click), 0);
+	EXPECT_TRUE(XApp::Eventually([&] { return Count(recorder, kChosen) == 1; }));
 	window->Lock();
 	EXPECT_STREQ(field->MenuItem()->Label(), "High");
 	window->Unlock();

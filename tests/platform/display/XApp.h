@@ -19,11 +19,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// An application on a private X server through SDL: the display is opened on the thread that
-// pumps it; the test drives it from its own thread and reads the screen back over X.
-class SdlApp {
+// An application on a private X server through the X backend: the display is opened on the
+// thread that pumps it; the test drives it from its own thread and reads the screen back over X.
+class XApp {
 public:
-	SdlApp(int width, int height) : xvfb(width, height)
+	XApp(int width, int height) : xvfb(width, height)
 	{
 		if (xvfb.Available())
 			x = XOpenDisplay(xvfb.Display().c_str());
@@ -39,7 +39,7 @@ public:
 		return running->Error();
 	}
 
-	~SdlApp()
+	~XApp()
 	{
 		if (x != nullptr)
 			XCloseDisplay(x);

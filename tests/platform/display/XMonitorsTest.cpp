@@ -1,44 +1,44 @@
 // The monitors of a real X server, set by a client as a desktop would (RandR 1.5), through the
-// SDL backend.
+// X backend.
 #include <app/Messenger.h>
 #include <interface/Screen.h>
 
 #include <gtest/gtest.h>
 
 #include "Monitors.h"
-#include "SdlApp.h"
+#include "XApp.h"
 
 namespace {
 
-class SdlMonitorsTest : public ::testing::Test {
+class XMonitorsTest : public ::testing::Test {
 protected:
 	// Two monitors side by side on one 3200x1200 screen, the right one twice as dense, and a
 	// strip below both that no monitor shows.
 	static void SetUpTestSuite()
 	{
-		sdl = new SdlApp(3200, 1200);
-		if (!sdl->xvfb.Available())
+		app = new XApp(3200, 1200);
+		if (!app->xvfb.Available())
 			return;
-		if (sdl->xvfb.Run("xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null && "
+		if (app->xvfb.Run("xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null && "
 						  "xrandr --setmonitor RIGHT 1280/169x1024/135+1920+0 none")
 			!= 0) {
 			error = "xrandr cannot set monitors";
 			return;
 		}
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
+		error = app->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
-	static void TearDownTestSuite() { delete sdl; }
+	static void TearDownTestSuite() { delete app; }
 
 	void SetUp() override { ASSERT_TRUE(error.empty()) << error; }
 
-	static SdlApp* sdl;
+	static XApp* app;
 	static std::string error;
 };
 
-SdlApp* SdlMonitorsTest::sdl = nullptr;
-std::string SdlMonitorsTest::error;
+XApp* XMonitorsTest::app = nullptr;
+std::string XMonitorsTest::error;
 
-TEST_F(SdlMonitorsTest, TheMonitorsAreThoseTheServerReportsWithTheirDensities)
+TEST_F(XMonitorsTest, TheMonitorsAreThoseTheServerReportsWithTheirDensities)
 {
 	std::vector<Monitor> monitors = BScreen().Monitors();
 	ASSERT_EQ(monitors.size(), 2u);
@@ -52,15 +52,15 @@ TEST_F(SdlMonitorsTest, TheMonitorsAreThoseTheServerReportsWithTheirDensities)
 	EXPECT_NEAR(monitors[1].dpi, 192, 0.5);
 }
 
-TEST_F(SdlMonitorsTest, MonitorsThatGoComeAndChangeAreFollowed)
+TEST_F(XMonitorsTest, MonitorsThatGoComeAndChangeAreFollowed)
 {
 	auto* watcher = new MonitorWatcher;
 	watcher->Run();
 	BScreen().WatchMonitors(BMessenger(watcher));
 	auto changesTo = [&](const std::string& command, size_t count, BRect last) {
 		const int before = watcher->changes;
-		EXPECT_EQ(sdl->xvfb.Run(command), 0) << command;
-		EXPECT_TRUE(SdlApp::Eventually([&] { return watcher->changes > before; })) << command;
+		EXPECT_EQ(app->xvfb.Run(command), 0) << command;
+		EXPECT_TRUE(XApp::Eventually([&] { return watcher->changes > before; })) << command;
 		std::vector<Monitor> monitors = BScreen().Monitors();
 		ASSERT_EQ(monitors.size(), count) << command;
 		EXPECT_EQ(monitors.back().Frame(), last) << command;

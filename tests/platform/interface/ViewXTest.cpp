@@ -1,5 +1,5 @@
 #include "SceneViews.h"
-#include "SdlApp.h"
+#include "XApp.h"
 
 #include <interface/Window.h>
 
@@ -8,26 +8,26 @@
 namespace {
 
 // One display a process: the tests share it.
-class ViewSdl : public testing::Test {
+class ViewX : public testing::Test {
 protected:
 	static void SetUpTestSuite()
 	{
-		sdl = new SdlApp(320, 240);
-		error = sdl->Open(DisplayOptions{DisplayOptions::Kind::desktop});
+		app = new XApp(320, 240);
+		error = app->Open(DisplayOptions{DisplayOptions::Kind::desktop});
 	}
-	static void TearDownTestSuite() { delete sdl; }
+	static void TearDownTestSuite() { delete app; }
 
 	void SetUp() override { ASSERT_EQ(error, ""); }
 
-	static SdlApp* sdl;
+	static XApp* app;
 	static std::string error;
 };
 
-SdlApp* ViewSdl::sdl = nullptr;
-std::string ViewSdl::error;
+XApp* ViewX::app = nullptr;
+std::string ViewX::error;
 
-// The views of the headless window test, in a real SDL window on a private X server.
-TEST_F(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
+// The views of the headless window test, in a real X window on a private X server.
+TEST_F(ViewX, AnXWindowShowsWhatTheSameViewsDrawOffscreen)
 {
 
 	const BRect frame(100, 80, 199, 159);
@@ -38,8 +38,8 @@ TEST_F(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 	const Canvas expected = SceneOffscreen();
 	const BRect outer(frame.left + 10, frame.top + 10, frame.left + 79, frame.top + 59);
 	Canvas shown;
-	SdlApp::Eventually([&] {
-		shown = sdl->Grab(outer);
+	XApp::Eventually([&] {
+		shown = app->Grab(outer);
 		return shown.Width() == expected.Width() && shown.Height() == expected.Height()
 			&& std::equal(expected.Pixels(), expected.Pixels() + 70 * 50, shown.Pixels());
 	});
@@ -55,7 +55,7 @@ TEST_F(ViewSdl, AnSdlWindowShowsWhatTheSameViewsDrawOffscreen)
 
 // Frames after the first push only what they changed: a dot that goes must go from the screen
 // too, and one that comes must show.
-TEST_F(ViewSdl, ADotMovingFarShowsOnlyWhereItIs)
+TEST_F(ViewX, ADotMovingFarShowsOnlyWhereItIs)
 {
 	const BRect frame(20, 20, 219, 119);
 	auto* window = new BWindow(frame, "dots", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
@@ -69,7 +69,7 @@ TEST_F(ViewSdl, ADotMovingFarShowsOnlyWhereItIs)
 		window->Unlock();
 	};
 	const auto shows = [frame](BPoint dot, uint32 color) {
-		return SdlApp::Eventually([&] { return sdl->PixelAt(frame.LeftTop() + dot) == color; });
+		return XApp::Eventually([&] { return app->PixelAt(frame.LeftTop() + dot) == color; });
 	};
 	const BPoint first(150, 50), second(10, 10);
 	frameWithDotAt(first);

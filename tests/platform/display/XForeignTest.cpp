@@ -6,19 +6,19 @@
 
 #include <cstdlib>
 
-#include "SdlApp.h"
+#include "XApp.h"
 
 namespace {
 
 // Drawing into a window that another program (a screen-saver daemon) made and hands over.
-TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsItsSize)
+TEST(XForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsItsSize)
 {
-	SdlApp sdl(400, 300);
-	ASSERT_NE(sdl.x, nullptr) << "Xvfb is needed for this test";
+	XApp app(400, 300);
+	ASSERT_NE(app.x, nullptr) << "Xvfb is needed for this test";
 	const Window daemon =
-		XCreateSimpleWindow(sdl.x, DefaultRootWindow(sdl.x), 40, 30, 200, 100, 0, 0, 0);
-	XMapWindow(sdl.x, daemon);
-	XSync(sdl.x, False);
+		XCreateSimpleWindow(app.x, DefaultRootWindow(app.x), 40, 30, 200, 100, 0, 0, 0);
+	XMapWindow(app.x, daemon);
+	XSync(app.x, False);
 
 	struct Failure {
 		const char* what;
@@ -43,7 +43,7 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 	}
 
 	const std::string error =
-		sdl.Open(DisplayOptions{DisplayOptions::Kind::desktop, daemon, false});
+		app.Open(DisplayOptions{DisplayOptions::Kind::desktop, daemon, false});
 	ASSERT_TRUE(error.empty()) << error;
 	EXPECT_EQ(BScreen().Frame(), BRect(0, 0, 199, 99));
 
@@ -54,16 +54,16 @@ TEST(SdlForeignTest, OpeningFailsClearlyThenDrawsIntoTheHandedWindowAndFollowsIt
 	window->AddChild(view);
 	window->SetFullScreen(true);
 	window->Show();
-	EXPECT_TRUE(SdlApp::Eventually([&] {
-		return sdl.PixelAt(BPoint(0, 0), daemon) == 0xfa6400u
-			&& sdl.PixelAt(BPoint(199, 99), daemon) == 0xfa6400u;
+	EXPECT_TRUE(XApp::Eventually([&] {
+		return app.PixelAt(BPoint(0, 0), daemon) == 0xfa6400u
+			&& app.PixelAt(BPoint(199, 99), daemon) == 0xfa6400u;
 	}));
 
 	// The daemon resizes its window; the saver's window follows and fills it.
-	XResizeWindow(sdl.x, daemon, 320, 240);
-	XSync(sdl.x, False);
+	XResizeWindow(app.x, daemon, 320, 240);
+	XSync(app.x, False);
 	EXPECT_TRUE(
-		SdlApp::Eventually([&] { return sdl.PixelAt(BPoint(319, 239), daemon) == 0xfa6400u; }));
+		XApp::Eventually([&] { return app.PixelAt(BPoint(319, 239), daemon) == 0xfa6400u; }));
 	window->Lock();
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 319, 239));
 	window->Quit();
