@@ -14,8 +14,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-const char* const kSessionVariables[] = {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SWAYSOCK",
-	"DISPLAY"};
 
 std::string Quoted(const std::string& text)
 {
@@ -86,32 +84,18 @@ Sway::Sway(int width, int height)
 	std::filesystem::permissions(config, std::filesystem::perms(0644));
 
 	const std::string log = directory + "/sway.log";
-	pid_t child = fork();
-	if (child == 0) {
-		FILE* out = std::fopen(log.c_str(), "w");
-		if (out != nullptr) {
-			dup2(fileno(out), 1);
-			dup2(fileno(out), 2);
-		}
-		clearenv();
-		setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-		setenv("HOME", directory.c_str(), 1);
-		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-		setenv("WLR_BACKENDS", "headless", 1);
-		setenv("WLR_RENDERER", "pixman", 1);
-		setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-		if (root)
-			execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway",
-				"-c", config.c_str(), (char*)nullptr);
-		else
-			execlp("sway", "sway", "-c", config.c_str(), (char*)nullptr);
-		_exit(127);
-	}
-	if (child < 0) {
+	std::vector<std::string> command = {"sway", "-c", config};
+	if (root)
+		command.insert(command.begin(),
+			{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+	pid = Compositor::Start(command,
+		{"HOME=" + directory, "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
+			"WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"},
+		log);
+	if (pid < 0) {
 		problem = "cannot start sway";
 		return;
 	}
-	pid = child;
 	std::string wayland, ipc;
 	const bool started = WaitFor(
 		[&] {
@@ -126,21 +110,14 @@ Sway::Sway(int width, int height)
 		},
 		30);
 	if (!started || pid < 0) {
-		std::ifstream file(log);
-		std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-		problem = "sway did not start: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+		problem = Compositor::Failed("sway did not start", log);
 		if (pid > 0)
 			Kill();
 		return;
 	}
-	for (const char* name : kSessionVariables) {
-		if (const char* value = getenv(name))
-			saved.emplace_back(name, value);
-	}
-	setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
-	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-	setenv("SWAYSOCK", (runtime + "/" + ipc).c_str(), 1);
-	unsetenv("DISPLAY");
+	session = std::make_unique<Compositor::Session>(
+		std::vector<std::pair<std::string, std::string>>{{"WAYLAND_DISPLAY", wayland},
+			{"XDG_RUNTIME_DIR", runtime}, {"SWAYSOCK", runtime + "/" + ipc}});
 
 	// The output at its size, and a keyboard on the seat.
 	keyboard = fork();
@@ -161,10 +138,7 @@ Sway::Sway(int width, int height)
 Sway::~Sway()
 {
 	Kill();
-	for (const char* name : kSessionVariables)
-		unsetenv(name);
-	for (const auto& [name, value] : saved)
-		setenv(name.c_str(), value.c_str(), 1);
+	session.reset();
 	if (!directory.empty()) {
 		std::error_code error;
 		std::filesystem::remove_all(directory, error);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Compositor.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -101,5 +104,5 @@ private:
 	std::string problem;
 	std::string directory;
 	std::string runtime;
-	std::vector<std::pair<std::string, std::string>> saved;  // variables to put back
+	std::unique_ptr<Compositor::Session> session;
 };

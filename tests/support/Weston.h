@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Compositor.h"
 #include "Sway.h"
+#include "TemporaryDirectory.h"
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -24,8 +27,8 @@ public:
 	Sway::Picture Screenshot() const;
 
 private:
+	TemporaryDirectory directory;
 	pid_t pid = -1;
 	std::string problem;
-	std::string directory;
-	std::vector<std::pair<std::string, std::string>> saved;  // variables to put back
+	std::unique_ptr<Compositor::Session> session;
 };
