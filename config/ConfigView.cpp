@@ -2,6 +2,7 @@
 
 #include "config/CSlider.h"
 #include "config/PanelDialog.h"
+#include "config/StoreLooper.h"
 #include "settings/Settings.h"
 #include "settings/SettingsWatcher.h"
 
@@ -323,11 +324,20 @@ void ConfigView::AttachedToWindow()
 	base = Current();
 	BMessenger self(this);
 	watcher = std::make_unique<SettingsWatcher>([self] { self.SendMessage(kStoredChanged); });
+	storer = new StoreLooper(self);
+	storer->Run();
 }
 
 void ConfigView::DetachedFromWindow()
 {
 	watcher.reset();
+	// Waits for a store in hand; one not begun, or changes made since, are stored here.
+	storer->Lock();
+	storer->Quit();
+	storer = nullptr;
+	if (storing || storeAgain)
+		StoreSettings(Current(), base ? &*base : nullptr);
+	storing = storeAgain = false;
 }
 
 void ConfigView::Draw(BRect updateRect)
@@ -430,6 +440,9 @@ void ConfigView::MessageReceived(BMessage* message)
 			if (std::optional<Settings> stored = ReadStoredSettings())
 				Follow(*stored);
 		break;
+	case StoreLooper::kStored:
+		Stored(message);
+		break;
 	default:
 		BView::MessageReceived(message);
 		break;
@@ -490,24 +503,53 @@ void ConfigView::SetNumFireWorks(int count)
 
 bool ConfigView::WritePrefs()
 {
-	Settings stored;
-	const status_t status = StoreSettings(Current(), base ? &*base : nullptr, &stored);
-	if (status == B_OK) {
-		if (base)
-			Follow(stored);
+	if (storer != nullptr) {
+		if (storing)
+			storeAgain = true;
+		else
+			storer->Store(Current(), base);
+		storing = true;
 		return true;
 	}
-	// A wait that ends because the program is ending needs no answer.
-	if (status != B_INTERRUPTED && Window() != nullptr) {
-		const std::string path = SettingsFilePath();
-		const std::string text = "The settings could not be stored in "
-			+ (path.empty() ? std::string("the settings file") : path) + ": "
-			+ DescribeStoreFailure(status) + ".";
-		(new BAlert("Settings Not Stored", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-			 B_STOP_ALERT))
-			->Go();
+	Settings stored;
+	const status_t status = StoreSettings(Current(), base ? &*base : nullptr, &stored);
+	if (status == B_OK && base)
+		Follow(stored);
+	return status == B_OK;
+}
+
+void ConfigView::Stored(const BMessage* message)
+{
+	const StoreLooper::Outcome outcome = StoreLooper::OutcomeOf(message);
+	storing = false;
+	if (outcome.status == B_OK) {
+		Follow(outcome.stored);
+		if (storeAgain) {
+			storeAgain = false;
+			WritePrefs();
+		}
+		return;
 	}
-	return false;
+	// What was not stored is not shown as if it were, nor stored later unasked; reading makes no
+	// file that is not there.
+	storeAgain = false;
+	base = Current();
+	Follow(ReadStoredSettings().value_or(Settings()));
+	ShowStoreFailure(outcome.status);
+}
+
+void ConfigView::ShowStoreFailure(status_t status)
+{
+	// A wait that ends because the program is ending needs no answer.
+	if (status == B_INTERRUPTED)
+		return;
+	const std::string path = SettingsFilePath();
+	const std::string text = "The settings could not be stored in "
+		+ (path.empty() ? std::string("the settings file") : path) + ": "
+		+ DescribeStoreFailure(status) + ".";
+	(new BAlert("Settings Not Stored", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+		 B_STOP_ALERT))
+		->Go();
 }
 
 Settings ConfigView::Current() const

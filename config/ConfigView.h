@@ -15,6 +15,7 @@ class BPopUpMenu;
 class BTextControl;
 class CSlider;
 class SettingsWatcher;
+class StoreLooper;
 
 // The saver's settings panel. Every change the user confirms is written to the settings file at
 // once; previews and Cancel write nothing. The saver fills the settings through the setters and
@@ -40,8 +41,12 @@ public:
 	void SetColorMode(int mode);
 	void SetNumFireWorks(int count);
 	// Stores all twelve settings: those changed on this panel since it was attached, and what the
-	// file holds for the others (every setting, on a panel that is in no window). False when they
-	// could not be stored; the file is then as it was, and on a panel in a window an alert says why.
+	// file holds for the others (every setting, on a panel that is in no window). On a panel in no
+	// window, false when they could not be stored, and the file is then as it was. On a panel in a
+	// window the store runs on a thread of its own, so that a wait for another program's lock
+	// holds up neither drawing nor input, and this is true; changes made meanwhile are stored
+	// once it ends. A store that fails leaves the file as it was, an alert says why, and the
+	// panel shows what the file holds.
 	bool WritePrefs();
 	void HandleColorDrop(BMessage* message);
 	// Each brings the open picker or dialog forward rather than build a second one.
@@ -78,6 +83,9 @@ private:
 	// Takes what the file now holds for every setting not changed on this panel.
 	void Follow(const Settings& stored);
 	void FollowInOptions(const Settings& shown, const Settings& now);
+	// Takes in how a store on the store looper ended.
+	void Stored(const BMessage* message);
+	void ShowStoreFailure(status_t status);
 
 	BCheckBox* randOne = nullptr;
 	BCheckBox* randTwo = nullptr;
@@ -126,4 +134,7 @@ private:
 	// was changed on this panel.
 	std::optional<Settings> base;
 	std::unique_ptr<SettingsWatcher> watcher;
+	StoreLooper* storer = nullptr;  // while the panel is in a window
+	bool storing = false;           // a store is on the store looper
+	bool storeAgain = false;        // the panel changed since that store began
 };

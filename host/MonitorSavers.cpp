@@ -46,6 +46,10 @@ void MonitorSavers::MessageReceived(BMessage* message)
 	case SaverWindow::kEndRun:
 		EndAll();
 		break;
+	case SaverWindow::kRestartRun:
+		for (const Placed& placed : windows)
+			placed.window.SendMessage(SaverWindow::kRestartRun);
+		break;
 	case kSaverEnded: {
 		int32 id = 0;
 		bool started = false;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -37,13 +38,27 @@ std::string FramePath(const std::string& path, int32 frame)
 	return path.substr(0, dot) + number + path.substr(dot);
 }
 
-// Fails before any frame is drawn rather than after the whole run.
+// "a directory", "a FIFO", ...: what an output that is no regular file is.
+std::string NotAFile(const struct stat& info)
+{
+	if (S_ISDIR(info.st_mode))
+		return "it is a directory";
+	const char* kind = S_ISCHR(info.st_mode) ? "a character device"
+		: S_ISBLK(info.st_mode)              ? "a block device"
+		: S_ISFIFO(info.st_mode)             ? "a FIFO"
+		: S_ISSOCK(info.st_mode)             ? "a socket"
+											 : "not a file";
+	return std::string("it is ") + kind + ", not a regular file";
+}
+
+// Fails before any frame is drawn rather than after the whole run. Only regular files are
+// written: a device or FIFO would take the picture, block, or be replaced by it.
 void CheckWritable(const std::string& path)
 {
 	struct stat info;
 	if (stat(path.c_str(), &info) == 0) {
-		if (S_ISDIR(info.st_mode))
-			throw std::runtime_error("cannot write " + path + ": it is a directory");
+		if (!S_ISREG(info.st_mode))
+			throw std::runtime_error("cannot write " + path + ": " + NotAFile(info));
 		if (access(path.c_str(), W_OK) != 0)
 			throw std::runtime_error("cannot write " + path + ": " + strerror(errno));
 		return;
@@ -53,6 +68,56 @@ void CheckWritable(const std::string& path)
 	if (access(directory.c_str(), W_OK | X_OK) != 0)
 		throw std::runtime_error("cannot write " + path + ": the directory " + directory
 			+ " does not exist or is not writable");
+}
+
+// Writes the picture to a new file beside `path` and renames it over `path`: a write that fails
+// leaves what was there, and nothing that was there is ever removed. A link is written through,
+// to the file it leads to.
+void WritePicture(const Canvas& picture, const std::string& path, std::string* error)
+{
+	std::string target = path;
+	struct stat info;
+	if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+		if (char* resolved = realpath(path.c_str(), nullptr)) {
+			target = resolved;
+			free(resolved);
+		}
+	}
+	const bool exists = stat(target.c_str(), &info) == 0;
+	if (exists && !S_ISREG(info.st_mode)) {
+		*error = "cannot write " + path + ": " + NotAFile(info);
+		return;
+	}
+	const size_t slash = target.rfind('/');
+	const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+	const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+	std::string temporary;
+	int fd = -1;
+	for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+		char suffix[16];
+		snprintf(suffix, sizeof(suffix), "%08x", arc4random());
+		temporary = directory + "." + leaf + ".tmp-" + suffix;
+		// The umask applies, as to any new file; a file written before keeps its mode.
+		fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+		if (fd < 0 && errno != EEXIST)
+			break;
+	}
+	if (fd < 0) {
+		*error = "cannot write " + path + ": " + strerror(errno);
+		return;
+	}
+	if (exists)
+		fchmod(fd, info.st_mode & 07777);
+	close(fd);
+	if (PngFile::Write(picture, temporary.c_str(), error) == B_OK
+		&& rename(temporary.c_str(), target.c_str()) != 0)
+		*error = "cannot write " + path + ": " + strerror(errno);
+	if (!error->empty()) {
+		unlink(temporary.c_str());
+		// The picture's own message names the temporary file.
+		if (size_t at = error->find(temporary); at != std::string::npos)
+			error->replace(at, temporary.size(), path);
+	}
 }
 
 // StopSaver waits for the update thread, which sleeps on the virtual clock: keep the clock
@@ -114,8 +179,7 @@ int RunRenderCommand(const CommandLine& line)
 			continue;
 		if (scale > 1)
 			magnified.Magnify(canvas, scale);
-		PngFile::Write(picture,
-			(line.every > 0 ? FramePath(line.output, frame) : line.output).c_str(), &error);
+		WritePicture(picture, line.every > 0 ? FramePath(line.output, frame) : line.output, &error);
 	}
 	StopOnVirtualClock(*saver, SaverRunner::TickOf(*saver));
 	saver.reset();

@@ -168,6 +168,9 @@ int RunSaverCommand(const CommandLine& line)
 		fputs("bevelk: standard input is not a terminal, so no key can end the run: press Ctrl-C "
 			  "to end it\n",
 			stderr);
+	// Said before the terminal is taken, so that it is there on the screen the shell gets back.
+	if (setup.forNoDisplay && isatty(STDOUT_FILENO))
+		fprintf(stderr, "bevelk: %s: running in the terminal\n", kNoDisplay);
 	OpenHostDisplay(setup.display, setup.forNoDisplay);
 	std::optional<Monitor> only;
 	if (line.monitor)
@@ -207,7 +210,8 @@ int RunSaverCommand(const CommandLine& line)
 		run = BMessenger(window);
 		window->Show();
 	}
-	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); });
+	SignalWatcher signals([run] { run.SendMessage(SaverWindow::kEndRun); },
+		[run] { run.SendMessage(SaverWindow::kRestartRun); });
 	RunHostApplication(application);
 	if (!started)
 		throw std::runtime_error("the saver of module " + module.Path() + " could not start");

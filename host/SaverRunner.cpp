@@ -84,7 +84,8 @@ void SaverRunner::Loop()
 		for (int32 frame = 0;; frame = frame == INT32_MAX ? 1 : frame + 1) {
 			if (!window->Lock())
 				break;
-			if (Resized(view->Bounds())) {
+			const bool restarting = restart.exchange(false);
+			if (Resized(view->Bounds()) || restarting) {
 				saver->StopSaver();
 				started = saver->StartSaver(view, preview) == B_OK;
 				runBounds = view->Bounds();

@@ -5,6 +5,7 @@
 #include <graphics/Rect.h>
 #include <support/SupportDefs.h>
 
+#include <atomic>
 #include <memory>
 
 class BScreenSaver;
@@ -31,6 +32,9 @@ public:
 	void Start();
 	// Asks the run to end and returns at once; safe from any thread, any number of times.
 	void Stop();
+	// Asks the run to start over (StopSaver, StartSaver, frame 0) before its next frame; from any
+	// thread.
+	void Restart() { restart = true; }
 	// Waits for the run to end; false when StartSaver failed.
 	bool Wait();
 
@@ -52,6 +56,7 @@ private:
 	sem_id stopSem = -1;
 	thread_id thread = -1;
 	bool started = false;
+	std::atomic<bool> restart = false;
 	std::unique_ptr<FrameRateOverlay> frameRate;
 	BRect runBounds;  // the view's bounds when the saver started
 	BRect newBounds;  // a size the view has taken since, and since when

@@ -61,6 +61,9 @@ void SaverWindow::MessageReceived(BMessage* message)
 	case kEndRun:
 		runner->Stop();
 		break;
+	case kRestartRun:
+		runner->Restart();
+		break;
 	case SaverRunner::kEnded:
 		ended = true;
 		onEnded(runner->Wait());
@@ -81,6 +84,9 @@ bool SaverWindow::Ends(const BMessage& message)
 		message.FindString("bytes", &bytes);
 		return strcmp(bytes, "\x1b") == 0 || strcmp(bytes, "q") == 0 || strcmp(bytes, "Q") == 0;
 	}
+	// A modifier alone (people tap Shift to wake a screen) ends what any key ends.
+	case B_MODIFIERS_CHANGED:
+		return endOn.keys == EndOn::Keys::any;
 	case B_MOUSE_DOWN:
 		return endOn.clicks;
 	case B_MOUSE_MOVED: {

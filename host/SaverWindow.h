@@ -25,6 +25,8 @@ public:
 	};
 	// Asks the run to end, from anywhere (a signal, the owner).
 	static constexpr uint32 kEndRun = four_cc("svEn");
+	// Asks the run to start its saver over, from anywhere (a locker's SIGUSR1).
+	static constexpr uint32 kRestartRun = four_cc("svRs");
 
 	// `onEnded` runs on the window's thread once the saver is gone, told whether it started.
 	SaverWindow(BRect frame, std::unique_ptr<BScreenSaver> saver, bool preview, EndOn endOn,

@@ -104,6 +104,10 @@ const char* DescribeStoreFailure(status_t status)
 		return "not a usable path";
 	case B_BAD_TYPE:
 		return "not a regular file";
+	case B_BUSY:
+		return "it is a mount point, which cannot be replaced";
+	case B_BAD_DATA:
+		return "it is a link to a file that is not a settings file";
 	case B_NOT_ALLOWED:
 		return "refused: it, or its lock file, may have been put there by another user";
 	case B_TIMED_OUT:

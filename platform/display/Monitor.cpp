@@ -22,6 +22,19 @@ BRect Monitor::Frame() const
 	return BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
 }
 
+BRect Monitor::WorkArea() const
+{
+	const BRect inside = workArea & Frame();
+	return inside.IsValid() ? inside : Frame();
+}
+
+BRect KeptInside(BRect frame, BRect area)
+{
+	const float left = std::max(std::min(frame.left, area.right - frame.Width()), area.left);
+	const float top = std::max(std::min(frame.top, area.bottom - frame.Height()), area.top);
+	return BRect(left, top, left + frame.Width(), top + frame.Height());
+}
+
 float DiagonalDpi(int32 width, int32 height, int32 widthMm, int32 heightMm)
 {
 	if (width <= 0 || height <= 0 || widthMm <= 0 || heightMm <= 0)

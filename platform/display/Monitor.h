@@ -24,13 +24,22 @@ struct Monitor {
 	// window's device scale matches to be shown pixel for pixel; 0 where windows are shown as
 	// they are drawn (X).
 	int32 compositorScale = 0;
+	// What the window manager leaves to windows (_NET_WORKAREA: without panels and docks), in
+	// screen pixels; invalid where it tells of none.
+	BRect workArea;
 
 	BRect Frame() const;
+	// The work area within the monitor, else the whole monitor.
+	BRect WorkArea() const;
 	bool operator==(const Monitor& other) const = default;
 };
 
 // Sent to the watchers of the monitors when monitors appear, go, move or change size.
 inline constexpr uint32 kMonitorsChanged = four_cc("_MON");
+
+// Where `frame` goes to lie wholly inside `area`: moved no further than it must, each way; one
+// larger than the area puts its left or top edge on the area's.
+BRect KeptInside(BRect frame, BRect area);
 
 // Sets the monitor's density from what is known, the user's word before the hardware's:
 // GDK_SCALE (a whole scale of 96 dpi; null or not a number from 1 up: unset), then Xft.dpi (0:

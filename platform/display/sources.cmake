@@ -9,8 +9,11 @@ target_sources(display_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Monitor.cpp
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminalEncoder.cpp
+	${CMAKE_CURRENT_LIST_DIR}/terminal/TerminfoColours.cpp
 	${CMAKE_CURRENT_LIST_DIR}/WindowConnection.cpp)
-target_link_libraries(display_kit PRIVATE ${CMAKE_DL_LIBS})
+# The terminal's colours from its terminfo description.
+pkg_check_modules(TINFO REQUIRED IMPORTED_TARGET tinfo)
+target_link_libraries(display_kit PRIVATE ${CMAKE_DL_LIBS} PkgConfig::TINFO)
 
 # The desktop backends are modules of their own beside libplatform.so, loaded as a display is
 # opened (BackendModule.h): commands that open none load none of their libraries, and every

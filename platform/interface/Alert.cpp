@@ -294,13 +294,10 @@ BButton* BAlert::ButtonAt(int32 index) const
 
 void BAlert::CentreOver(BRect parent)
 {
-	// On the screen, even when the parent lies partly off it.
-	const BRect screen = BScreen().Frame();
+	// Show keeps it on the screen, even when the parent lies partly off it.
 	const BRect frame = Frame();
-	const float left = std::floor(parent.left + (parent.Width() - frame.Width()) / 2);
-	const float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 2);
-	MoveTo(std::clamp(left, screen.left, std::max(screen.left, screen.right - frame.Width())),
-		std::clamp(top, screen.top, std::max(screen.top, screen.bottom - frame.Height())));
+	MoveTo(std::floor(parent.left + (parent.Width() - frame.Width()) / 2),
+		std::floor(parent.top + (parent.Height() - frame.Height()) / 2));
 }
 
 void BAlert::Finish(int32 index)

@@ -35,10 +35,17 @@ void BButton::Draw(BRect updateRect)
 	DrawLabel(B_ALIGN_CENTER);
 }
 
+namespace {
+
+constexpr float kLabelInset = 7;
+
+}  // namespace
+
 BRect BButton::LabelFrame() const
 {
-	// Inside the face, which sits inside the default button's ring.
-	return Bounds().InsetByCopy(4, 1);
+	// Inside the face, which sits inside the default button's ring, with air on either side
+	// that a label never fills: one that touches the border reads as cut off.
+	return Bounds().InsetByCopy(kLabelInset, 1);
 }
 
 void BButton::MouseDown(BPoint where)

@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kTextInset = 7;
 constexpr float kArrowWidth = 8;
+// Between the item's label and the arrow, so that the two read apart.
+constexpr float kArrowGap = 6;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ void BMenuField::Draw(BRect updateRect)
 	FillTriangle(BPoint(arrowLeft, arrowTop), BPoint(arrowLeft + kArrowWidth, arrowTop),
 		BPoint(arrowLeft + kArrowWidth / 2, arrowTop + kArrowWidth / 2));
 	ControlLook::DrawLabel(this, menuItem->Label(),
-		BRect(button.left + kTextInset, button.top, arrowLeft - 2, button.bottom), enabled);
+		BRect(button.left + kTextInset, button.top, arrowLeft - kArrowGap, button.bottom), enabled);
 }
 
 BRect BMenuField::LabelFrame() const

@@ -19,6 +19,9 @@ public:
 
 	// From (0, 0) to its last pixel, in the logical units of windows of that device scale.
 	BRect Frame() const;
+	// In the same units, the whole logical pixels of the work area (Monitor::WorkArea) of the
+	// monitor that `frame` lies on most, else of the first monitor.
+	BRect WorkArea(BRect frame) const;
 
 	// Our extensions, for the saver host.
 	// The monitors that full-screen windows cover, one window each, as the X server reports them

@@ -56,6 +56,9 @@ struct BWindow::State {
 	bool active = false;
 	bool fullScreen = false;
 	std::optional<BRect> fullScreenArea;  // none: the whole screen
+	// Shown for the first time and not moved since: the window manager's placement, which may
+	// add a frame of its own, is still to come.
+	bool placing = false;
 	BView* focus = nullptr;
 	BView* capture = nullptr;
 	BView* hover = nullptr;  // the view the pointer was last over
@@ -108,6 +111,8 @@ void BWindow::Show()
 	state->hidden = false;
 	if (state->fullScreen || state->connection->FillsScreen())
 		CoverScreen();
+	KeepOnScreen();
+	state->placing = !state->running;
 	InvalidateArea(Bounds());
 	if (state->feel == B_MODAL_APP_WINDOW_FEEL)
 		AttachToOwner();
@@ -164,16 +169,21 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			Update();
 			return;
 		case B_WINDOW_MOVED: {
+			if (state->placing) {
+				state->placing = false;
+				KeepOnScreen();
+			}
 			BPoint where;
 			if (message->FindPoint("where", &where) == B_OK)
 				FrameMoved(where);
 			return;
 		}
 		case B_WINDOW_RESIZED: {
-			float width = 0, height = 0;
-			message->FindFloat("width", &width);
-			message->FindFloat("height", &height);
-			ApplySize(PixelCount(width), PixelCount(height));
+			// The size the window has now, not the one this message was sent with: of a window
+			// resized many times while this one was busy, only the last size counts, and the
+			// messages of the sizes before it change nothing.
+			const BRect frame = state->connection->Frame();
+			ApplySize(PixelCount(frame.Width()), PixelCount(frame.Height()));
 			return;
 		}
 		case B_WINDOW_ACTIVATED: {
@@ -401,6 +411,17 @@ void BWindow::CoverScreen()
 		: BScreen(this).Frame();
 	MoveTo(area.left, area.top);
 	ResizeTo(area.Width(), area.Height());
+}
+
+void BWindow::KeepOnScreen()
+{
+	// A full-screen window covers its monitor, panels and all.
+	if (state->fullScreen || state->connection->FillsScreen())
+		return;
+	const BRect frame = Frame();
+	const BRect inside = KeptInside(frame, BScreen(this).WorkArea(frame));
+	if (inside != frame)
+		MoveTo(inside.left, inside.top);
 }
 
 bool BWindow::IsFullScreen() const

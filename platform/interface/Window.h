@@ -113,4 +113,7 @@ private:
 	void FitCanvas();
 	void MarkFullScreen(bool fullScreen);
 	void CoverScreen();
+	// Moves a window that is not full screen into the work area of its monitor where it lies
+	// partly outside.
+	void KeepOnScreen();
 };

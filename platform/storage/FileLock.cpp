@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -44,16 +47,12 @@ bigtime_t RealTime()
 	return bigtime_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// "process 1234 (flock)", from the kernel's table of locks.
-std::string LockHolder(int fd)
+// The process that took the flock of this file, from the kernel's table of locks; 0 when none.
+long LockTaker(const struct stat& file)
 {
-	struct stat info;
-	if (fstat(fd, &info) != 0)
-		return "another process";
 	std::ifstream locks("/proc/locks");
 	std::string line;
-	long holder = 0;
-	while (holder == 0 && std::getline(locks, line)) {
+	while (std::getline(locks, line)) {
 		// "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiters have "->" after the number.
 		std::istringstream words(line);
 		std::string number, kind, mode, access, device;
@@ -63,10 +62,64 @@ std::string LockHolder(int fd)
 		unsigned long long inode = 0;
 		if (kind == "FLOCK"
 			&& sscanf(device.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) == 3
-			&& deviceMajor == major(info.st_dev) && deviceMinor == minor(info.st_dev)
-			&& inode == info.st_ino)
-			holder = pid;
+			&& deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev)
+			&& inode == file.st_ino)
+			return pid;
 	}
+	return 0;
+}
+
+// True when process `pid` has the file open through an open file that holds its flock: the
+// kernel lists the locks of each open file, so one that waits for the lock does not count.
+bool HoldsLock(const std::string& pid, const struct stat& file)
+{
+	const std::string process = "/proc/" + pid;
+	DIR* directory = opendir((process + "/fd").c_str());
+	if (directory == nullptr)
+		return false;
+	bool holds = false;
+	while (dirent* entry = holds ? nullptr : readdir(directory)) {
+		struct stat info;
+		if (entry->d_name[0] == '.' || stat((process + "/fd/" + entry->d_name).c_str(), &info) != 0
+			|| info.st_dev != file.st_dev || info.st_ino != file.st_ino)
+			continue;
+		std::ifstream fdinfo(process + "/fdinfo/" + entry->d_name);
+		std::string line;
+		while (!holds && std::getline(fdinfo, line))
+			holds = line.starts_with("lock:") && line.find("FLOCK") != std::string::npos
+				&& line.find("->") == std::string::npos;
+	}
+	closedir(directory);
+	return holds;
+}
+
+// A process that holds the lock of the file now. A flock belongs to the open file, which a child
+// shares and keeps once the process that took the lock has gone: so the one that took it is
+// named only while it still holds it, else any other process that does.
+long LiveHolder(const struct stat& file)
+{
+	const long taker = LockTaker(file);
+	if (taker > 0 && HoldsLock(std::to_string(taker), file))
+		return taker;
+	DIR* processes = opendir("/proc");
+	if (processes == nullptr)
+		return 0;
+	const std::string self = std::to_string(getpid());
+	long holder = 0;
+	while (dirent* entry = holder != 0 ? nullptr : readdir(processes)) {
+		if (isdigit(uint8(entry->d_name[0])) && entry->d_name != self
+			&& HoldsLock(entry->d_name, file))
+			holder = atol(entry->d_name);
+	}
+	closedir(processes);
+	return holder;
+}
+
+// "process 1234 (flock)".
+std::string LockHolder(int fd)
+{
+	struct stat info;
+	const long holder = fstat(fd, &info) == 0 ? LiveHolder(info) : 0;
 	if (holder <= 0)
 		return "another process";
 	std::string name;

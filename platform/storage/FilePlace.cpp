@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,24 @@ namespace {
 
 // As many as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
+
+// A group's members by their passwd entries are listed nowhere in the group: each entry is
+// looked at.
+bool IsAnotherUsersPrimaryGroup(gid_t gid, uid_t self)
+{
+	// The walk over the passwd entries is one per process.
+	static std::mutex walking;
+	std::lock_guard guard(walking);
+	std::vector<char> buffer(16384);
+	passwd entry;
+	passwd* found = nullptr;
+	bool another = false;
+	setpwent();
+	while (!another && getpwent_r(&entry, buffer.data(), buffer.size(), &found) == 0)
+		another = found->pw_gid == gid && found->pw_uid != self;
+	endpwent();
+	return another;
+}
 
 bool IsPrivateGroup(gid_t gid)
 {
@@ -34,7 +53,7 @@ bool IsPrivateGroup(gid_t gid)
 		if (strcmp(*member, user.pw_name) != 0)
 			return false;
 	}
-	return true;
+	return !IsAnotherUsersPrimaryGroup(gid, user.pw_uid);
 }
 
 status_t ReadLink(int directory, const std::string& leaf, std::string* target)

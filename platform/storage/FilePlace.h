@@ -23,7 +23,7 @@ public:
 
 	// Only the user, or root, can change what the directory holds: it is theirs, nobody else may
 	// write it, and a group may only if it is the user's private group (named after the user,
-	// their primary group, with no other member listed).
+	// their primary group, with no other member listed and the primary group of no other user).
 	bool DirectoryIsPrivate() const;
 
 	int Directory() const { return directory; }

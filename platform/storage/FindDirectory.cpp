@@ -4,6 +4,7 @@
 #include <storage/Path.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,23 +35,41 @@ std::string SettingsDirectory()
 	return {};
 }
 
-// Makes `path` and its missing parents, each with mode 0700.
+// Makes `path` and its missing parents, each with mode 0700. Each is made in its parent's open
+// directory and its mode fixed through a descriptor of its own, never by name: a directory that
+// others may write can have a new one swapped for a link meanwhile, and a chmod by name would
+// then change whatever the link leads to.
 status_t MakeDirectories(const std::string& path)
 {
 	struct stat info;
 	if (stat(path.c_str(), &info) == 0)
 		return S_ISDIR(info.st_mode) ? B_OK : B_ENTRY_NOT_FOUND;
 	size_t slash = path.rfind('/');
+	const std::string parentPath = slash == 0 ? "/" : path.substr(0, slash);
 	if (slash > 0) {
-		status_t status = MakeDirectories(path.substr(0, slash));
+		status_t status = MakeDirectories(parentPath);
 		if (status != B_OK)
 			return status;
 	}
-	if (mkdir(path.c_str(), 0700) != 0)
-		return errno == EEXIST ? B_OK : StatusFromErrno(errno);
-	// The umask may have taken more than group and other access.
-	chmod(path.c_str(), 0700);
-	return B_OK;
+	int parent = open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (parent < 0)
+		return StatusFromErrno(errno);
+	const std::string leaf = path.substr(slash + 1);
+	status_t status = B_OK;
+	if (mkdirat(parent, leaf.c_str(), 0700) != 0)
+		status = errno == EEXIST ? B_OK : StatusFromErrno(errno);
+	else if (int made =
+				 openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+			 made < 0)
+		status = StatusFromErrno(errno);
+	else {
+		// The umask may have taken more than group and other access.
+		if (fstat(made, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 07777) != 0700)
+			fchmod(made, 0700);
+		close(made);
+	}
+	close(parent);
+	return status;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr char kNeither[] = ": it is neither read nor replaced";
+// A replacement keeps at most the owner's reading and writing and the others' reading: nobody
+// else may write the settings, and nothing runs them.
+constexpr mode_t kMostMode = 0644;
 
 const char* KindName(AttributeSet::Verdict verdict)
 {
@@ -67,6 +71,15 @@ status_t ReadAll(int fd, size_t limit, std::vector<uint8>* bytes)
 	return B_OK;
 }
 
+// A file mounted over the name cannot be renamed over.
+bool IsMountPoint(int fd)
+{
+	struct statx info;
+	return statx(fd, "", AT_EMPTY_PATH, 0, &info) == 0
+		&& (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
+		&& (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // Opens the file for reading, making it when asked and missing. Follows no link, and a FIFO in
 // its place cannot hold the open.
 int OpenFile(const FilePlace& file, bool create)
@@ -100,9 +113,8 @@ int MakeTemporary(const FilePlace& file, std::string* name)
 	return -1;
 }
 
-// Only the holder of the lock makes temporary files, so any left now belong to a pass that was
-// killed.
-void RemoveTemporaries(const FilePlace& file)
+// Calls `each` with every name in the file's directory.
+void ForEachName(const FilePlace& file, const std::function<void(const char*)>& each)
 {
 	int fd = openat(file.Directory(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	DIR* directory = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -111,12 +123,38 @@ void RemoveTemporaries(const FilePlace& file)
 			close(fd);
 		return;
 	}
-	const std::string prefix = "." + file.Leaf() + ".tmp-";
-	while (dirent* entry = readdir(directory)) {
-		if (std::string_view(entry->d_name).starts_with(prefix))
-			unlinkat(file.Directory(), entry->d_name, 0);
-	}
+	while (dirent* entry = readdir(directory))
+		each(entry->d_name);
 	closedir(directory);
+}
+
+// Only the holder of the lock makes temporary files, so any left now belong to a pass that was
+// killed.
+void RemoveTemporaries(const FilePlace& file)
+{
+	const std::string prefix = "." + file.Leaf() + ".tmp-";
+	ForEachName(file, [&](const char* name) {
+		if (std::string_view(name).starts_with(prefix))
+			unlinkat(file.Directory(), name, 0);
+	});
+}
+
+// True when the file already has a name that starts with `prefix`: an earlier pass kept it aside
+// and then could not replace it.
+bool IsKeptAside(const FilePlace& file, const std::string& prefix)
+{
+	struct stat kept;
+	if (fstatat(file.Directory(), file.Leaf().c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0
+		|| kept.st_nlink < 2)
+		return false;
+	bool found = false;
+	ForEachName(file, [&](const char* name) {
+		struct stat info;
+		if (!found && std::string_view(name).starts_with(prefix)
+			&& fstatat(file.Directory(), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+			found = info.st_dev == kept.st_dev && info.st_ino == kept.st_ino;
+	});
+	return found;
 }
 
 }  // namespace
@@ -221,25 +259,30 @@ status_t BNode::Open(const char* newPath, uint32 openMode)
 
 status_t BNode::Lock()
 {
-	const std::string lockName = "." + name.Leaf() + ".lock";
-	const std::string lockPath = name.Beside(lockName);
-	lockFd = openat(name.Directory(), lockName.c_str(),
+	const std::string lockName = "." + file.Leaf() + ".lock";
+	const std::string lockPath = file.Beside(lockName);
+	lockFd = openat(file.Directory(), lockName.c_str(),
 		O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-	std::string refusal;
+	const int error = errno;
 	struct stat info;
-	if (lockFd < 0 && errno == ELOOP)
+	// Whatever kept the open from working, what is at the path says more than errno does.
+	const int found = lockFd >= 0
+		? fstat(lockFd, &info)
+		: fstatat(file.Directory(), lockName.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+	if (found != 0)
+		return StatusFromErrno(lockFd >= 0 ? errno : error);
+	std::string refusal;
+	if (S_ISLNK(info.st_mode))
 		refusal = lockPath + " is a symbolic link";
-	else if (lockFd < 0)
-		return StatusFromErrno(errno);
-	else if (fstat(lockFd, &info) != 0)
-		return StatusFromErrno(errno);
 	else if (!S_ISREG(info.st_mode))
 		refusal = lockPath + " is " + TypeName(info.st_mode) + ", not a regular file";
 	else if (info.st_uid != geteuid())
 		refusal = lockPath + " is owned by another user";
+	else if (lockFd < 0)
+		return StatusFromErrno(error);
 	if (!refusal.empty()) {
 		give_storage_notice(lockPath, refusal + ": nothing is stored while it is there");
-		return B_NOT_ALLOWED;
+		return S_ISLNK(info.st_mode) || S_ISREG(info.st_mode) ? B_NOT_ALLOWED : B_BAD_TYPE;
 	}
 	status_t locked = LockExclusively(lockFd, lockPath);
 	if (locked == B_OK)
@@ -275,16 +318,35 @@ status_t BNode::Load(bool create)
 	} else if (result == B_OK && info.st_uid != geteuid()) {
 		give_storage_notice(path, path + " is owned by another user" + kNeither);
 		result = B_NOT_ALLOWED;
+	} else if (result == B_OK && info.st_nlink > 1 && !file.DirectoryIsPrivate()) {
+		// Another user may have linked a file of ours here, which we would then rewrite.
+		give_storage_notice(path,
+			path + " has other names (hard links) in a directory that other users may write"
+				+ kNeither);
+		result = B_NOT_ALLOWED;
 	}
+	const bool mounted = result == B_OK && IsMountPoint(fd);
 	if (result == B_OK)
 		result = ReadAll(fd, AttributeSet::kMaxFileSize + 1, &bytes);
 	close(fd);
 	if (result != B_OK)
 		return result;
 
-	mode = info.st_mode & 07777;
+	mode = info.st_mode & kMostMode;
 	AttributeSet::ParseResult parsed = attributes.Parse(bytes);
-	if (parsed.verdict != AttributeSet::Verdict::Ours) {
+	if (mounted) {
+		give_storage_notice(path,
+			path
+				+ " is a mount point (something is mounted over it): it is read, but never "
+				  "replaced");
+		RefuseWrites(B_BUSY);
+	} else if (parsed.verdict == AttributeSet::Verdict::Foreign && file.Path() != name.Path()) {
+		// Reached through a link of the user's: most likely the link is wrong, not the file.
+		give_storage_notice(path,
+			name.Path() + " is a symbolic link to " + path + ", which is not a settings file ("
+				+ parsed.reason + "): it reads as empty, and nothing is stored through the link");
+		RefuseWrites(B_BAD_DATA);
+	} else if (parsed.verdict != AttributeSet::Verdict::Ours) {
 		asideKind = KindName(parsed.verdict);
 		give_storage_notice(path,
 			path + " is " + asideKind + " (" + parsed.reason
@@ -292,6 +354,12 @@ status_t BNode::Load(bool create)
 				+ asideKind + "-YYYYMMDD-HHMMSS");
 	}
 	return B_OK;
+}
+
+void BNode::RefuseWrites(status_t why)
+{
+	if (writable && writeStatus == B_OK)
+		writeStatus = why;
 }
 
 status_t BNode::WriteCheck()
@@ -310,6 +378,8 @@ status_t BNode::WriteCheck()
 // as empty, as the file set aside did.
 status_t BNode::KeepAside() const
 {
+	if (IsKeptAside(file, file.Leaf() + "." + asideKind + "-"))
+		return B_OK;
 	time_t now = time(nullptr);
 	tm local;
 	char stamp[32];

@@ -15,8 +15,9 @@
 // One open node is one pass over the file. The file is only ever replaced whole (a temporary file
 // beside it, flushed, renamed over it), so a crash leaves the whole earlier or the whole later
 // state, and a reader, which takes no lock, sees one or the other. A node opened for writing holds
-// an exclusive lock on a lock file beside the name it opened (".<name>.lock") until it is closed,
-// so writers in several processes take turns and each pass starts from what the one before it
+// an exclusive lock on a lock file beside the file itself (".<name>.lock", where a link leads to
+// the file: beside the file it leads to) until it is closed, so writers in several processes,
+// through any name of the file, take turns and each pass starts from what the one before it
 // stored. While another program holds that lock, opening waits at most five seconds (telling the
 // user after a moment which process holds it) and ends early once interrupt_storage_waits() is
 // called. A node that got no lock, or whose directory may not be written, still reads; its writes
@@ -26,18 +27,22 @@
 // on the same file in a thread that still holds one: it waits out the five seconds.
 //
 // Nothing that another user may have put in place is used, since it could turn a write against
-// its owner. The name must not be a symbolic link in a directory that others may write; a link
-// and the file must be the user's own; the file must be a regular one, and the lock file a regular
-// one of the user's, never a link. Anything else is refused, the user is told once, and nothing is
-// read or written (B_NOT_ALLOWED; B_BAD_TYPE for a FIFO, directory, socket or device). A link the
-// user made in a private directory, as dotfile managers do, keeps working (see
-// FilePlace::Follow): reads see the file it leads to, and a pass replaces that file atomically in
-// its own directory, so the link stays a link; the lock stays beside the link, and a missing file
-// is made where the link leads.
+// its owner. The name must not be a symbolic link in a directory that others may write, nor a
+// file with other names (hard links) there; a link and the file must be the user's own; the file
+// must be a regular one, and the lock file a regular one of the user's, never a link. Anything
+// else is refused, the user is told once, and nothing is read or written (B_NOT_ALLOWED;
+// B_BAD_TYPE for a FIFO, directory, socket or device). A link the user made in a private
+// directory, as dotfile managers do, keeps working (see FilePlace::Follow): reads see the file it
+// leads to, and a pass replaces that file atomically in its own directory, so the link stays a
+// link, and a missing file is made where the link leads. A file behind such a link that is not
+// in our format reads as having no entries but is never replaced (B_BAD_DATA), since the link
+// is more likely wrong than the file; nor is a file mounted over the name (B_BUSY). New files are
+// made 0600, and a replacement takes the old file's mode without group or other writing.
 //
 // A file that is damaged, or not in our format, reads as having no entries; before a pass
 // replaces it, it is kept beside itself as "<name>.damaged-YYYYMMDD-HHMMSS" or
-// "<name>.foreign-YYYYMMDD-HHMMSS" (never over an earlier one), and the user is told once. A file
+// "<name>.foreign-YYYYMMDD-HHMMSS" (never over an earlier one, and only once however many passes
+// fail to replace it), and the user is told once. A file
 // at the size limit that a pass must grow is kept aside as "<name>.full-YYYYMMDD-HHMMSS" the same
 // way, and the pass makes room by leaving out the largest entries it did not write itself.
 class BNode {
@@ -74,6 +79,8 @@ protected:
 private:
 	status_t Lock();
 	status_t Load(bool create);
+	// Writes of this pass fail with `why`, unless they fail already.
+	void RefuseWrites(status_t why);
 	// Why writes fail now, B_OK when they may.
 	status_t WriteCheck();
 	status_t KeepAside() const;

@@ -235,3 +235,54 @@ TEST_F(PanelAtScale, EveryScaleKeepsTheLayoutAndWhereClicksLand)
 		EXPECT_EQ(PanelPixel(MiddleOf(SwatchOf(3))), Pixel(expected.color_three));
 	}
 }
+
+// At both scales the labels of the buttons and of the colour mode's menu keep air between them
+// and the button's border, or the menu's arrow: no glyph runs up to either.
+TEST_F(PanelAtScale, LabelsKeepAirToTheirBordersAndTheMenusArrow)
+{
+	constexpr int32 kAir = 5;  // logical pixels without ink
+	// Multi Color(Original), the longest item, on the menu, and colour buttons enabled.
+	Settings stored = Colourful();
+	stored.color_mode = 0;
+	OpenPanel(stored);
+	for (int32 scale : {1, kScale}) {
+		SCOPED_TRACE("scale " + std::to_string(scale));
+		const Canvas picture = PanelPicture(scale);
+		// The columns of `frame` (logical, in the window) that hold ink, in device pixels.
+		const auto inkColumns = [&](BRect frame) {
+			std::vector<bool> ink;
+			for (int32 x = int32(frame.left) * scale; x < int32(frame.right + 1) * scale; x++) {
+				bool any = false;
+				for (int32 y = int32(frame.top) * scale; y < int32(frame.bottom + 1) * scale; y++)
+					any = any || Ink(picture.PixelAt(x, y));
+				ink.push_back(any);
+			}
+			return ink;
+		};
+		const auto firstInk = [](const std::vector<bool>& ink) {
+			return int32(std::find(ink.begin(), ink.end(), true) - ink.begin());
+		};
+		for (const char* name : {"Color1Button", "MiscOptions"}) {
+			SCOPED_TRACE(name);
+			const BRect button = Inspect<BControl, BRect>(hostWindow, name,
+				[](BControl& c) { return c.ConvertToWindow(c.Bounds()); });
+			std::vector<bool> ink = inkColumns(button.InsetByCopy(0, 3));
+			const int32 left = firstInk(ink);
+			ASSERT_LT(left, int32(ink.size())) << "no label";
+			std::reverse(ink.begin(), ink.end());
+			// Inside the face's border, one pixel in from the button's edge.
+			EXPECT_GE(left - 2 * scale, kAir * scale) << "from the left border";
+			EXPECT_GE(firstInk(ink) - 2 * scale, kAir * scale) << "from the right border";
+		}
+		const BRect menu = Inspect<BMenuField, BRect>(hostWindow, "ColorModeMenuField",
+			[](BMenuField& field) { return field.ConvertToWindow(field.MenuFrame()); });
+		std::vector<bool> ink = inkColumns(menu.InsetByCopy(2, 3));
+		// From the right: the arrow, then air, then the label's last glyph.
+		std::reverse(ink.begin(), ink.end());
+		const auto arrowEnd = std::find(ink.begin() + firstInk(ink), ink.end(), false);
+		ASSERT_NE(arrowEnd, ink.end());
+		const auto label = std::find(arrowEnd, ink.end(), true);
+		ASSERT_NE(label, ink.end()) << "no label";
+		EXPECT_GE(int32(label - arrowEnd), kAir * scale) << "between the label and the arrow";
+	}
+}

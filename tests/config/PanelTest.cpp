@@ -128,6 +128,12 @@ void PanelTest::ClickPanel(BPoint where)
 
 void PanelTest::ClickView(BWindow* window, const char* name)
 {
+	ClickViewUnsettled(window, name);
+	WaitIdle();
+}
+
+void PanelTest::ClickViewUnsettled(BWindow* window, const char* name)
+{
 	window->Lock();
 	BView* view = window->FindView(name);
 	BPoint where;
@@ -135,7 +141,7 @@ void PanelTest::ClickView(BWindow* window, const char* name)
 		where = view->ConvertToWindow(MiddleOf(view->Bounds()));
 	window->Unlock();
 	ASSERT_NE(view, nullptr) << "no view \"" << name << "\"";
-	Click(window, where);
+	display->Click(OnScreen(window, where));
 }
 
 void PanelTest::MovePointerTo(BPoint where)

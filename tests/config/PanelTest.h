@@ -43,6 +43,8 @@ protected:
 	void Click(BWindow* window, BPoint where);
 	// Clicks the middle of the named view of `window`.
 	void ClickView(BWindow* window, const char* name);
+	// The same, without waiting for quiet: for while something is kept busy on purpose.
+	void ClickViewUnsettled(BWindow* window, const char* name);
 	// Moves the pointer to a panel point and lets the panel handle it.
 	void MovePointerTo(BPoint where);
 	// Drags `color` from another window and releases it at a panel point.

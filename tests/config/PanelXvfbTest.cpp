@@ -342,7 +342,7 @@ TEST_F(PanelOnX, ASignalEndsAStoreThatWaitsForALock)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	ASSERT_NE(settings->Errors().find("waiting for"), std::string::npos) << settings->Errors();
 	settings->Signal(SIGTERM);
-	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
+	EXPECT_EQ(settings->Wait(20), 128 + SIGTERM) << settings->Errors();
 	close(lock);
 	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
 }
@@ -363,5 +363,5 @@ TEST_F(PanelOnX, ASignalEndsTheSettingsWhileAnAlertIsOpen)
 	ASSERT_NE(screen->WaitForLitWindow("Problem"), 0u);
 
 	settings->Signal(SIGTERM);
-	EXPECT_EQ(settings->Wait(20), 0) << settings->Errors();
+	EXPECT_EQ(settings->Wait(20), 128 + SIGTERM) << settings->Errors();
 }

@@ -9,9 +9,11 @@
 #include <interface/MenuItem.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -185,8 +187,8 @@ TEST_F(SharedFileTest, TheOptionsDialogFollowsWhatTheUserLeftAlone)
 	EXPECT_EQ(Stored(), expected);
 }
 
-// A store that fails is shown with its reason, and what the user changed is stored with the next
-// store that can be.
+// A store that fails is shown with its reason, and the panel then shows what the file holds: the
+// change that was not stored is not stored later unasked.
 TEST_F(SharedFileTest, AStoreThatFailsSaysWhy)
 {
 	struct Case {
@@ -229,6 +231,8 @@ TEST_F(SharedFileTest, AStoreThatFailsSaysWhy)
 		EXPECT_NE(text.find(file), std::string::npos) << text;
 		EXPECT_NE(text.find(test.reason), std::string::npos) << text;
 		ASSERT_TRUE(AnswerAlert("Settings Not Stored", 0));
+		EXPECT_EQ(ValueOf(hostWindow, "RandOne"), 1) << "the panel shows what was not stored";
+		EXPECT_FALSE(IsEnabled(hostWindow, "Color1Button"));
 		if (what == "a link planted in a directory that others may write") {
 			std::ifstream contents(victim);
 			EXPECT_EQ(std::string(std::istreambuf_iterator<char>(contents), {}),
@@ -246,8 +250,38 @@ TEST_F(SharedFileTest, AStoreThatFailsSaysWhy)
 		std::filesystem::remove(victim);
 		ClickView(hostWindow, "RandTwo");
 		Settings expected;
-		expected.color_one = {203, 0, 51, 255};
 		expected.color_two = {255, 255, 255, 255};
 		EXPECT_EQ(Stored(), expected);
 	}
+}
+
+// While another program holds the lock, the store waits off the window's thread: the panel still
+// takes the next click, and both changes are stored once the lock is free.
+TEST_F(SharedFileTest, ThePanelTakesInputWhileAStoreWaitsForTheLock)
+{
+	OpenPanel();
+	int held = open(settingsHome.File(".BeVELK.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+	ASSERT_GE(held, 0);
+	ASSERT_EQ(flock(held, LOCK_EX), 0);
+	ClickViewUnsettled(hostWindow, "RandOne");
+	ClickViewUnsettled(hostWindow, "RandTwo");
+	// Until the lock is free no store can end, so a panel that waited for it could not take the
+	// click; the wait for the click is bounded, and so is the store's.
+	bool taken = false;
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!taken && std::chrono::steady_clock::now() < end) {
+		taken = ValueOf(hostWindow, "RandTwo") == 0;
+		if (!taken)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	EXPECT_TRUE(taken) << "the panel took no input while the store waited";
+	EXPECT_TRUE(NothingStored());
+	flock(held, LOCK_UN);
+	close(held);
+	WaitIdle();
+	EXPECT_EQ(FindWindow("Settings Not Stored"), nullptr);
+	Settings expected;
+	expected.color_one = {203, 0, 51, 255};
+	expected.color_two = {255, 255, 255, 255};
+	EXPECT_EQ(Stored(), expected);
 }

@@ -59,8 +59,36 @@ template <typename Done> bool WaitUntil(Done done, std::chrono::seconds limit)
 	return true;
 }
 
+// The first block of example text in the README's section `heading`, without its indent.
+std::string ReadmeExample(const std::string& heading)
+{
+	std::ifstream file(README);
+	bool inSection = false, inBlock = false;
+	std::string text;
+	for (std::string line; std::getline(file, line);) {
+		if (line.starts_with("## "))
+			inSection = line == "## " + heading;
+		else if (inSection && line.starts_with("    "))
+			inBlock = true, text += line.substr(4) + "\n";
+		else if (inBlock)
+			break;
+	}
+	return text;
+}
+
+// Settings that keep a run short: no lock, no fades, no cycling to another saver.
+const std::string kQuickDaemon =
+	"mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+	"timeout: 0:30:00\ncycle: 0:00:00\n";
+
 class UnderXScreenSaver : public testing::Test {
 protected:
+	// What ~/.xscreensaver holds.
+	virtual std::string Configuration() const
+	{
+		return kQuickDaemon + "programs: " + bevelk + " -root\n";
+	}
+
 	void SetUp() override
 	{
 		if (!xvfb.Available() || !Program::Exists("xscreensaver"))
@@ -72,14 +100,13 @@ protected:
 		// The daemon's user owns its home, and reads everything it runs from the tree.
 		home = tree.Path("home");
 		std::filesystem::create_directory(home);
-		std::ofstream(home + "/.xscreensaver")
-			<< "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
-			   "timeout: 0:30:00\ncycle: 0:00:00\nprograms: "
-			<< bevelk << " -root\n";
+		std::ofstream(home + "/.xscreensaver") << Configuration();
 		if (geteuid() == 0)
 			Program::Run({"chown", "-R", "nobody:nogroup", home});
 
-		environment = {"HOME=" + home, "DISPLAY=" + xvfb.Display(), "PATH=/usr/bin:/bin"};
+		// `bevelk` is the installed one, as after `cmake --install`.
+		environment = {"HOME=" + home, "DISPLAY=" + xvfb.Display(),
+			"PATH=" + tree.Path("bin") + ":/usr/bin:/bin"};
 		PassOnSanitizerOptions();
 		StartDaemon();
 	}
@@ -106,6 +133,32 @@ protected:
 		std::stringstream text;
 		text << file.rdbuf();
 		return text.str();
+	}
+
+	// Activates the daemon `times` times; each time bevelk draws, and it ends once deactivated.
+	void ActivateAndDeactivate(int times)
+	{
+		for (int activation = 1; activation <= times; activation++) {
+			SCOPED_TRACE("activation " + std::to_string(activation));
+			// The daemon answers once it has started.
+			ASSERT_TRUE(
+				WaitUntil([&] { return Command("-activate") == 0; }, std::chrono::seconds(20)))
+				<< Log();
+			ASSERT_TRUE(
+				WaitUntil([&] { return !Running(bevelk).empty(); }, std::chrono::seconds(20)))
+				<< Log();
+			EXPECT_GT(XScreen::Lit(screen->WaitForNewLitPicture(screen->Root())), 0) << Log();
+
+			ASSERT_EQ(Command("-deactivate"), 0);
+			const auto deactivated = Clock::now();
+			EXPECT_TRUE(
+				WaitUntil([&] { return Running(bevelk).empty(); }, std::chrono::seconds(20)));
+			const auto milliseconds =
+				std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - deactivated);
+			RecordProperty("end_ms_" + std::to_string(activation), int(milliseconds.count()));
+			printf("deactivation %d ended bevelk in %d ms\n", activation,
+				int(milliseconds.count()));
+		}
 	}
 
 	Xvfb xvfb;
@@ -163,24 +216,25 @@ private:
 
 TEST_F(UnderXScreenSaver, EachActivationDrawsFireworksAndEachDeactivationEndsThem)
 {
-	for (int activation = 1; activation <= 3; activation++) {
-		SCOPED_TRACE("activation " + std::to_string(activation));
-		// The daemon answers once it has started.
-		ASSERT_TRUE(WaitUntil([&] { return Command("-activate") == 0; }, std::chrono::seconds(20)))
-			<< Log();
-		ASSERT_TRUE(WaitUntil([&] { return !Running(bevelk).empty(); }, std::chrono::seconds(20)))
-			<< Log();
-		EXPECT_GT(XScreen::Lit(screen->WaitForNewLitPicture(screen->Root())), 0) << Log();
-
-		ASSERT_EQ(Command("-deactivate"), 0);
-		const auto deactivated = Clock::now();
-		EXPECT_TRUE(WaitUntil([&] { return Running(bevelk).empty(); }, std::chrono::seconds(20)));
-		const auto milliseconds =
-			std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - deactivated);
-		RecordProperty("end_ms_" + std::to_string(activation), int(milliseconds.count()));
-		printf("deactivation %d ended bevelk in %d ms\n", activation, int(milliseconds.count()));
-	}
+	ActivateAndDeactivate(3);
 	EXPECT_EQ(Log().find("bevelk"), std::string::npos) << Log();
+}
+
+// The README's ~/.xscreensaver, word for word, with the daemon's defaults otherwise (fades
+// included): bevelk, not one of the daemon's own savers, runs on every activation.
+class WithTheReadmesSetUp : public UnderXScreenSaver {
+protected:
+	std::string Configuration() const override
+	{
+		const std::string text = ReadmeExample("With xscreensaver");
+		EXPECT_NE(text.find("programs:"), std::string::npos) << text;
+		return text;
+	}
+};
+
+TEST_F(WithTheReadmesSetUp, EveryActivationRunsBevelk)
+{
+	ActivateAndDeactivate(4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -74,6 +75,8 @@ int HostProcess::Wait(int limitSeconds)
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
+	if (WIFSIGNALED(status))
+		return 128 + WTERMSIG(status);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -106,4 +109,17 @@ std::string HostProcess::Errors() const
 std::string HostProcess::BuildPath(const std::string& name)
 {
 	return std::string(BEVELK_BUILD_DIR) + "/" + name;
+}
+
+std::string ShellOutput(const std::string& command)
+{
+	FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+	if (pipe == nullptr)
+		return "cannot run sh";
+	std::string output;
+	char buffer[4096];
+	while (size_t count = fread(buffer, 1, sizeof(buffer), pipe))
+		output.append(buffer, count);
+	pclose(pipe);
+	return output;
 }

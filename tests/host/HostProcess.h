@@ -14,7 +14,8 @@ public:
 	HostProcess(const HostProcess&) = delete;
 	HostProcess& operator=(const HostProcess&) = delete;
 
-	// Waits for the end; a child still running after `limitSeconds` is killed and gives -1.
+	// Waits for the end and gives the exit status, or 128 + the signal that ended the child, as a
+	// shell gives it; a child still running after `limitSeconds` is killed and gives -1.
 	int Wait(int limitSeconds = 60);
 	void Signal(int signal);
 	bool Running();
@@ -30,3 +31,6 @@ private:
 	int status = -1;
 	std::string directory;
 };
+
+// Runs `command` with sh and returns what it wrote to its output and errors, together.
+std::string ShellOutput(const std::string& command);

@@ -277,7 +277,7 @@ TEST_F(Monitors, AMonitorThatGoesIsDroppedAndOneThatComesGetsASaver)
 	EXPECT_GT(XScreen::Lit(screen->WaitForNewLitPicture(SaverWindows()[1].second)), 0);
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -309,7 +309,7 @@ TEST_F(Monitors, TheRootWindowHoldsASaverInEachMonitorsRectangle)
 	EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -345,7 +345,7 @@ TEST_F(Monitors, TheSettingsWindowTakesTheScaleAskedForStoredOrPickedOnItsMonito
 		auto bevelk = Start(arguments);
 		EXPECT_NE(screen->WaitForLitWindow("BeVELK", c.width, c.height), 0u) << bevelk->Errors();
 		bevelk->Signal(SIGTERM);
-		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 		std::filesystem::remove(settingsHome.Path() + "/BeVELK");
 	}
@@ -374,7 +374,7 @@ TEST_F(Monitors, TheTestButtonRunsASaverOnEachMonitor)
 	EXPECT_TRUE(XScreen::PollUntil([&] { return SaverWindows().size() == 1; }));
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 

@@ -12,7 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 namespace {
@@ -198,6 +202,68 @@ TEST_F(Render, AnUnwritablePlaceIsReportedBeforeAnyWork)
 	}
 }
 
+// An output that is no regular file is refused and stays what it was: a device keeps its node,
+// a FIFO is not opened (which would block), a socket is not replaced.
+TEST_F(Render, AnOutputThatIsNoFileStaysWhatItWas)
+{
+	struct Case {
+		const char* name;
+		std::function<int(const std::string&)> make;
+		const char* reason;
+		bool needsRoot;  // to make a device node
+	} cases[] = {
+		{"fulldev",
+			[](const std::string& path) {
+				return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7));
+			},
+			"it is a character device, not a regular file", true},
+		{"fifo.png", [](const std::string& path) { return mkfifo(path.c_str(), 0600); },
+			"it is a FIFO, not a regular file", false},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		if (test.needsRoot && geteuid() != 0) {
+			GTEST_LOG_(INFO) << "not tried without root: " << test.name;
+			continue;
+		}
+		const std::string path = Output(test.name);
+		ASSERT_EQ(test.make(path), 0);
+		struct stat before;
+		ASSERT_EQ(lstat(path.c_str(), &before), 0);
+		for (int run = 0; run < 2; run++) {
+			EXPECT_EQ(Run({"--size", "8x8", "--frames", "1", "-o", path}), 1);
+			EXPECT_NE(errors.find(test.reason), std::string::npos) << errors;
+			struct stat after;
+			ASSERT_EQ(lstat(path.c_str(), &after), 0);
+			EXPECT_EQ(after.st_ino, before.st_ino);
+			EXPECT_EQ(after.st_mode, before.st_mode);
+			EXPECT_EQ(after.st_rdev, before.st_rdev);
+		}
+	}
+}
+
+// A picture that cannot be written whole leaves the file that was there, and nothing else.
+TEST_F(Render, AFailedWriteLeavesTheEarlierPicture)
+{
+	if (system("unshare -rm true >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "no mount namespaces here";
+	const std::string place = Output("full");
+	std::filesystem::create_directory(place);
+	const std::string script = Output("full.sh");
+	std::ofstream(script) << "mount -t tmpfs -o size=64k tmpfs \"$1\"\n"
+						  << "printf earlier > \"$1/out.png\"\n"
+						  << "cat /dev/zero > \"$1/filler\" 2>/dev/null\n"
+						  << "\"$2\" render --size 256x256 --frames 1 -o \"$1/out.png\"\n"
+						  << "echo \"status $?\"\nls -a \"$1\"\ncat \"$1/out.png\"\n";
+	const std::string output =
+		ShellOutput("XDG_CONFIG_HOME='" + directory.Path() + "' unshare -rm sh '" + script + "' '"
+			+ place + "' '" + HostProcess::BuildPath("bevelk") + "'");
+	EXPECT_NE(output.find("status 1"), std::string::npos) << output;
+	EXPECT_NE(output.find("cannot write " + place + "/out.png"), std::string::npos) << output;
+	EXPECT_EQ(output.find(".tmp-"), std::string::npos) << output;
+	EXPECT_NE(output.find("out.png\nearlier"), std::string::npos) << output;
+}
+
 TEST_F(Render, AModuleThatCannotRunIsNamedWithTheReason)
 {
 	std::ofstream(Output("text.so")) << "not a library\n";
@@ -248,11 +314,43 @@ TEST_F(Render, AnInterruptedRenderStopsTheSaverAndSaysSo)
 		while (bevelk.Running() && !WatchesSignals(bevelk.Pid()))
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		bevelk.Signal(signal);
-		EXPECT_EQ(bevelk.Wait(), 1);
+		EXPECT_EQ(bevelk.Wait(), 128 + signal);
 		EXPECT_NE(bevelk.Errors().find("bevelk: render interrupted after"), std::string::npos)
 			<< bevelk.Errors();
 		EXPECT_FALSE(std::filesystem::exists(Output("never.png")));
 	}
+}
+
+// Whether the process's main thread waits in an open, as on a FIFO nobody reads.
+bool WaitsInOpen(pid_t pid)
+{
+	std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+	long number = -1;
+	syscall >> number;
+	return number == SYS_openat || number == SYS_open;
+}
+
+// An output nobody reads (a FIFO) holds up no signal: whether the render waits to open it or
+// refuses it, the command is over within a moment of SIGTERM.
+TEST_F(Render, ASignalEndsARenderWhoseOutputIsAFifoNobodyReads)
+{
+	const std::string fifo = Output("pipe.png");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	HostProcess bevelk({"render", "--size", "16x16", "--frames", "1", "-o", fifo},
+		{"XDG_CONFIG_HOME=" + directory.Path()});
+	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (
+		bevelk.Running() && !WaitsInOpen(bevelk.Pid()) && std::chrono::steady_clock::now() < limit)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	if (!bevelk.Running()) {
+		EXPECT_NE(bevelk.Wait(), 0) << "wrote to a FIFO nobody reads";
+		return;
+	}
+	ASSERT_TRUE(WaitsInOpen(bevelk.Pid()));
+	bevelk.Signal(SIGTERM);
+	const auto signalled = std::chrono::steady_clock::now();
+	EXPECT_EQ(bevelk.Wait(10), 128 + SIGTERM) << bevelk.Errors();
+	EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
 }
 
 TEST_F(Render, AWorkingModuleIsLoadedFromAnyPath)

@@ -110,11 +110,12 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 		escapeKey,
 		qKey,
 		capitalQKey,
+		shiftAlone,
 		click,
 		close,
 	};
 	const char* actionNames[] = {"small move", "clear move", "window moved under the pointer",
-		"x key", "Esc", "q", "Q", "click", "close"};
+		"x key", "Esc", "q", "Q", "Shift alone", "click", "close"};
 	struct Mode {
 		const char* name;
 		SaverWindow::EndOn endOn;
@@ -123,13 +124,13 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 	};
 	const Mode modes[] = {
 		{"full screen and test runs", SaverWindow::EndOn::FullScreen(),
-			{false, true, false, true, true, true, true, true, true}},
+			{false, true, false, true, true, true, true, true, true, true}},
 		{"window", {Keys::escapeOrQ, false, false},
-			{false, false, false, false, true, true, true, false, true}},
+			{false, false, false, false, true, true, true, false, false, true}},
 		{"terminal", {Keys::any, false, false},
-			{false, false, false, true, true, true, true, false, true}},
+			{false, false, false, true, true, true, true, true, false, true}},
 		{"daemon", {Keys::none, false, false},
-			{false, false, false, false, false, false, false, false, true}},
+			{false, false, false, false, false, false, false, false, false, true}},
 	};
 	for (const Mode& mode : modes) {
 		for (int action = smallMove; action <= close; action++) {
@@ -166,6 +167,9 @@ TEST_F(SaverWindowTest, EachModeEndsOnItsOwnInputOnly)
 				break;
 			case capitalQKey:
 				display->PressKey("Q");
+				break;
+			case shiftAlone:
+				display->PressModifier(B_SHIFT_KEY);
 				break;
 			case click:
 				display->Click(rest);

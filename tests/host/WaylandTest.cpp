@@ -106,6 +106,7 @@ TEST_F(OnWayland, FullScreenFillsTheOutputWithFireworksAndEndsOnInput)
 	};
 	const Case cases[] = {
 		{"a key", [](Sway& sway) { return sway.PressKeys({"a"}); }},
+		{"Shift alone", [](Sway& sway) { return sway.PressKeys({"Shift_L"}); }},
 		{"a click", [](Sway& sway) { return sway.PressButton() && sway.ReleaseButton(); }},
 		{"a clear movement", [](Sway& sway) { return sway.MovePointer(340, 340); }},
 	};
@@ -209,7 +210,7 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -251,7 +252,7 @@ TEST_F(OnWayland, SettingsAndItsDialogsHaveTitleBarsAndADialogsCloseCancels)
 	EXPECT_TRUE(bevelk->Running());
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -283,7 +284,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 		EXPECT_GT(mixed, 50);
 
 		bevelk->Signal(SIGTERM);
-		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 		EXPECT_TRUE(Gone([](const Sway::Window& window) { return window.width == 520; }));
 	}
@@ -306,7 +307,7 @@ TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 	};
 	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 }
 
 // Frames that change much of the screen, and those gathered while the compositor takes none (a
@@ -326,7 +327,7 @@ TEST_F(OnWayland, HeavyFramesKeepDrawing)
 		ASSERT_TRUE(window) << bevelk->Errors();
 		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 5)) << bevelk->Errors();
 		bevelk->Signal(SIGTERM);
-		EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
 }
@@ -343,7 +344,7 @@ TEST_F(OnWayland, TheSaverDrawsOnAfterEachUnlock)
 		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 1)) << bevelk->Errors();
 	}
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -358,7 +359,7 @@ TEST_F(OnWayland, ACompositorThatStopsReadingForAWhileIsWaitedFor)
 	sway.Resume();
 	EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 2)) << bevelk->Errors();
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 

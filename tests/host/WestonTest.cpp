@@ -59,7 +59,7 @@ TEST_F(OnWeston, FullScreenShowsFireworksWithNoFrame)
 	});
 	EXPECT_TRUE(shown) << bevelk->Errors();
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
@@ -99,7 +99,7 @@ TEST_F(OnWeston, TheSettingsWindowHasATitleBarOfItsOwn)
 	EXPECT_FALSE(Dark(picture.At(beside, top - 10)));
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(30), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 

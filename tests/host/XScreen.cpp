@@ -288,6 +288,44 @@ Window XScreen::CreateWindow(int width, int height)
 	return window;
 }
 
+Window XScreen::CreatePanel(int width, int height)
+{
+	XWindowAttributes root;
+	XGetWindowAttributes(display, Root(), &root);
+	Window window = XCreateSimpleWindow(display, Root(), 0, root.height - height, unsigned(width),
+		unsigned(height), 0, 0, 0x336699);
+	XStoreName(display, window, "panel");
+	Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+		32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+	// left, right, top, bottom, then the span of each: the bottom one across the whole width.
+	long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
+		XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+	XMapWindow(display, window);
+	XSync(display, False);
+	return window;
+}
+
+std::vector<long> XScreen::WorkArea()
+{
+	std::vector<long> area;
+	Atom type = 0;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char* data = nullptr;
+	if (XGetWindowProperty(display, Root(), XInternAtom(display, "_NET_WORKAREA", False), 0, 4,
+			False, XA_CARDINAL, &type, &format, &count, &after, &data)
+			== Success
+		&& data != nullptr && format == 32 && count == 4) {
+		const long* values = reinterpret_cast<const long*>(data);
+		area.assign(values, values + 4);
+	}
+	if (data != nullptr)
+		XFree(data);
+	return area;
+}
+
 bool XScreen::WaitForFocus(Window window)
 {
 	return PollUntil([&] {

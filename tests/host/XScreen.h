@@ -59,6 +59,11 @@ public:
 	void RequestClose(Window window);
 
 	Window CreateWindow(int width, int height);
+	// A dock along the bottom of a screen `width` wide whose lowest `height` pixels it keeps for
+	// itself (_NET_WM_STRUT_PARTIAL), as a desktop's panel does.
+	Window CreatePanel(int width, int height);
+	// The work area of the first desktop as the window manager tells it (x, y, width, height).
+	std::vector<long> WorkArea();
 	// Waits until `window` has the keyboard focus.
 	bool WaitForFocus(Window window);
 	void Resize(Window window, int width, int height);

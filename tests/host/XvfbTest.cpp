@@ -92,7 +92,7 @@ TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)
 	Window window = screen->WaitForLitWindow("BeVELK", 300, 200);
 	ASSERT_NE(window, 0u) << bevelk.Errors();
 	bevelk.Signal(SIGTERM);
-	EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+	EXPECT_EQ(bevelk.Wait(20), 128 + SIGTERM) << bevelk.Errors();
 }
 
 TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
@@ -109,6 +109,11 @@ TEST_F(OnX, EachModeOpensItsWindowAndEndsOnItsInput)
 		{{"--preview"}, 320, 240, "key q"},
 		{{"-preview"}, 320, 240, "key shift+q"},
 		{{}, 1280, 1024, "key a"},
+		// A modifier alone, as people tap Shift to wake a screen.
+		{{}, 1280, 1024, "key shift"},
+		{{}, 1280, 1024, "key ctrl"},
+		{{}, 1280, 1024, "key alt"},
+		{{}, 1280, 1024, "key super"},
 		{{}, 1280, 1024, "click 1"},
 		{{}, 1280, 1024, "mousemove_relative 40 40"},
 	};
@@ -163,7 +168,7 @@ bool BlocksTerm(pid_t pid)
 
 // From the moment bevelk has blocked the signals (before any library's constructor runs, right
 // after the loader) a SIGTERM at any moment, however early in the start, ends the command with
-// its own status: a render interrupted, a run ended.
+// the signal, once a render or a run has ended in order.
 TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -171,18 +176,14 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 	// kernel may hand the signal to it.
 	GTEST_SKIP() << "the thread sanitizer's own thread takes signals";
 #endif
-	struct Case {
-		std::vector<std::string> arguments;
-		int status;
+	const std::vector<std::string> cases[] = {
+		{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")},
+		{"--window=320x200"},
 	};
-	const Case cases[] = {
-		{{"render", "--size", "64x48", "--frames", "100000", "-o", settingsHome.File("a.png")}, 1},
-		{{"--window=320x200"}, 0},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.arguments[0]);
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments[0]);
 		for (int run = 0; run < 40; run++) {
-			auto bevelk = Start(c.arguments);
+			auto bevelk = Start(arguments);
 			// Looked at closely: a signal this early is what the test is about.
 			const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 			while (!BlocksTerm(bevelk->Pid()) && std::chrono::steady_clock::now() < limit)
@@ -191,9 +192,67 @@ TEST_F(OnX, ASignalAtAnyMomentOfTheStartEndsTheCommandInOrder)
 			// Spread over the start: the display, the module and the saver.
 			std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
 			bevelk->Signal(SIGTERM);
-			ASSERT_EQ(bevelk->Wait(30), c.status) << "after " << run * 500 << " us\n"
-												  << bevelk->Errors();
+			ASSERT_EQ(bevelk->Wait(30), 128 + SIGTERM) << "after " << run * 500 << " us\n"
+													   << bevelk->Errors();
 		}
+	}
+}
+
+// A locker's SIGUSR1 (its authentication dialog went) starts the fireworks over: the run goes on
+// drawing, and still ends on its input.
+TEST_F(OnX, SigUsr1StartsTheFireworksOverAndTheRunGoesOn)
+{
+	auto bevelk = Start({});
+	Window window = screen->WaitForLitWindow("BeVELK", 1280, 1024);
+	ASSERT_NE(window, 0u) << bevelk->Errors();
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(window);
+	for (int reset = 0; reset < 3; reset++) {
+		bevelk->Signal(SIGUSR1);
+		picture = screen->WaitForNewLitPicture(window, picture);
+		ASSERT_GT(XScreen::Lit(picture), 0);
+		ASSERT_TRUE(bevelk->Running()) << bevelk->Errors();
+	}
+	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key a");
+	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+// A server that answers nothing (stopped) holds up every request to it: a signal still ends
+// each mode within a grace period, by that signal.
+TEST_F(OnX, ASignalEndsEveryModeWhileTheServerIsFrozen)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::string> arguments;
+		bool daemonWindow;  // given one to draw into
+	};
+	const Case cases[] = {
+		{"a window", {"--window=320x200"}, false},
+		{"full screen", {}, false},
+		{"-window-id", {"-window-id"}, true},
+		{"-root", {"-root"}, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> arguments = c.arguments;
+		Window shown = c.daemonWindow ? screen->CreateWindow(320, 240) : screen->Root();
+		if (c.daemonWindow)
+			arguments.push_back(Hex(shown));
+		auto bevelk = Start(arguments);
+		if (!c.daemonWindow && c.name != std::string("-root"))
+			shown = screen->WaitForLitWindow("BeVELK");
+		ASSERT_GT(XScreen::Lit(screen->WaitForNewLitPicture(shown)), 0) << bevelk->Errors();
+
+		kill(xvfb.Pid(), SIGSTOP);
+		const auto signalled = std::chrono::steady_clock::now();
+		bevelk->Signal(SIGTERM);
+		const int status = bevelk->Wait(10);
+		const auto took = std::chrono::steady_clock::now() - signalled;
+		kill(xvfb.Pid(), SIGCONT);
+		EXPECT_EQ(status, 128 + SIGTERM) << bevelk->Errors();
+		EXPECT_LT(took, std::chrono::seconds(2));
+		if (c.daemonWindow)
+			screen->Destroy(shown);
 	}
 }
 
@@ -248,7 +307,7 @@ TEST_F(OnX, ADaemonsWindowIsDrawnIntoFollowedAndLeftOnASignal)
 		EXPECT_TRUE(bevelk->Running()) << bevelk->Errors();
 
 		bevelk->Signal(c.signal);
-		EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Wait(20), 128 + c.signal) << bevelk->Errors();
 		EXPECT_EQ(bevelk->Errors(), "");
 	}
 }
@@ -276,6 +335,46 @@ TEST_F(OnX, ADaemonsWindowIsFollowedAsItGrowsAndItsEndEndsTheRunQuietly)
 		EXPECT_EQ(bevelk->Errors(), "");
 		screen->Destroy(daemon);
 	}
+}
+
+// The resident memory of a process, in kB; 0 once it is gone.
+long ResidentKb(pid_t pid)
+{
+	std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("VmRSS:", 0) == 0)
+			return std::stol(line.substr(6));
+	}
+	return 0;
+}
+
+// A daemon's window resized as fast as the server takes it, through sizes small and large: only
+// the latest size counts, so memory stays near where it was, the run follows the last size, and a
+// signal ends it at once.
+TEST_F(OnX, ADaemonsWindowResizedWithoutPauseCostsNoMemoryAndHoldsUpNoSignal)
+{
+	Window daemon = screen->CreateWindow(640, 480);
+	auto bevelk = Start({"-window-id", Hex(daemon)});
+	std::vector<unsigned long> picture = screen->WaitForNewLitPicture(daemon);
+	ASSERT_GT(XScreen::Lit(picture), 0) << bevelk->Errors();
+	const long before = ResidentKb(bevelk->Pid());
+	// Not a wait: how long the storm blows is what is tested.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+	for (int step = 0; std::chrono::steady_clock::now() < end; step++)
+		screen->Resize(daemon, step % 2 == 0 ? 4000 : 320 + step % 64, step % 2 == 0 ? 3000 : 240);
+	screen->Resize(daemon, 640, 480);
+	picture = screen->WaitForNewLitPicture(daemon, picture);
+	EXPECT_EQ(picture.size(), 640u * 480u);
+#if !defined(__SANITIZE_THREAD__)
+	// The thread sanitizer keeps the shadow of all memory ever touched, the freed too.
+	EXPECT_LT(ResidentKb(bevelk->Pid()), 2 * before);
+#endif
+
+	bevelk->Signal(SIGTERM);
+	const auto signalled = std::chrono::steady_clock::now();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+	screen->Destroy(daemon);
 }
 
 // Whenever the window goes, before or after bevelk took it, the run ends and no X error shows.
@@ -334,8 +433,61 @@ TEST_F(OnX, TheSettingsWindowPreviewsAndTestsTheSaver)
 	EXPECT_TRUE(bevelk->Running()) << "back to the preferences window";
 
 	bevelk->Signal(SIGTERM);
-	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Wait(20), 128 + SIGTERM) << bevelk->Errors();
 	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+// On a 1280x720 screen under a window manager, the settings window at scale 2 (1040x540, asked
+// for at 100, 100 of its logical pixels) lies wholly inside the screen, and above a panel that
+// keeps the bottom of it, and nearest to where it asked to be.
+TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
+{
+	struct Case {
+		const char* name;
+		int panel;  // the height the panel keeps, 0: none
+	};
+	for (const Case& c : {Case{"the whole screen", 0}, Case{"above a panel", 100}}) {
+		SCOPED_TRACE(c.name);
+		Xvfb xvfb(1280, 720);
+		if (!xvfb.Available())
+			GTEST_SKIP() << "Xvfb is not installed";
+		XScreen screen;
+		ASSERT_TRUE(screen.IsOpen());
+		// The panel is there before the window manager, which takes it in as it starts.
+		if (c.panel > 0)
+			screen.CreatePanel(1280, c.panel);
+		WindowManager manager;
+		ASSERT_TRUE(manager.Available()) << "openbox did not start";
+		if (c.panel > 0) {
+			std::vector<long> area;
+			ASSERT_TRUE(XScreen::PollUntil([&] {
+				area = screen.WorkArea();
+				return area == std::vector<long>{0, 0, 1280, 720 - c.panel};
+			})) << "the work area is "
+				<< testing::PrintToString(area);
+		}
+		TemporaryDirectory settingsHome;
+		HostProcess bevelk({"settings", "--scale", "2"},
+			{"XDG_CONFIG_HOME=" + settingsHome.Path()});
+		const Window window = screen.WaitForLitWindow("BeVELK", 1040, 540);
+		ASSERT_NE(window, 0u) << bevelk.Errors();
+		// Where it stays once the window manager has placed it and it has moved inside: at the
+		// bottom, where the frame's border below it may be kept on the screen too.
+		const int bottom = 720 - c.panel;
+		int x = 0, y = 0, width = 0, height = 0;
+		EXPECT_TRUE(XScreen::PollUntil([&] {
+			screen.GetFrame(window, &x, &y, &width, &height);
+			return y + height <= bottom && y + height >= bottom - 1;
+		})) << "at "
+			<< x << "," << y << " " << width << "x" << height;
+		EXPECT_GE(x, 0);
+		EXPECT_LE(x + width, 1280);
+		EXPECT_GE(y, 0);
+		// Left where it asked to be, across.
+		EXPECT_LE(x, 200 + 8);
+		bevelk.Signal(SIGTERM);
+		EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+	}
 }
 
 }  // namespace

@@ -189,6 +189,32 @@ TEST(SaverFile, EveryLineItsControlsMakeIsTakenAndSetsItsSetting)
 	}
 }
 
+// The daemon's settings app steps a spin button by a hundredth of its range: one click on + is
+// one frame more, as a person counts frames between clears.
+TEST(SaverFile, SpinButtonsStepByOne)
+{
+	xmlDoc* document = xmlReadFile(kXml.c_str(), nullptr, XML_PARSE_NONET);
+	ASSERT_NE(document, nullptr);
+	int spinButtons = 0;
+	std::vector<xmlNode*> nodes = {xmlDocGetRootElement(document)};
+	while (!nodes.empty()) {
+		xmlNode* node = nodes.back();
+		nodes.pop_back();
+		for (xmlNode* child = node->children; child != nullptr; child = child->next)
+			nodes.push_back(child);
+		if (!Is(node, "number") || Attribute(node, "type") != "spinbutton")
+			continue;
+		spinButtons++;
+		SCOPED_TRACE(Attribute(node, "id"));
+		const int low = std::stoi(Attribute(node, "low"));
+		const int high = std::stoi(Attribute(node, "high"));
+		EXPECT_LT(low, high);
+		EXPECT_LE(high - low, 100);
+	}
+	xmlFreeDoc(document);
+	EXPECT_GT(spinButtons, 0);
+}
+
 TEST(ManPage, RendersWithoutWarnings)
 {
 	if (!Program::Exists("man"))

@@ -15,8 +15,9 @@ namespace {
 
 const std::vector<std::string> kInstalledFiles = {"bin/bevelk", "lib/bevelk/bevelk.so",
 	"lib/bevelk/libplatform.so", "lib/bevelk/libplatform-x11.so",
-	"lib/bevelk/libplatform-wayland.so", "share/man/man1/bevelk.1",
-	"share/applications/bevelk.desktop", "share/xscreensaver/config/bevelk.xml"};
+	"lib/bevelk/libplatform-wayland.so", "share/man/man1/bevelk.1.gz",
+	"share/applications/bevelk.desktop", "share/xscreensaver/config/bevelk.xml",
+	"share/doc/bevelk/copyright", "share/doc/bevelk/changelog.gz"};
 
 // Renders one small picture with `bevelk`, on settings of a home of its own.
 Program Render(const std::string& bevelk, const std::string& picture)
@@ -56,6 +57,17 @@ TEST(Install, TheTreeRunsFromWhereverItIsMovedAndFindsItsModule)
 		<< render.output;
 }
 
+// Makes the package into `out`, as `cpack -G DEB` in the build does; empty when it cannot.
+std::string MakePackage(const TemporaryDirectory& out)
+{
+	Program cpack = Program::Run({CPACK_COMMAND, "-G", "DEB", "-B", out.Path(), "--config",
+		HostProcess::BuildPath("CPackConfig.cmake")});
+	EXPECT_EQ(cpack.status, 0) << cpack.output;
+	const std::string deb = out.File("bevelk_" BEVELK_VERSION "_amd64.deb");
+	EXPECT_TRUE(std::filesystem::exists(deb)) << cpack.output;
+	return cpack.status == 0 && std::filesystem::exists(deb) ? deb : std::string();
+}
+
 TEST(Package, TheDebHoldsTheTreeAndDependsOnTheLibrariesItLinks)
 {
 	for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
@@ -63,11 +75,8 @@ TEST(Package, TheDebHoldsTheTreeAndDependsOnTheLibrariesItLinks)
 			GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
 	}
 	TemporaryDirectory out;
-	Program cpack = Program::Run({CPACK_COMMAND, "-G", "DEB", "-B", out.Path(), "--config",
-		HostProcess::BuildPath("CPackConfig.cmake")});
-	ASSERT_EQ(cpack.status, 0) << cpack.output;
-	const std::string deb = out.File("bevelk_" BEVELK_VERSION "_amd64.deb");
-	ASSERT_TRUE(std::filesystem::exists(deb)) << cpack.output;
+	const std::string deb = MakePackage(out);
+	ASSERT_FALSE(deb.empty());
 
 	Program info = Program::Run({"dpkg-deb", "-I", deb});
 	ASSERT_EQ(info.status, 0) << info.output;
@@ -81,13 +90,14 @@ TEST(Package, TheDebHoldsTheTreeAndDependsOnTheLibrariesItLinks)
 	// The X backend is built on Xlib alone.
 	EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << depends;
 
-	// Every file lies under /usr, where the package puts it and takes it away again.
+	// Every file lies under /usr, where the package puts it and takes it away again (the archive
+	// names its root first).
 	Program contents = Program::Run({"dpkg-deb", "-c", deb});
 	ASSERT_EQ(contents.status, 0) << contents.output;
 	std::istringstream lines(contents.output);
 	for (std::string line; std::getline(lines, line);) {
 		const std::string path = line.substr(line.rfind(' ') + 1);
-		EXPECT_TRUE(path.starts_with("./usr/")) << path;
+		EXPECT_TRUE(path == "./" || path.starts_with("./usr/")) << path;
 	}
 
 	const std::string unpacked = out.File("unpacked");
@@ -97,6 +107,34 @@ TEST(Package, TheDebHoldsTheTreeAndDependsOnTheLibrariesItLinks)
 		EXPECT_TRUE(std::filesystem::is_regular_file(unpacked + "/usr/" + file)) << file;
 	Program render = Render(unpacked + "/usr/bin/bevelk", out.File("a.png"));
 	EXPECT_EQ(render.status, 0) << render.output;
+
+	// The changelog's latest entry is the package's version.
+	Program changelog = Program::Run(
+		{"dpkg-parsechangelog", "-l", SHARE_DIR "/debian/changelog", "--show-field", "Version"});
+	EXPECT_EQ(changelog.output, BEVELK_VERSION "\n");
+}
+
+// Debian's checker has no error or warning for the package, and, in a hardened build, finds every
+// binary bound at once with its relocations read-only, and those that call libc functions it can
+// check fortified (a module that calls none is reported whatever the flags).
+TEST(Package, LintianAcceptsTheDeb)
+{
+	if (!Program::Exists("lintian") || !Program::Exists("dpkg-shlibdeps"))
+		GTEST_SKIP() << "lintian or dpkg-dev is not installed";
+	TemporaryDirectory out;
+	const std::string deb = MakePackage(out);
+	ASSERT_FALSE(deb.empty());
+	Program lintian =
+		Program::Run({"lintian", "--fail-on", "error,warning", "--display-info", deb});
+	EXPECT_EQ(lintian.status, 0) << lintian.output;
+	for (const char* tag : {"E: ", "W: "})
+		EXPECT_EQ(lintian.output.find(tag), std::string::npos) << lintian.output;
+#ifdef BEVELK_HARDENED
+	for (const char* tag : {"hardening-no-bindnow", "hardening-no-relro", "hardening-no-pie",
+			 "hardening-no-fortify-functions [usr/bin/bevelk]",
+			 "hardening-no-fortify-functions [usr/lib/bevelk/libplatform.so]"})
+		EXPECT_EQ(lintian.output.find(tag), std::string::npos) << tag << "\n" << lintian.output;
+#endif
 }
 
 }  // namespace

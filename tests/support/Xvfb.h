@@ -19,6 +19,7 @@ public:
 
 	bool Available() const { return pid > 0; }
 	const std::string& Display() const { return display; }
+	pid_t Pid() const { return pid; }
 	// Runs `command` through the shell with DISPLAY set; returns its exit status.
 	int Run(const std::string& command) const;
 

@@ -108,6 +108,14 @@ void HeadlessDisplay::PressKey(const char* bytes, uint32 modifiers)
 	Inject(std::move(event));
 }
 
+void HeadlessDisplay::PressModifier(uint32 modifiers)
+{
+	InputEvent event;
+	event.type = InputEvent::Type::modifiersChanged;
+	event.modifiers = modifiers;
+	Inject(std::move(event));
+}
+
 void HeadlessDisplay::TypeText(const char* text)
 {
 	// One key per UTF-8 character: a lead byte and its continuation bytes.

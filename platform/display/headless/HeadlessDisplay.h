@@ -38,6 +38,8 @@ public:
 	// A key press and release, to the active window: `bytes` as KeyDown gets it (B_TAB,
 	// B_ENTER, "a", "é"...).
 	void PressKey(const char* bytes, uint32 modifiers = 0);
+	// A modifier key alone (Shift, Ctrl...) going down with `modifiers` held, to the active window.
+	void PressModifier(uint32 modifiers);
 	// Every character of `text` as a key press.
 	void TypeText(const char* text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 
@@ -54,8 +55,29 @@ void AppendStep(int32 count, char final, std::string* out)
 }  // namespace
 
 TerminalEncoder::TerminalEncoder(Colours colours)
-	: colours(colours), black(colours == Colours::direct ? 0 : PaletteIndex(0))
+	: colours(colours), black(colours == Colours::palette ? PaletteIndex(0) : 0)
 {
+}
+
+uint8 TerminalEncoder::AnsiIndex(uint32 colour, int count)
+{
+	static constexpr uint32 kAnsi[16] = {0x000000, 0xcd0000, 0x00cd00, 0xcdcd00, 0x0000ee, 0xcd00cd,
+		0x00cdcd, 0xe5e5e5, 0x7f7f7f, 0xff0000, 0x00ff00, 0xffff00, 0x5c5cff, 0xff00ff, 0x00ffff,
+		0xffffff};
+	auto channel = [](uint32 value, int shift) { return int((value >> shift) & 0xff); };
+	int nearest = 0, best = INT32_MAX;
+	for (int index = 0; index < count; index++) {
+		int distance = 0;
+		for (int shift : {16, 8, 0}) {
+			const int difference = channel(colour, shift) - channel(kAnsi[index], shift);
+			distance += difference * difference;
+		}
+		if (distance < best) {
+			best = distance;
+			nearest = index;
+		}
+	}
+	return uint8(nearest);
 }
 
 uint8 TerminalEncoder::PaletteIndex(uint32 colour)
@@ -173,7 +195,11 @@ uint32 TerminalEncoder::TerminalColour(uint32 pixel) const
 	if (colours == Colours::direct)
 		return pixel & 0xffffff;
 	// Most of a frame is black, which needs no search.
-	return (pixel & 0xffffff) == 0 ? black : PaletteIndex(pixel);
+	if ((pixel & 0xffffff) == 0)
+		return black;
+	if (colours == Colours::palette)
+		return PaletteIndex(pixel);
+	return AnsiIndex(pixel, colours == Colours::ansi16 ? 16 : 8);
 }
 
 uint64 TerminalEncoder::ColoursKey(const Cell& cell) const
@@ -206,9 +232,11 @@ TerminalEncoder::Choice TerminalEncoder::Cheapest(const Cell& cell) const
 
 size_t TerminalEncoder::ColoursCost(const Choice& choice) const
 {
-	auto cost = [this](uint32 colour) {
+	auto cost = [this](uint32 colour) -> size_t {
 		if (colours == Colours::palette)
 			return 5 + Digits(colour);  // "38;5;N"
+		if (colours != Colours::direct)
+			return colour < 8 ? 2 : 3;  // "3N", "9N"; "4N", "10N" for the background
 		return 7 + Digits(colour >> 16) + Digits((colour >> 8) & 0xff) + Digits(colour & 0xff);
 	};
 	const bool setForeground = choice.foreground != kAny && choice.foreground != foreground;
@@ -337,6 +365,15 @@ void TerminalEncoder::Put(int32 row, int32 column, std::string* out)
 
 void TerminalEncoder::AppendColour(char layer, uint32 colour, std::string* out) const
 {
+	if (colours == Colours::ansi16 || colours == Colours::ansi8) {
+		// The bright eight are 90 to 97 in front and 100 to 107 behind.
+		if (colour >= 8)
+			out->append(layer == '3' ? "9" : "10");
+		else
+			out->push_back(layer);
+		out->push_back(char('0' + colour % 8));
+		return;
+	}
 	out->push_back(layer);
 	if (colours == Colours::palette) {
 		out->append("8;5;");

@@ -17,8 +17,9 @@
 // changes.
 class TerminalEncoder {
 public:
-	// 24-bit colour, or the 256-colour palette's 6x6x6 cube and grey ramp.
-	enum class Colours { direct, palette };
+	// 24-bit colour, the 256-colour palette's 6x6x6 cube and grey ramp, or the first 16 or 8
+	// of the ANSI colours.
+	enum class Colours { direct, palette, ansi16, ansi8 };
 
 	explicit TerminalEncoder(Colours colours);
 
@@ -31,9 +32,11 @@ public:
 
 	// The palette entry nearest to `colour`; black is the cube's black, 16.
 	static uint8 PaletteIndex(uint32 colour);
+	// The nearest of the first `count` (8 or 16) ANSI colours, as xterm shows them.
+	static uint8 AnsiIndex(uint32 colour, int count);
 
 private:
-	// A cell's colours as the terminal is told them: 0x00RRGGBB, or a palette index.
+	// A cell's colours as the terminal is told them: 0x00RRGGBB, or a palette or ANSI index.
 	struct Cell {
 		uint32 top = 0;
 		uint32 bottom = 0;

@@ -402,7 +402,14 @@ void WaylandSeat::Key(uint32 code, bool down)
 	Event event;
 	event.window = keyboardWindow;
 	event.input.type = down ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
-	if (!Translate(code, &event.input))
-		return;
+	if (!Translate(code, &event.input)) {
+		if (state == nullptr)
+			return;
+		// Shift_L to Hyper_R: Shift, Ctrl, Caps Lock, Meta, Alt, Super.
+		const xkb_keysym_t key = xkb_state_key_get_one_sym(state, code);
+		if (key < XKB_KEY_Shift_L || key > XKB_KEY_Hyper_R)
+			return;
+		event.input.type = InputEvent::Type::modifiersChanged;
+	}
 	events.push_back(std::move(event));
 }

@@ -1,5 +1,6 @@
 #include <display/x11/XMonitors.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xinerama.h>
@@ -20,6 +21,26 @@ namespace {
 int IgnoreError(Display*, XErrorEvent*)
 {
 	return 0;
+}
+
+// The CARDINALs of a property of the root window; empty when it is not set.
+std::vector<long> RootCardinals(Display* display, const char* name)
+{
+	Atom type;
+	int format;
+	unsigned long count = 0, after;
+	unsigned char* data = nullptr;
+	std::vector<long> values;
+	if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False),
+			0, 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+			== Success
+		&& type == XA_CARDINAL && format == 32) {
+		const long* cardinals = reinterpret_cast<const long*>(data);
+		values.assign(cardinals, cardinals + count);
+	}
+	if (data != nullptr)
+		XFree(data);
+	return values;
 }
 
 // Asked of the server itself: the extension libraries print a warning for one it lacks.
@@ -120,8 +141,11 @@ std::vector<Monitor> XMonitors::Read()
 	}
 	const float xftDpi = XftDpi();
 	const float screenDpi = ScreenDpi();
-	for (Monitor& monitor : monitors)
+	const BRect workArea = WorkArea();
+	for (Monitor& monitor : monitors) {
 		::SetDensity(&monitor, getenv("GDK_SCALE"), xftDpi, screenDpi);
+		monitor.workArea = workArea;
+	}
 	return monitors;
 }
 
@@ -199,6 +223,23 @@ std::vector<Monitor> XMonitors::ReadXinerama()
 	if (screens != nullptr)
 		XFree(screens);
 	return monitors;
+}
+
+BRect XMonitors::WorkArea()
+{
+	// One x, y, width, height for each desktop.
+	const std::vector<long> areas = RootCardinals(display, "_NET_WORKAREA");
+	const std::vector<long> current = RootCardinals(display, "_NET_CURRENT_DESKTOP");
+	size_t desktop = current.empty() ? 0 : size_t(current[0]);
+	if (4 * desktop + 4 > areas.size())
+		desktop = 0;
+	if (areas.size() < 4)
+		return BRect();
+	const long* area = &areas[4 * desktop];
+	if (area[2] <= 0 || area[3] <= 0)
+		return BRect();
+	return BRect(float(area[0]), float(area[1]), float(area[0] + area[2] - 1),
+		float(area[1] + area[3] - 1));
 }
 
 float XMonitors::XftDpi()

@@ -37,6 +37,8 @@ private:
 	explicit XMonitors(_XDisplay* display);
 	std::vector<Monitor> ReadRandr();
 	std::vector<Monitor> ReadXinerama();
+	// _NET_WORKAREA of the current desktop, as the window manager sets it; invalid without one.
+	BRect WorkArea();
 	// Xft.dpi of the session's X resources, 0 when not set.
 	float XftDpi();
 	// As the server was told (Xvfb -dpi, the X configuration's DisplaySize) or guessed.

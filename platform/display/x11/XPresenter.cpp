@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -289,15 +290,24 @@ void XPresenter::ReadEvents()
 
 void XPresenter::WaitWritable(XFrameBuffer& buffer)
 {
-	std::lock_guard<std::mutex> lock(mutex);
-	ReadEvents();
-	while (buffer.pending) {
+	// The connection is read under the lock but waited on without it, so that one window's late
+	// completion holds up no other window's frames.
+	const auto deadline =
+		std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionWaitMs);
+	for (;;) {
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			ReadEvents();
+			if (!buffer.pending)
+				return;
+		}
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now());
 		pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-		if (poll(&fd, 1, kCompletionWaitMs) <= 0) {
+		if (left.count() <= 0 || poll(&fd, 1, int(left.count())) <= 0) {
 			// The server is stuck or gone: writing now risks a torn frame, never a hang.
 			buffer.pending = false;
-			break;
+			return;
 		}
-		ReadEvents();
 	}
 }

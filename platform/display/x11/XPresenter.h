@@ -38,6 +38,7 @@ private:
 	friend class XFrameBuffer;
 	explicit XPresenter(_XDisplay* display);
 	void Push(XFrameBuffer& buffer, const Damage* damage);
+	// Until the server has completed the buffer's last push, or for a moment at most.
 	void WaitWritable(XFrameBuffer& buffer);
 	// Reads the events that arrived, without waiting; under `mutex`.
 	void ReadEvents();

@@ -93,6 +93,46 @@ TEST(MonitorTest, APartlyOffScreenMonitorIsClippedToTheScreen)
 
 class HeadlessMonitorTest : public HeadlessApp {};
 
+// A window moves no further than it must to lie inside the work area, and one too large for it
+// keeps its left or top edge in the area, where its title bar and close button are.
+TEST(MonitorTest, AFrameIsKeptInsideTheWorkAreaMovedNoFurtherThanItMust)
+{
+	struct Case {
+		const char* name;
+		BRect frame;
+		BRect kept;
+	};
+	const BRect area(0, 40, 1279, 719);  // a panel along the top
+	const Case cases[] = {
+		{"inside stays", BRect(100, 100, 619, 369), BRect(100, 100, 619, 369)},
+		{"off the bottom", BRect(200, 200, 1239, 739), BRect(200, 180, 1239, 719)},
+		{"under the panel", BRect(10, 0, 109, 99), BRect(10, 40, 109, 139)},
+		{"off the right and the left", BRect(1200, 50, 1299, 149), BRect(1180, 50, 1279, 149)},
+		{"left of the screen", BRect(-30, 50, 69, 149), BRect(0, 50, 99, 149)},
+		{"wider than the area", BRect(-50, 50, 1349, 149), BRect(0, 50, 1399, 149)},
+		{"taller than the area", BRect(0, 300, 99, 1099), BRect(0, 40, 99, 839)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(KeptInside(c.frame, area), c.kept);
+	}
+}
+
+// The work area the window manager tells of, within the monitor; the monitor where it tells of
+// none or of one elsewhere.
+TEST(MonitorTest, TheWorkAreaLiesWithinTheMonitor)
+{
+	Monitor right;
+	right.left = 1280;
+	right.width = 1280;
+	right.height = 720;
+	EXPECT_EQ(right.WorkArea(), right.Frame()) << "none told";
+	right.workArea = BRect(0, 0, 2559, 679);  // above a panel across both monitors
+	EXPECT_EQ(right.WorkArea(), BRect(1280, 0, 2559, 679));
+	right.workArea = BRect(0, 0, 1279, 719);  // of the other monitor only
+	EXPECT_EQ(right.WorkArea(), right.Frame());
+}
+
 TEST_F(HeadlessMonitorTest, WatchersHearOfChangesAndReadTheNewMonitors)
 {
 	ASSERT_EQ(BScreen().Monitors().size(), 1u) << "the screen, until monitors are set";

@@ -202,6 +202,10 @@ void TerminalModel::Colours(const std::vector<int32>& parameters)
 			foreground = kDefault;
 		} else if (code == 49) {
 			background = kDefault;
+		} else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+			foreground = kPalette | uint32(code >= 90 ? code - 90 + 8 : code - 30);
+		} else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
+			background = kPalette | uint32(code >= 100 ? code - 100 + 8 : code - 40);
 		} else if ((code == 38 || code == 48) && i + 1 < parameters.size()) {
 			uint32& colour = code == 38 ? foreground : background;
 			if (parameters[i + 1] == 2 && i + 4 < parameters.size()) {

@@ -12,7 +12,8 @@
 // else, and any write that would scroll, is noted in Errors.
 class TerminalModel {
 public:
-	// Colours as cells keep them: 0x00RRGGBB, a palette index, or the terminal's default.
+	// Colours as cells keep them: 0x00RRGGBB, a palette index (the 16 ANSI colours are its first
+	// 16), or the terminal's default.
 	static constexpr uint32 kPalette = 0x1000000;  // | the index
 	static constexpr uint32 kDefault = 0x2000000;
 

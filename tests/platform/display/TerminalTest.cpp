@@ -107,7 +107,7 @@ struct Screen {
 	BWindow* window = nullptr;
 	BView* view = nullptr;
 
-	bool Open()
+	bool Open(uint32 colour = 0x0a141e)
 	{
 		DisplayOptions options;
 		options.kind = DisplayOptions::Kind::terminal;
@@ -117,7 +117,7 @@ struct Screen {
 		window = new BWindow(BRect(0, 0, 9, 9), "terminal", B_NO_BORDER_WINDOW_LOOK,
 			B_NORMAL_WINDOW_FEEL, 0);
 		view = new BView(BRect(0, 0, 9, 9), "fill", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-		view->SetViewColor(10, 20, 30);
+		view->SetViewColor(uint8(colour >> 16), uint8(colour >> 8), uint8(colour));
 		window->AddChild(view);
 		window->Show();
 		DisplayServer::Get().WaitUntilIdle();
@@ -232,6 +232,26 @@ TEST(TerminalTest, DrawsTheWindowWritesOnlyChangedCellsAndFollowsResizes)
 	EXPECT_TRUE(run.lflagRestored);
 }
 
+// The first frame of a window of one colour on a terminal of type `term` with `colourTerm` as
+// COLORTERM (null: unset).
+std::string FirstFrame(const char* term, const char* colourTerm, uint32 colour)
+{
+	Ending run = InTerminal([&] {
+		setenv("TERM", term, 1);
+		if (colourTerm != nullptr)
+			setenv("COLORTERM", colourTerm, 1);
+		else
+			unsetenv("COLORTERM");
+		Screen screen;
+		if (!screen.Open(colour))
+			return 10;
+		screen.Mark("<<drawn>>");
+		return screen.Close();
+	});
+	EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+	return Between(run.output, "\x1b[?25l", "<<drawn>>");
+}
+
 TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
 {
 	const uint32 palette = TerminalModel::kPalette | TerminalEncoder::PaletteIndex(0x0a141e);
@@ -247,20 +267,34 @@ TEST(TerminalTest, ColoursAre24BitOnlyWhereCOLORTERMSaysSo)
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.colourTerm != nullptr ? c.colourTerm : "unset");
-		Ending run = InTerminal([&c] {
-			if (c.colourTerm != nullptr)
-				setenv("COLORTERM", c.colourTerm, 1);
-			else
-				unsetenv("COLORTERM");
-			Screen screen;
-			if (!screen.Open())
-				return 10;
-			screen.Mark("<<drawn>>");
-			return screen.Close();
-		});
-		EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-		const std::string frame = Between(run.output, "\x1b[?25l", "<<drawn>>");
+		const std::string frame = FirstFrame("xterm-256color", c.colourTerm, 0x0a141e);
 		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
+	}
+}
+
+// Without COLORTERM the terminal's terminfo description gives the colours: the 256-colour
+// palette, or the nearest of the 16 or the 8 ANSI colours, each in the escapes that such a
+// terminal knows.
+TEST(TerminalTest, ColoursFollowTheTerminalsDescription)
+{
+	constexpr uint32 kRed = 0xfa3c3c;
+	const struct {
+		const char* term;
+		uint32 shown;
+		bool ansi;  // only the escapes of the 16 colours: no palette index, no 24-bit colour
+	} cases[] = {
+		{"xterm-256color", TerminalModel::kPalette | TerminalEncoder::PaletteIndex(kRed), false},
+		{"xterm-16color", TerminalModel::kPalette | 9, true},  // bright red
+		{"xterm", TerminalModel::kPalette | 1, true},          // red
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.term);
+		const std::string frame = FirstFrame(c.term, nullptr, kRed);
+		EXPECT_EQ(ShowsOnly(frame, 20, 6, c.shown), "") << frame;
+		if (c.ansi) {
+			EXPECT_EQ(frame.find("8;5;"), std::string::npos) << frame;
+			EXPECT_EQ(frame.find("8;2;"), std::string::npos) << frame;
+		}
 	}
 }
 
@@ -273,6 +307,11 @@ TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
 		{nullptr, "the terminal cannot show colours (TERM is not set)"},
 		{"", "the terminal cannot show colours (TERM is not set)"},
 		{"dumb", "the terminal cannot show colours (TERM=dumb)"},
+		{"vt100", "the terminal cannot show colours (TERM=vt100)"},
+		{"xterm-mono", "the terminal cannot show colours (TERM=xterm-mono)"},
+		{"no-such-terminal",
+			"the terminal cannot show colours (TERM=no-such-terminal is not in the terminal "
+			"database)"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.term != nullptr ? c.term : "unset");
@@ -281,6 +320,7 @@ TEST(TerminalTest, ATerminalThatCannotShowColoursIsRefused)
 				setenv("TERM", c.term, 1);
 			else
 				unsetenv("TERM");
+			unsetenv("COLORTERM");
 			DisplayOptions options;
 			options.kind = DisplayOptions::Kind::terminal;
 			std::string error;

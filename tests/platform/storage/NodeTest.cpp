@@ -218,6 +218,31 @@ TEST_F(NodeTest, ReplacingKeepsTheFilesModeAndLinks)
 	EXPECT_EQ(StoredNumber("a"), 7u);
 }
 
+// Nobody but the owner may write the replacement, and nothing runs it; the owner's access is
+// never widened.
+TEST_F(NodeTest, AReplacementIsNeverWritableByOthers)
+{
+	const mode_t oldMask = umask(0);
+	{
+		BFile file(Path().c_str(), B_READ_WRITE | B_CREATE_FILE);
+		WriteNumber(&file, "a", 1);
+	}
+	EXPECT_EQ(Mode(Path()), 0600u) << "a new file";
+	umask(oldMask);
+	const std::pair<mode_t, mode_t> cases[] = {{0666, 0644}, {0777, 0644}, {0620, 0600},
+		{0400, 0400}, {0640, 0640}};
+	for (const auto& [before, after] : cases) {
+		SCOPED_TRACE(testing::Message() << std::oct << before);
+		ASSERT_EQ(chmod(Path().c_str(), before), 0);
+		{
+			BFile file(Path().c_str(), B_READ_WRITE);
+			WriteNumber(&file, "a", before);
+		}
+		EXPECT_EQ(Mode(Path()), after);
+		EXPECT_EQ(StoredNumber("a"), uint32(before));
+	}
+}
+
 // A pass killed while it wrote leaves its temporary file; the next writer clears it away.
 TEST_F(NodeTest, ClearsTemporaryFilesOfKilledPasses)
 {
@@ -506,10 +531,17 @@ TEST_F(NodeTest, LinksAreFollowedOnlyWhereTheUserCouldHaveMadeThem)
 			continue;
 		EXPECT_EQ(ReadNumber(test.file, "a"), 7u);
 		EXPECT_EQ(StoredNumber("a"), 7u);
-		// The lock stays beside the name; no temporary file is left beside the target.
-		EXPECT_TRUE(std::filesystem::exists(home.File(".store.lock")));
+		// The lock is where the file is written, beside the target, and so is shared by every
+		// name that leads there; no temporary file is left.
+		const std::filesystem::path target(test.file);
+		EXPECT_TRUE(std::filesystem::exists(
+			target.parent_path() / ("." + target.filename().string() + ".lock")));
+		EXPECT_FALSE(std::filesystem::exists(home.File(".store.lock")));
 		for (const auto& entry : std::filesystem::directory_iterator(dotfiles))
-			EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+			EXPECT_FALSE(entry.path().filename().string().find(".tmp-") != std::string::npos)
+				<< entry.path();
+		std::filesystem::remove(
+			target.parent_path() / ("." + target.filename().string() + ".lock"));
 	}
 }
 
@@ -657,7 +689,7 @@ TEST(StorageNotice, TheDefaultHandlerPrintsTheMessageAlone)
 	set_storage_notice_handler(previous);
 	rewind(caught);
 	char text[4096] = {};
-	fread(text, 1, sizeof(text) - 1, caught);
+	EXPECT_GT(fread(text, 1, sizeof(text) - 1, caught), 0u);
 	fclose(caught);
 	EXPECT_EQ(std::string(text).rfind(path + " is foreign (", 0), 0u) << text;
 	EXPECT_EQ(std::string(text).back(), '\n');
