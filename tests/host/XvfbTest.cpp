@@ -486,7 +486,7 @@ TEST(OnASmallScreen, TheSettingsWindowAtScaleTwoLiesInsideTheWorkArea)
 		// Left where it asked to be, across.
 		EXPECT_LE(x, 200 + 8);
 		bevelk.Signal(SIGTERM);
-		EXPECT_EQ(bevelk.Wait(20), 0) << bevelk.Errors();
+		EXPECT_EQ(bevelk.Wait(20), 128 + SIGTERM) << bevelk.Errors();
 	}
 }
 
