@@ -22,7 +22,8 @@ const xdg_wm_base_listener kShellListener = {Ping};
 
 void DecoratorFailed(libdecor*, libdecor_error, const char* message)
 {
-	std::fprintf(stderr, "window frames: %s\n", message);
+	// The window goes on without its frame.
+	std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, message);
 }
 
 libdecor_interface kDecoratorInterface = [] {
