@@ -55,6 +55,8 @@ our_xwayland() {
 	for pid in $(pgrep -x Xwayland || true); do
 		tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
 	done
+	# Another user's XWayland last in the list is no failure.
+	return 0
 }
 for _ in $(seq 200); do
 	xwayland=$(our_xwayland | head -1)
