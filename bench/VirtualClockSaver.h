@@ -3,12 +3,11 @@
 // The module's saver drawing on a canvas of its own on the virtual clock, as `bevelk render` runs
 // it, with the settings given for this run only and a settings directory of its own; the start
 // of the benchmarks that count what its frames change or cost to show.
-#include <RunSettings.h>
-
 #include <graphics/Canvas.h>
 #include <interface/View.h>
 #include <kernel/VirtualClock.h>
 #include <saver/VelkSaver.h>
+#include <settings/SettingKeys.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,10 +26,8 @@ public:
 	{
 		setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
 		use_virtual_clock(0);
-		{
-			RunSettings run(given, settings);
-			saver = std::make_unique<VelkSaver>(nullptr, 0);
-		}
+		BMessage message = SettingsMessage(given, settings);
+		saver = std::make_unique<VelkSaver>(&message, 0);
 		srandom(1);
 		view.SetOffscreenCanvas(&canvas);
 		saver->StartSaver(&view, false);

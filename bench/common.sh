@@ -20,10 +20,12 @@ trap cleanup EXIT
 
 xvfb=
 start_xvfb() {  # start_xvfb WxH: a private X server on a free display, told apart by -displayfd, as DISPLAY
+	# -noreset: between two clients measured one after the other the server would reset, and the
+	# second could find it closed.
 	[[ -n $xvfb ]] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
 	rm -f "$work/display"
 	mkfifo "$work/display"
-	Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp +extension MIT-SHM 3>"$work/display" \
+	Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp +extension MIT-SHM 3>"$work/display" \
 		>/dev/null 2>&1 &
 	xvfb=$!
 	pids+=("$xvfb")

@@ -2,10 +2,11 @@
 # The CPU share of one core that `bevelk --window=WxH` takes under a private Xvfb, the X server's
 # share included, beside the cheapest honest client (floor.c pushing a whole frame per tick with
 # shared memory) and xscreensaver's fireworkx at the same size, in one run: at the default settings
-# and at 100 fireworks at 1920x1080, and at the default settings at 3840x2160; with bevelk's peak
-# memory at both sizes. The ratios are of figures taken minutes apart on the same machine, which
-# is what makes them worth more than the figures themselves on a shared one. Given a second build
-# directory, its bevelk is measured in the same run and shown before this one.
+# and at 100 fireworks at 1920x1080, and at the default settings at 3840x2160, in a window and full
+# screen at a pixel scale of 2; with bevelk's peak memory at each. The ratios are of figures taken
+# minutes apart on the same machine, which is what makes them worth more than the figures
+# themselves on a shared one. Given a second build directory, its bevelk is measured in the same
+# run and shown before this one.
 #
 #   bench/cpu.sh [BUILD_DIR] [SECONDS] [OTHER_BUILD_DIR]     (defaults: build-bench, 20, none)
 set -euo pipefail
@@ -88,8 +89,11 @@ for dir in ${other:+"$other"} "$build"; do
 	start_xvfb 3840x2160
 	measure "bevelk --window=3840x2160" "$dir/bevelk" --seed "$seed" --window=3840x2160
 	uhd=$total uhd_peak=$peak
+	# Full screen at a pixel scale of 2: the canvas is a quarter of the screen, magnified.
+	measure "bevelk --scale 2 (full screen)" "$dir/bevelk" --seed "$seed" --scale 2
+	scaled_peak=$peak
 	start_xvfb 1920x1080
 	echo "   at 1920x1080: $(ratio "$hd" "$floor")x the floor; $(ratio "$fireworkx_ms" "$hd_ms")x cheaper a frame than fireworkx ($hd_ms ms against $fireworkx_ms ms)"
 	echo "   at 100 fireworks: $hundred %; at 3840x2160: $(ratio "$uhd" "$hd")x the 1920x1080 cost"
-	echo "   peak memory (VmHWM): $hd_peak at 1920x1080, $uhd_peak at 3840x2160"
+	echo "   peak memory (VmHWM): $hd_peak at 1920x1080, $uhd_peak at 3840x2160, $scaled_peak full screen there at scale 2"
 done

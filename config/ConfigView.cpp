@@ -46,7 +46,6 @@ constexpr uint32 kStoredChanged = four_cc("fwsc");
 
 constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
-constexpr rgb_color kPanelGrey = make_color(216, 216, 216, 255);
 constexpr rgb_color kRandomColor = make_color(0, 0, 0, 255);
 
 // Indexed by slot - 1: the swatch (also the drop and drag area) and the colour a slot takes when
@@ -142,7 +141,7 @@ PickerControls NewPickerControls(BRect bounds, int slot)
 {
 	PickerControls picker;
 	picker.view = new BView(bounds, "ColorView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-	picker.view->SetViewColor(kPanelGrey);
+	picker.view->SetViewColor(ControlLook::panel);
 	picker.cancel = new BButton(BRect(100, 100, 160, 125), "Cancel", "Cancel",
 		MakeMessage(kColorCancel, "colornum", int8(slot)), kFollowLeftTop, kControlFlags);
 	picker.view->AddChild(picker.cancel);
@@ -171,7 +170,7 @@ OptionsControls NewOptionsControls(BRect bounds, const ConfigView& panel)
 {
 	OptionsControls options;
 	options.view = new BView(bounds, "OptionsView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-	options.view->SetViewColor(kPanelGrey);
+	options.view->SetViewColor(ControlLook::panel);
 
 	BBox* box = new BBox(BRect(5, 5, 175, 80), "FireworkTypes", kFollowLeftTop,
 		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER);
@@ -241,7 +240,7 @@ OptionsControls NewOptionsControls(BRect bounds, const ConfigView& panel)
 ConfigView::ConfigView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags)
 {
-	SetViewColor(kPanelGrey);
+	SetViewColor(ControlLook::panel);
 
 	AddChild(new BStringView(BRect(5, 5, 200, 25), "", "BeVELK v0.8 by the BeVELK team",
 		kFollowLeftTop, B_WILL_DRAW));
@@ -670,9 +669,7 @@ void ConfigView::HandleColorDrop(BMessage* message)
 	rgb_color color;
 	if (!FindDraggedColor(message, &color))
 		return;
-	BPoint where(0, 0);
-	message->FindPoint("_drop_point_", &where);
-	int slot = SwatchAt(ConvertFromScreen(where));
+	int slot = SwatchAt(ConvertFromScreen(message->DropPoint()));
 	if (slot == 0) {
 		slot = (new BAlert("Color Slot", "Which color are you trying to set?", "One", "Two",
 					"Three", B_WIDTH_AS_USUAL, B_INFO_ALERT))

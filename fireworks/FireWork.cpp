@@ -163,27 +163,18 @@ bool FireWork::SetColors(uint8 mode)
 bool FireWork::Update()
 {
 	Move(gravity);
-	// The trail is plain particles, made here: their operations need no virtual call. Copied, so
-	// that the particles' stores, which might be this firework's for all the compiler knows, leave
-	// them in registers.
-	const double fall = gravity;
-	const uint32 count = trailCount;
-	WithDraws([&](auto& random) {
-		for (uint32 i = 0; i < count; i++) {
-			Prefetch(trail[std::min(i + kPrefetchAhead, count - 1)]);
-			Particle* particle = trail[i];
-			if (particle->fuse != 0) {
-				particle->Burn(fall);
-			} else if (random.Is(1, 10, 3)) {
-				random.Aside([this, particle] {
-					particle->Particle::Reset(int(x + trailOffset), int(y + trailOffset));
-					// While the rocket falls the two bounds come in reverse order, and negative.
-					particle->velocityY = double(RandomBetween(TruncateSaturated(velocityY * 0.25),
-						TruncateSaturated(velocityY * 0.5)));
-				});
-			}
+	// The trail is plain particles, made here: their operations need no virtual call.
+	for (uint32 i = 0; i < trailCount; i++) {
+		Particle* particle = trail[i];
+		if (particle->fuse != 0) {
+			particle->Burn(gravity);
+		} else if (GetRandom(1, 10) == 3) {
+			particle->Particle::Reset(int(x + trailOffset), int(y + trailOffset));
+			// While the rocket falls the two bounds come in reverse order, and negative.
+			particle->velocityY = double(RandomBetween(TruncateSaturated(velocityY * 0.25),
+				TruncateSaturated(velocityY * 0.5)));
 		}
-	});
+	}
 	if (velocityY < 0) {
 		if (apexDelay != 0)
 			apexDelay--;
@@ -230,6 +221,15 @@ std::pair<double, double> FireWork::AxisBiasedSpeeds(uint32 low, uint32 high)
 	else if (horizontal <= vertical && vertical / horizontal < 1.5)
 		horizontal = 0.25 * vertical;
 	return {horizontal, vertical};
+}
+
+std::pair<double, double> FireWork::RandomSigns(std::pair<double, double> speeds)
+{
+	if (GetRandom(1, 2) == 2)
+		speeds.first = -speeds.first;
+	if (GetRandom(1, 2) == 2)
+		speeds.second = -speeds.second;
+	return speeds;
 }
 
 void FireWork::DrawSingleStage(BView* view)

@@ -66,13 +66,16 @@ protected:
 	// larger.
 	static std::pair<double, double> AxisBiasedSpeeds(uint32 low, uint32 high);
 
+	// The speeds (horizontal, vertical), each negated on a draw of 2, the horizontal's first.
+	static std::pair<double, double> RandomSigns(std::pair<double, double> speeds);
+
 	// The burst: every spark leaves the rocket's position with the speeds `speedRule` returns
 	// (horizontal, vertical), each negated on a draw of 2, and a fuse from [fuseLow, fuseHigh].
 	template <class SpeedRule>
 	void BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh);
 
-	// One update of single-stage sparks, all of the class Spark; moved(spark, random) is called on
-	// each spark that moved. The firework dies in the first update in which no spark had fuse
+	// One update of single-stage sparks, all of the class Spark; moved(spark) is called on each
+	// spark that moved. The firework dies in the first update in which no spark had fuse
 	// left.
 	template <class Spark, class Moved> void AdvanceSparks(Moved moved);
 
@@ -90,11 +93,7 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 {
 	exploded = true;
 	for (uint32 i = 0; i < sparkCount; i++) {
-		auto [horizontal, vertical] = speedRule();
-		if (GetRandom(1, 2) == 2)
-			horizontal = -horizontal;
-		if (GetRandom(1, 2) == 2)
-			vertical = -vertical;
+		const auto [horizontal, vertical] = RandomSigns(speedRule());
 		sparks[i]->Reset(int(x), int(y));
 		sparks[i]->SetVelocity(horizontal, vertical);
 		sparks[i]->SetFuse(int(GetRandom(fuseLow, fuseHigh)));
@@ -103,23 +102,16 @@ void FireWork::BurstSparks(SpeedRule speedRule, uint32 fuseLow, uint32 fuseHigh)
 
 template <class Spark, class Moved> void FireWork::AdvanceSparks(Moved moved)
 {
-	// Copied, so that the sparks' stores, which might be this firework's for all the compiler
-	// knows, leave them in registers.
-	const double fall = gravity;
-	const uint32 count = sparkCount;
 	bool burning = false;
-	WithDraws([&](auto& random) {
-		for (uint32 i = 0; i < count; i++) {
-			// The kind made its sparks, so it knows their class and needs no virtual call.
-			Prefetch(sparks[std::min(i + kPrefetchAhead, count - 1)]);
-			Spark* spark = static_cast<Spark*>(sparks[i]);
-			if (spark->fuse != 0) {
-				spark->Spark::Burn(fall);
-				moved(spark, random);
-				burning = true;
-			}
+	for (uint32 i = 0; i < sparkCount; i++) {
+		// The kind made its sparks, so it knows their class and needs no virtual call.
+		Spark* spark = static_cast<Spark*>(sparks[i]);
+		if (spark->fuse != 0) {
+			spark->Spark::Burn(gravity);
+			moved(spark);
+			burning = true;
 		}
-	});
+	}
 	alive = burning;
 	if (!alive)
 		exploded = false;

@@ -2,9 +2,6 @@
 
 #include <interface/View.h>
 
-#include <algorithm>
-#include <bit>
-
 Massive::Massive(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,
 	rgb_color colorTwo, rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
@@ -47,59 +44,41 @@ void Massive::DoExplosion()
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
-	// Copied, so that the particles' stores, which might be this firework's for all the compiler
-	// knows, leave them in registers.
-	const double fall = gravity;
-	const uint32 rows = sparkCount;
-	const uint32 slots = subSparkCount;
 	bool burning = false;
-	WithDraws([&](auto& random) {
-		for (uint32 i = 0; i < rows; i++) {
-			if (burntOutRows[i])
-				continue;
-			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
-			Particle* spark = sparks[i];
-			Particle** row = subSparks[i];
-			// A burnt-out spark sheds no more; its tail burns out.
-			if (spark->fuse == 0) {
-				bool rowBurning = false;
-				for (uint32 j = 0; j < slots; j++) {
-					Prefetch(row[j + kPrefetchAhead]);
-					rowBurning |= row[j]->Particle::Update(fall);
-				}
-				burning |= rowBurning;
-				burntOutRows[i] = !rowBurning;
-				continue;
-			}
-			// In the update in which it burns out it still sheds.
-			spark->Burn(fall);
-			burning = true;
-			// Every particle of the row that is idle now is re-emitted below, which sets all it
-			// has: so all of them burn, without masks or branches, and what that does to the idle
-			// ones is overwritten. They are re-emitted in slot order, which draws exactly as
-			// taking the slots one by one would. At most 30 slots: a bit each.
-			uint64 idle = 0;
-			for (uint32 j = 0; j < slots; j++) {
-				Prefetch(row[j + kPrefetchAhead]);
-				idle |= uint64(row[j]->fuse == 0) << j;
-				row[j]->Burn(fall);
-			}
-			for (; idle != 0; idle &= idle - 1) {
-				Particle* particle = row[std::countr_zero(idle)];
-				auto draws = random.Group(5);
-				const double horizontal = draws(1, 2);
-				const double vertical = draws(1, 2);
-				const bool left = draws.Is(1, 2, 2);
-				const bool up = draws.Is(1, 2, 2);
-				particle->SetVelocity(NegatedIf(left, horizontal), NegatedIf(up, vertical));
-				particle->SetFuse(int(draws(4, 7)));
-				// From the middle of the spark's 2-pixel ellipse, where it has just moved to; the
-				// sums wrap as SetLocation would store them.
-				particle->x = spark->x + 1;
-				particle->y = spark->y + 1;
-			}
+	for (uint32 i = 0; i < sparkCount; i++) {
+		if (burntOutRows[i])
+			continue;
+		Particle* spark = sparks[i];
+		Particle** row = subSparks[i];
+		// A burnt-out spark sheds no more; its tail burns out.
+		if (spark->fuse == 0) {
+			bool rowBurning = false;
+			for (uint32 j = 0; j < subSparkCount; j++)
+				rowBurning |= row[j]->Particle::Update(gravity);
+			burning |= rowBurning;
+			burntOutRows[i] = !rowBurning;
+			continue;
 		}
-	});
+		// In the update in which it burns out it still sheds.
+		spark->Burn(gravity);
+		burning = true;
+		for (uint32 j = 0; j < subSparkCount; j++) {
+			Particle* particle = row[j];
+			if (particle->fuse != 0) {
+				particle->Burn(gravity);
+				continue;
+			}
+			// Re-emitted from the middle of the spark's 2-pixel ellipse, where it has just moved
+			// to; the sums wrap as SetLocation would store them.
+			// Braced, the two speeds are drawn in order.
+			const auto [horizontal, vertical] =
+				RandomSigns({double(GetRandom(1, 2)), double(GetRandom(1, 2))});
+			particle->SetVelocity(horizontal, vertical);
+			particle->SetFuse(int(GetRandom(4, 7)));
+			particle->x = spark->x + 1;
+			particle->y = spark->y + 1;
+		}
+	}
 	alive = burning;
 	if (!alive)
 		exploded = false;

@@ -2,8 +2,6 @@
 
 #include <interface/View.h>
 
-#include <algorithm>
-
 Multi::Multi(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne, rgb_color colorTwo,
 	rgb_color colorThree, uint8 colorMode)
 	: SuperFireWork(bounds, trailSize, gravity, colorOne, colorTwo, colorThree)
@@ -51,52 +49,39 @@ void Multi::DoExplosion()
 		return;
 	}
 	// Sparks and rows are plain particles made by this kind: updated without virtual calls.
-	// Copied, so that the particles' stores, which might be this firework's for all the compiler
-	// knows, leave them in registers.
-	const double fall = gravity;
-	const uint32 rows = sparkCount;
-	const uint32 slots = subSparkCount;
 	bool burning = false;
-	WithDraws([&](auto& random) {
-		for (uint32 i = 0; i < rows; i++) {
-			if (burntOutRows[i])
-				continue;
-			Prefetch(sparks[std::min(i + kPrefetchAhead, rows - 1)]);
-			Particle* spark = sparks[i];
-			Particle** row = subSparks[i];
-			if (spark->fuse != 0) {
-				spark->Burn(fall);
-				burning = true;
-				continue;
-			}
-			bool rowLit = false;
-			for (uint32 j = 0; j < slots; j++) {
-				Prefetch(row[j + kPrefetchAhead]);
-				Particle* particle = row[j];
-				if (particle->fuse != kWaiting) {
-					const bool burnt = particle->Particle::Update(fall);
-					burning |= burnt;
-					rowLit |= burnt;
-					continue;
-				}
-				rowLit = true;
-				// The second burst leaves where the spark died, carried on by its last velocity.
-				// Activation is not life: a row activated while nothing else burns is never shown.
-				auto draws = random.Group(5);
-				particle->SetFuse(int(draws(5, 10)));
-				particle->x = spark->x;
-				particle->y = spark->y;
-				const double horizontal = draws(1, 5);
-				const double vertical = draws(1, 5);
-				const bool left = draws.Is(1, 2, 2);
-				const bool up = draws.Is(1, 2, 2);
-				particle->SetVelocity(spark->velocityX + NegatedIf(left, horizontal),
-					spark->velocityY + NegatedIf(up, vertical));
-			}
-			// Neither burning nor waiting to, the row stays dark.
-			burntOutRows[i] = !rowLit;
+	for (uint32 i = 0; i < sparkCount; i++) {
+		if (burntOutRows[i])
+			continue;
+		Particle* spark = sparks[i];
+		if (spark->fuse != 0) {
+			spark->Burn(gravity);
+			burning = true;
+			continue;
 		}
-	});
+		bool rowLit = false;
+		for (uint32 j = 0; j < subSparkCount; j++) {
+			Particle* particle = subSparks[i][j];
+			if (particle->fuse != kWaiting) {
+				const bool burnt = particle->Particle::Update(gravity);
+				burning |= burnt;
+				rowLit |= burnt;
+				continue;
+			}
+			rowLit = true;
+			// The second burst leaves where the spark died, carried on by its last velocity.
+			// Activation is not life: a row activated while nothing else burns is never shown.
+			particle->SetFuse(int(GetRandom(5, 10)));
+			particle->x = spark->x;
+			particle->y = spark->y;
+			// Braced, the two speeds are drawn in order.
+			const auto [horizontal, vertical] =
+				RandomSigns({double(GetRandom(1, 5)), double(GetRandom(1, 5))});
+			particle->SetVelocity(spark->velocityX + horizontal, spark->velocityY + vertical);
+		}
+		// Neither burning nor waiting to, the row stays dark.
+		burntOutRows[i] = !rowLit;
+	}
 	alive = burning;
 	if (!alive)
 		exploded = false;

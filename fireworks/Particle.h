@@ -6,8 +6,6 @@
 #include <graphics/GraphicsDefs.h>
 #include <support/SupportDefs.h>
 
-#include <bit>
-
 class BView;
 
 // A point of light with a position, a velocity, a colour, a size and a lifetime. Positions are
@@ -24,19 +22,13 @@ public:
 	// Places the particle and gives it a new random life (5..10) and drift.
 	virtual void Reset(int x, int y);
 	// One update: false, changing nothing, when the fuse is already 0. Owners that made the
-	// particle themselves call Particle::Update directly, which inlines. Without a branch on the
-	// fuse: in a row of particles the fuses run out at random, and a branch would guess wrong.
+	// particle themselves call Particle::Update directly, which inlines.
 	virtual bool Update(double gravity)
 	{
-		const bool burning = fuse != 0;
-		// All ones while it burns, else none: the step taken is the whole step or nothing, and
-		// subtracting a gravity of +0.0 leaves every velocity as it is, to the bit.
-		const uint64 moves = 0 - uint64(burning);
-		fuse -= int32(burning);
-		y -= TruncateWrapped(velocityY) & uint32(moves);
-		velocityY -= std::bit_cast<double>(std::bit_cast<uint64>(gravity) & moves);
-		x += TruncateWrapped(velocityX) & uint32(moves);
-		return burning;
+		if (fuse == 0)
+			return false;
+		Burn(gravity);
+		return true;
 	}
 	// One update of a particle that has fuse left: the caller tested it, so nothing is masked.
 	void Burn(double gravity)
@@ -84,12 +76,3 @@ protected:
 	// Fills the ellipse of `size` with its top left corner at (left, top), in `color`.
 	void DrawAt(BView* view, uint32 left, uint32 top) const;
 };
-
-// The particles of a firework lie apart in the heap, and the loops over them would wait for each in
-// turn: while one is moved, they ask for the one this many slots on.
-inline constexpr uint32 kPrefetchAhead = 8;
-
-inline void Prefetch(const Particle* particle)
-{
-	__builtin_prefetch(particle, 1);
-}

@@ -12,9 +12,8 @@ public:
 	static void Give(void* block, std::size_t size) noexcept;
 	// Gives every block kept for reuse back to the heap: a run is over.
 	static void Release();
-	// The allocations taken from the heap so far (blocks, and the slabs that small blocks are cut
-	// from), and those of them kept for reuse now with nothing in use in them. A run reaches a
-	// new most in use at once ever more and more rarely, but never for certain not again.
+	// The blocks taken from the heap so far, and those of them kept for reuse now. A run reaches
+	// a new most in use at once ever more and more rarely, but never for certain not again.
 	static long Grown();
 	static long Kept();
 };

@@ -22,14 +22,16 @@ void StandardFireWork::DoExplosion()
 		BurstSparks(BurstSpeeds, 10, 25);
 		return;
 	}
-	AdvanceSparks<Particle>([](Particle* spark, auto& random) {
-		// Four separate chances make the cloud flicker; added without branches, which would
-		// guess wrong every sixth time.
-		auto chances = random.Group(4);
-		spark->x += chances.Is(1, 6, 3) ? 3 : 0;
-		spark->x -= chances.Is(1, 6, 3) ? 3 : 0;
-		spark->y += chances.Is(1, 6, 3) ? 3 : 0;
-		spark->y -= chances.Is(1, 6, 3) ? 3 : 0;
+	AdvanceSparks<Particle>([](Particle* spark) {
+		// Four separate chances make the cloud flicker.
+		if (GetRandom(1, 6) == 3)
+			spark->x += 3;
+		if (GetRandom(1, 6) == 3)
+			spark->x -= 3;
+		if (GetRandom(1, 6) == 3)
+			spark->y += 3;
+		if (GetRandom(1, 6) == 3)
+			spark->y -= 3;
 	});
 }
 

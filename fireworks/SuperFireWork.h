@@ -9,10 +9,8 @@ class SuperFireWork : public FireWork {
 public:
 	static constexpr uint32 kSubSparkRows = kSparkSlots;
 	static constexpr uint32 kSubSparkSlots = 100;
-	// The most slots a row uses: the rest hold null, so that a loop over a row may prefetch
-	// past its end.
+	// The most slots a row uses.
 	static constexpr uint32 kMostSubSparks = 30;
-	static_assert(kMostSubSparks + kPrefetchAhead <= kSubSparkSlots);
 
 	// The kinds set both members below before anything reads them.
 	SuperFireWork(BRect bounds, uint32 trailSize, double gravity, rgb_color colorOne,

@@ -25,5 +25,5 @@ void Swirlie::DoExplosion()
 	if (!exploded)
 		BurstSparks(BurstSpeeds, 15, 25);
 	else
-		AdvanceSparks<RotatingParticle>([](Particle*, auto&) {});
+		AdvanceSparks<RotatingParticle>([](Particle*) {});
 }

@@ -34,8 +34,8 @@ std::string DefaultPath()
 
 }  // namespace
 
-ModuleLoader::ModuleLoader(const std::string& modulePath)
-	: path(modulePath.empty() ? DefaultPath() : modulePath)
+ModuleLoader::ModuleLoader(const std::string& modulePath, const BMessage& settings)
+	: path(modulePath.empty() ? DefaultPath() : modulePath), settings(settings)
 {
 	// Without a slash dlopen would search the library path instead of opening this file.
 	if (path.find('/') == std::string::npos)
@@ -71,7 +71,9 @@ ModuleLoader::~ModuleLoader()
 std::unique_ptr<BScreenSaver> ModuleLoader::Instantiate()
 {
 	auto instantiate = reinterpret_cast<instantiate_screen_saver_func>(Symbol(kInstantiateSymbol));
-	std::unique_ptr<BScreenSaver> saver(instantiate(&state, kModuleImage));
+	// A copy each, so that a module that changes its message changes no other saver's.
+	BMessage message(settings);
+	std::unique_ptr<BScreenSaver> saver(instantiate(&message, kModuleImage));
 	if (!saver)
 		throw std::runtime_error("module " + path + " made no saver object");
 	if (status_t status = saver->InitCheck(); status != B_OK)

@@ -12,8 +12,9 @@ class BScreenSaver;
 class ModuleLoader {
 public:
 	// An empty path loads bevelk.so from the executable's directory, else from ../lib/bevelk
-	// beside it, where it is installed.
-	explicit ModuleLoader(const std::string& path);
+	// beside it, where it is installed. Each saver is made with a copy of `settings`, the
+	// settings given for this run (see SettingsMessage); a module may ignore them.
+	explicit ModuleLoader(const std::string& path, const BMessage& settings = BMessage());
 	~ModuleLoader();
 	ModuleLoader(const ModuleLoader&) = delete;
 	ModuleLoader& operator=(const ModuleLoader&) = delete;
@@ -27,5 +28,5 @@ private:
 
 	std::string path;
 	void* handle = nullptr;
-	BMessage state;
+	BMessage settings;
 };

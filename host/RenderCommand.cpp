@@ -3,9 +3,9 @@
 #include "CommandLine.h"
 #include "ModuleLoader.h"
 #include "PixelScale.h"
-#include "RunSettings.h"
 #include "SaverRunner.h"
 #include "SignalWatcher.h"
+#include "settings/SettingKeys.h"
 
 #include <graphics/Canvas.h>
 #include <graphics/PngFile.h>
@@ -143,15 +143,11 @@ int RunRenderCommand(const CommandLine& line)
 	std::atomic<bool> interrupted = false;
 	SignalWatcher signals([&] { interrupted = true; });
 	CheckWritable(line.every > 0 ? FramePath(line.output, line.every - 1) : line.output);
-	ModuleLoader module(line.module);
+	ModuleLoader module(line.module, SettingsMessage(line.settingsGiven, line.settings));
 
 	// Before the saver exists: its constructor seeds the generator from the clock.
 	use_virtual_clock(0);
-	std::unique_ptr<BScreenSaver> saver;
-	{
-		RunSettings settings(line.settingsGiven, line.settings);
-		saver = module.Instantiate();
-	}
+	std::unique_ptr<BScreenSaver> saver = module.Instantiate();
 	if (line.seed)
 		srandom(*line.seed);
 

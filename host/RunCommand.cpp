@@ -5,9 +5,9 @@
 #include "ModuleLoader.h"
 #include "MonitorSavers.h"
 #include "PixelScale.h"
-#include "RunSettings.h"
 #include "SaverWindow.h"
 #include "SignalWatcher.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 #include <app/Application.h>
@@ -161,7 +161,8 @@ int RunListMonitorsCommand(const CommandLine& line)
 int RunSaverCommand(const CommandLine& line)
 {
 	Setup setup = Resolve(line);
-	ModuleLoader module(line.module);
+	// Savers made at any time of the run, for a monitor that comes too, get the settings given.
+	ModuleLoader module(line.module, SettingsMessage(line.settingsGiven, line.settings));
 	// Keys are read from standard input; without a terminal there only Ctrl-C ends the run.
 	if (setup.display.kind == DisplayOptions::Kind::terminal && isatty(STDOUT_FILENO)
 		&& !isatty(STDIN_FILENO))
@@ -176,8 +177,6 @@ int RunSaverCommand(const CommandLine& line)
 	if (line.monitor)
 		only = PickMonitor(*line.monitor);
 	BApplication application("application/x-vnd.BeVELK");
-	// Savers made at any time of the run, for a monitor that comes too, read the settings given.
-	RunSettings settings(line.settingsGiven, line.settings);
 	// Each saver object seeds the generator from the clock as it is made.
 	auto makeSaver = [&module, seed = line.seed] {
 		std::unique_ptr<BScreenSaver> saver = module.Instantiate();

@@ -136,8 +136,3 @@ bool ParseSetting(const SettingKey& key, std::string_view text, Settings* settin
 		},
 		key.member);
 }
-
-void CopySetting(const SettingKey& key, const Settings& from, Settings* to)
-{
-	std::visit([&](auto member) { to->*member = from.*member; }, key.member);
-}

@@ -13,5 +13,3 @@ std::string ExpectedFor(const SettingKey& key);
 // Checks `text` against the key's type and range and sets that one member of `settings`; false,
 // with `settings` unchanged, when the text is no such value.
 bool ParseSetting(const SettingKey& key, std::string_view text, Settings* settings);
-// Copies the key's member from `from` to `to`.
-void CopySetting(const SettingKey& key, const Settings& from, Settings* to);

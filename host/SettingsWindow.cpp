@@ -8,6 +8,7 @@
 #include <app/Application.h>
 #include <app/Message.h>
 #include <interface/Button.h>
+#include <interface/ControlLook.h>
 #include <interface/View.h>
 #include <screensaver/ScreenSaver.h>
 
@@ -21,7 +22,6 @@ constexpr BRect kContent(0, 0, 519, 269);
 constexpr BRect kPanelFrame(10, 10, 249, 259);
 constexpr BRect kPreviewFrame(260, 10, 509, 197);
 constexpr BRect kTestFrame(260, 215, 340, 240);
-constexpr rgb_color kPanelGrey = make_color(216, 216, 216);
 
 }  // namespace
 
@@ -33,11 +33,11 @@ SettingsWindow::SettingsWindow(ModuleLoader& module, std::unique_ptr<BScreenSave
 	  panelSaver(std::move(panel))
 {
 	auto* background = new BView(Bounds(), "background", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-	background->SetViewColor(kPanelGrey);
+	background->SetViewColor(ControlLook::panel);
 	AddChild(background);
 
 	auto* panelHost = new BView(kPanelFrame, "panel", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
-	panelHost->SetViewColor(kPanelGrey);
+	panelHost->SetViewColor(ControlLook::panel);
 	background->AddChild(panelHost);
 	panelSaver->StartConfig(panelHost);
 

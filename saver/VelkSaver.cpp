@@ -28,7 +28,7 @@ void Blacken(BView* view)
 
 VelkSaver::VelkSaver(BMessage* message, image_id image) : BScreenSaver(message, image)
 {
-	ReadPrefs();
+	ReadPrefs(message);
 	srand(uint32(system_time()));
 }
 
@@ -54,7 +54,7 @@ status_t VelkSaver::StartSaver(BView* view, bool preview)
 		color_mode = 0;
 	}
 	// The run goes on from libc's generator, which the constructor or the host seeded.
-	generator = RandomGenerator::TakeOverLibc();
+	generator.TakeOverLibc();
 	{
 		RandomGenerator::Use drawing(&generator);
 		for (uint32 slot = 0; slot < SlotsInUse(); slot++)
@@ -129,9 +129,9 @@ void VelkSaver::StartConfig(BView* view)
 
 void VelkSaver::StopConfig() {}
 
-void VelkSaver::ReadPrefs()
+void VelkSaver::ReadPrefs(const BMessage* given)
 {
-	const Settings stored = ReadSettings();
+	const Settings stored = ReadSettings(given);
 	numfireworks = stored.numfireworks;
 	gravity = stored.gravity;
 	updatespeed = stored.updatespeed;

@@ -17,6 +17,7 @@ inline constexpr uint32 kMaxFireWorks = 100;
 // them. The two share the slots under one lock, held for a whole pass or a whole frame.
 class VelkSaver : public BScreenSaver {
 public:
+	// `message` may hold settings for this run (see SettingsMessage).
 	VelkSaver(BMessage* message, image_id image);
 	~VelkSaver() override;
 
@@ -26,7 +27,8 @@ public:
 	void StartConfig(BView* view) override;
 	void StopConfig() override;
 
-	void ReadPrefs();
+	// The settings `given` holds, and the settings file's for every key it lacks.
+	void ReadPrefs(const BMessage* given);
 	// Builds a firework of a kind the settings allow, for `bounds`, into `slot`.
 	void CreateNewFireWork(uint32 slot, BRect bounds);
 	static int32 FireWorkLoop(void* data);

@@ -2,8 +2,11 @@
 
 #include "settings/Settings.h"
 
+#include <app/Message.h>
+
 #include <string_view>
 #include <variant>
+#include <vector>
 
 class PrefsDB;
 
@@ -45,3 +48,10 @@ const char* SettingTypeName(const SettingKey& key);
 // takes its default, and the result is false.
 bool ReadSetting(PrefsDB& store, const SettingKey& key, Settings* settings);
 status_t WriteSetting(PrefsDB& store, const SettingKey& key, const Settings& settings);
+
+// The settings of one run as a host hands them to the saver it makes: a field for each of `keys`,
+// named by the key and of its type in the file.
+BMessage SettingsMessage(const std::vector<const SettingKey*>& keys, const Settings& settings);
+// Reads the key from its field in `message`. When there is no such field of the key's type and
+// size, the result is false and `settings` is unchanged.
+bool FindSetting(const BMessage& message, const SettingKey& key, Settings* settings);

@@ -20,9 +20,14 @@ std::optional<Settings> Read(uint32 openMode)
 
 }  // namespace
 
-Settings ReadSettings()
+Settings ReadSettings(const BMessage* given)
 {
-	return Read(B_READ_ONLY | B_CREATE_FILE).value_or(Settings());
+	Settings settings = Read(B_READ_ONLY | B_CREATE_FILE).value_or(Settings());
+	if (given != nullptr) {
+		for (const SettingKey& key : kSettingKeys)
+			FindSetting(*given, key, &settings);
+	}
+	return settings;
 }
 
 std::optional<Settings> ReadStoredSettings()

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+class BMessage;
+
 // The saver's twelve settings, and the host's pixel scale, named by their keys in the settings
 // file. The starting values are the defaults that a missing or unreadable key takes.
 struct Settings {
@@ -35,8 +37,9 @@ inline constexpr uint32 kMaxScale = 8;
 inline constexpr char kSettingsFileName[] = "BeVELK";
 
 // Reads the settings file, creating the directory and an empty file when they are missing; takes
-// no lock. Every key that is missing or unreadable takes its default, so this never fails.
-Settings ReadSettings();
+// no lock. Every key that is missing or unreadable takes its default, so this never fails. A key
+// that `given` holds (see SettingsMessage) is taken from there instead.
+Settings ReadSettings(const BMessage* given = nullptr);
 // Reads the settings file as it stands, making nothing: none when there is no file to read.
 std::optional<Settings> ReadStoredSettings();
 // Stores the panel's twelve keys in one pass, in its order of writing; a stored `scale` stays.

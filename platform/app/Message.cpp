@@ -438,3 +438,9 @@ BPoint BMessage::DropPoint() const
 	FindPoint(kDropPointName, &point);
 	return point;
 }
+
+void BMessage::SetDropPoint(BPoint where)
+{
+	RemoveName(kDropPointName);
+	AddPoint(kDropPointName, where);
+}

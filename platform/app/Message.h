@@ -85,9 +85,11 @@ public:
 	status_t ReplaceRect(const char* name, BRect value);
 	status_t ReplacePointer(const char* name, const void* value);
 
-	// Set on a message delivered by a drop.
+	// Set on a message delivered by a drop: where it was dropped, in screen coordinates.
 	bool WasDropped() const;
 	BPoint DropPoint() const;
+	// Marks the message as dropped at `where`, in place of any drop it was marked with before.
+	void SetDropPoint(BPoint where);
 
 private:
 	struct Field;

@@ -560,8 +560,7 @@ void DisplayServer::PostDrop(const Surface& surface, BPoint where)
 		onScreen = surface->LogicalPoint(where);
 	}
 	BMessage dropped(*drag);
-	dropped.RemoveName("_drop_point_");
-	dropped.AddPoint("_drop_point_", onScreen);
+	dropped.SetDropPoint(onScreen);
 	BMessage wrapper(kDropMessage);
 	wrapper.AddMessage("message", &dropped);
 	wrapper.AddPoint("where", inWindow);

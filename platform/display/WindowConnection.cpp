@@ -139,8 +139,12 @@ void WindowConnection::SetPixelScale(int32 newScale)
 
 void WindowConnection::FitCanvas(Canvas& canvas, int32 width, int32 height)
 {
+	// A new pixel scale keeps the screen's size, and the buffer: two of a full screen's size
+	// would live at once until the server let the old one go.
 	std::shared_ptr<FrameBuffer> made =
-		DisplayServer::Get().Backend().NewFrameBuffer(width, height);
+		buffer != nullptr && buffer->Width() == width && buffer->Height() == height
+		? buffer
+		: DisplayServer::Get().Backend().NewFrameBuffer(width, height);
 	if (pixelScale == 1) {
 		screen.reset();
 		canvas.UseMemory(made->Pixels(), width, height);

@@ -1,6 +1,7 @@
 #include <graphics/Damage.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -10,12 +11,29 @@ inline int64 AreaOf(const IntRect& rect)
 	return int64(rect.right - rect.left + 1) * int64(rect.bottom - rect.top + 1);
 }
 
-// Whether `rect` is pushed with the rectangle `last` before it on a band `height` rows high: they
-// overlap, touch, or the pixels between them cost less than a rectangle.
-inline bool Joins(const IntRect& last, const IntRect& rect, int64 height)
+// Sets the bits first..last of a row of bits.
+void SetBits(uint64* row, size_t first, size_t last)
 {
-	const int64 gap = int64(rect.left) - int64(last.right) - 1;
-	return gap <= 0 || (gap <= Damage::kRectangleCost && gap * height <= Damage::kRectangleCost);
+	for (size_t word = first / 64; word <= last / 64; word++) {
+		uint64 mask = ~uint64(0);
+		if (word == first / 64)
+			mask &= ~uint64(0) << (first % 64);
+		if (word == last / 64)
+			mask &= ~uint64(0) >> (63 - last % 64);
+		row[word] |= mask;
+	}
+}
+
+// The first bit from `from` on that is `set`, or `count` where none is before it.
+size_t NextBit(const uint64* row, size_t from, size_t count, bool set)
+{
+	while (from < count) {
+		const uint64 word = (set ? row[from / 64] : ~row[from / 64]) >> (from % 64);
+		if (word != 0)
+			return std::min(count, from + size_t(std::countr_zero(word)));
+		from = (from / 64 + 1) * 64;
+	}
+	return count;
 }
 
 }  // namespace
@@ -84,103 +102,65 @@ void Damage::Simplify()
 	sealed = 0;
 	if (boxes.size() < 2)
 		return;
-	if (sorted.capacity() < kCapacity) {
-		sorted.reserve(kCapacity);
-		across.reserve(kCapacity);
-		staying.reserve(kCapacity);
-		starts.reserve(kMostCountedKeys + 1);
+	// Cells on a grid from the canvas's corner, so that a pixel falls in the same cell whatever
+	// else was drawn.
+	int shift = std::countr_zero(uint32(kCellSide));
+	int64 left, top;
+	size_t columns, rows, words;
+	for (;; shift++) {
+		left = int64(bounds.left) >> shift;
+		top = int64(bounds.top) >> shift;
+		columns = size_t((int64(bounds.right) >> shift) - left + 1);
+		rows = size_t((int64(bounds.bottom) >> shift) - top + 1);
+		words = (columns + 63) / 64;
+		if (rows * words <= kMostWords)
+			break;
 	}
-	SortByTopThenLeft();
-	CutIntoBands();
-}
-
-void Damage::CutIntoBands()
-{
-	// A band runs from a row where a box starts or the one after a box ends to the next such row.
-	// The boxes across it, joined where they overlap or the gap between them costs fewer pixels
-	// than a rectangle, make its rectangles; a band with the same rectangles as the one just above
-	// it lengthens those.
-	sorted.clear();
-	across.clear();
-	size_t next = 0;
+	// Made once at its most, so that no frame allocates.
+	cells.reserve(kMostWords);
+	cells.assign(rows * words, 0);
+	for (const IntRect& rect : boxes) {
+		const size_t first = size_t((int64(rect.left) >> shift) - left);
+		const size_t last = size_t((int64(rect.right) >> shift) - left);
+		const size_t bottom = size_t((int64(rect.bottom) >> shift) - top);
+		for (size_t row = size_t((int64(rect.top) >> shift) - top); row <= bottom; row++)
+			SetBits(&cells[row * words], first, last);
+	}
+	// Each row's runs of cells, within the bounds, make its rectangles; a row with the same runs
+	// as the band just above it lengthens that band.
+	const auto edge = [shift](int64 cell) { return cell << shift; };
+	boxes.clear();
 	size_t above = 0;  // the first rectangle of the band above
-	int32 top = 0;
-	int32 lowest = INT32_MAX;  // the first bottom among those across
-	while (next < boxes.size() || !across.empty()) {
-		if (across.empty())
-			top = boxes[next].top;
-		const size_t starting = next;
-		for (; next < boxes.size() && boxes[next].top == top; next++)
-			lowest = std::min(lowest, boxes[next].bottom);
-		const int32 bottom = next < boxes.size() ? std::min(lowest, boxes[next].top - 1) : lowest;
-		const int64 height = int64(bottom) - int64(top) + 1;
-		// Those across and those starting, merged by their lefts.
-		const size_t band = sorted.size();
-		staying.clear();
-		lowest = INT32_MAX;
-		for (size_t old = 0, young = starting; old < across.size() || young < next;) {
-			const bool older =
-				young == next || (old < across.size() && across[old].left <= boxes[young].left);
-			const IntRect rect = older ? across[old++] : boxes[young++];
-			if (rect.bottom != bottom) {
-				staying.push_back(rect);
-				lowest = std::min(lowest, rect.bottom);
-			}
-			if (sorted.size() > band && Joins(sorted.back(), rect, height)) {
-				sorted.back().right = std::max(sorted.back().right, rect.right);
-				continue;
-			}
-			if (sorted.size() == kCapacity) {
+	for (size_t row = 0; row < rows; row++) {
+		const uint64* bits = &cells[row * words];
+		const int64 cellTop = edge(top + int64(row));
+		const auto rowTop = int32(std::max(cellTop, int64(bounds.top)));
+		const auto rowBottom =
+			int32(std::min(edge(top + int64(row) + 1) - 1, int64(bounds.bottom)));
+		const size_t band = boxes.size();
+		for (size_t first = NextBit(bits, 0, columns, true); first < columns;) {
+			const size_t end = NextBit(bits, first, columns, false);
+			if (boxes.size() == kCapacity) {
 				HoldBounds();
 				return;
 			}
-			sorted.push_back(IntRect{rect.left, top, rect.right, bottom});
+			boxes.push_back(
+				IntRect{int32(std::max(edge(left + int64(first)), int64(bounds.left))), rowTop,
+					int32(std::min(edge(left + int64(end)) - 1, int64(bounds.right))), rowBottom});
+			first = NextBit(bits, end, columns, true);
 		}
-		across.swap(staying);
-		if (band > above && int64(sorted[above].bottom) + 1 == top
-			&& sorted.size() - band == band - above
-			&& std::equal(sorted.begin() + ptrdiff_t(above), sorted.begin() + ptrdiff_t(band),
-				sorted.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
+		if (band > above && int64(boxes[above].bottom) + 1 == rowTop
+			&& boxes.size() - band == band - above
+			&& std::equal(boxes.begin() + ptrdiff_t(above), boxes.begin() + ptrdiff_t(band),
+				boxes.begin() + ptrdiff_t(band), [](const IntRect& a, const IntRect& b) {
 					return a.left == b.left && a.right == b.right;
 				})) {
 			for (size_t i = above; i < band; i++)
-				sorted[i].bottom = bottom;
-			sorted.resize(band);
+				boxes[i].bottom = rowBottom;
+			boxes.resize(band);
 		} else
 			above = band;
-		top = bottom + int32(!across.empty());
 	}
-	boxes.swap(sorted);
-}
-
-void Damage::SortByTopThenLeft()
-{
-	// Counted into columns, then, in that order, into rows: a frame has thousands of rectangles
-	// on a thousand rows or so, where a comparison sort would cost several times more.
-	const size_t columns = size_t(bounds.right) - size_t(bounds.left) + 1;
-	const size_t rows = size_t(bounds.bottom) - size_t(bounds.top) + 1;
-	if (columns > kMostCountedKeys || rows > kMostCountedKeys) {
-		std::sort(boxes.begin(), boxes.end(), [](const IntRect& a, const IntRect& b) {
-			return a.top < b.top || (a.top == b.top && a.left < b.left);
-		});
-		return;
-	}
-	const int32 left = bounds.left, top = bounds.top;
-	CountInto(columns, [left](const IntRect& rect) { return size_t(rect.left - left); });
-	CountInto(rows, [top](const IntRect& rect) { return size_t(rect.top - top); });
-}
-
-template <typename Key> void Damage::CountInto(size_t keys, Key key)
-{
-	starts.assign(keys + 1, 0);
-	for (const IntRect& rect : boxes)
-		starts[key(rect) + 1]++;
-	for (size_t i = 1; i <= keys; i++)
-		starts[i] += starts[i - 1];
-	sorted.resize(boxes.size());
-	for (const IntRect& rect : boxes)
-		sorted[starts[key(rect)]++] = rect;
-	boxes.swap(sorted);
 }
 
 int64 Damage::Area() const

@@ -13,11 +13,9 @@
 class Damage {
 public:
 	static constexpr size_t kCapacity = 32768;
-	// What a rectangle costs the X server, in pixels pushed: it copies each one with calls of its
-	// own, which cost it more than copying another 64 pixels on each row does. Dearer, it buys
-	// little: at 16, a frame of 100 fireworks pushes 2.3 times what changed, not 1.7, in a tenth
-	// fewer rectangles.
-	static constexpr int64 kRectangleCost = 8;
+	// The side of the cells Simplify covers, in pixels: a rectangle costs the X server calls of
+	// its own, dearer than copying a cell's few pixels that did not change.
+	static constexpr int32 kCellSide = 8;
 
 	Damage();
 	Damage(const Damage& other);
@@ -49,11 +47,10 @@ public:
 	void Swap(Damage& other);
 	bool IsEmpty() const { return boxes.empty(); }
 	IntRect Bounds() const { return bounds; }
-	// Makes the rectangles cover their pixels in bands: rectangles that do not overlap, top to
-	// bottom and left to right, those on a row all with its band's top and bottom, joined where
-	// they touch or where the few pixels between them cost less than a rectangle. That is the
-	// order the X server keeps a region in, which takes such a clip as it is, and a pixel covered
-	// twice is pushed once.
+	// Makes the rectangles cover the cells of kCellSide pixels a side, on a grid from (0, 0),
+	// that they touch, cut to their bounds, in bands: rectangles that do not overlap, top to bottom and left to right,
+	// those on a row all with its band's top and bottom. That is the order the X server keeps a
+	// region in, which takes such a clip as it is, and a pixel covered twice is pushed once.
 	void Simplify();
 	size_t Count() const { return boxes.size(); }
 	// The pixels of every rectangle, those covered twice counted twice.
@@ -65,20 +62,14 @@ public:
 private:
 	// Past the capacity.
 	void HoldBounds();
-	void SortByTopThenLeft();
-	template <typename Key> void CountInto(size_t keys, Key key);
-	// Of rectangles sorted by their tops, then their lefts.
-	void CutIntoBands();
 
-	static constexpr size_t kMostCountedKeys = 8192;
+	// The words of the bitmap of cells at most, 8192 pixels a side in cells of 8: beyond, the
+	// cells grow.
+	static constexpr size_t kMostWords = 16384;
 
 	std::vector<IntRect> boxes;
 	IntRect bounds;
 	size_t sealed = 0;  // the boxes before this one are sealed
-	// Simplify's, kept from frame to frame.
-	std::vector<IntRect> sorted;
-	std::vector<uint32> starts;
-	// The boxes across a band, by their left edges, and those of them that go on below it.
-	std::vector<IntRect> across;
-	std::vector<IntRect> staying;
+	// Simplify's bitmap of the cells touched, row by row, kept from frame to frame.
+	std::vector<uint64> cells;
 };

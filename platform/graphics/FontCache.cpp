@@ -1,6 +1,7 @@
 #include <graphics/FontCache.h>
 
 #include <graphics/Canvas.h>
+#include <support/Utf8.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -40,24 +41,13 @@ std::string FindFace(FcConfig* config, int weight, int* index)
 // The next code point of UTF-8 text; a malformed sequence reads as U+FFFD and moves one byte.
 char32_t NextCodePoint(const char*& cursor, const char* end)
 {
-	const uint8 lead = uint8(*cursor++);
-	if (lead < 0x80)
-		return lead;
-	int extra = lead >= 0xf0 && lead < 0xf5 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc2 ? 1 : -1;
-	if (extra < 0 || end - cursor < extra)
+	const Utf8Character character = DecodeUtf8(std::string_view(cursor, size_t(end - cursor)));
+	if (character.length == 0) {
+		cursor++;
 		return 0xfffd;
-	char32_t code = lead & (0x3f >> extra);
-	for (int i = 0; i < extra; i++) {
-		uint8 next = uint8(cursor[i]);
-		if ((next & 0xc0) != 0x80)
-			return 0xfffd;
-		code = (code << 6) | (next & 0x3f);
 	}
-	static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-	if (code < kSmallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-		return 0xfffd;
-	cursor += extra;
-	return code;
+	cursor += character.length;
+	return character.code;
 }
 
 int32 Size64(const BFont& font)

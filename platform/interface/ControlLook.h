@@ -10,7 +10,7 @@
 class BControl;
 class BView;
 
-// The one look of all controls: flat, in the grey (216, 216, 216) world of the panels, with
+// The one look of all controls: flat, in the grey world of the panels (`panel`), with
 // dark grey text, subtle borders and a blue focus ring. Disabled controls are drawn lighter.
 class ControlLook {
 public:

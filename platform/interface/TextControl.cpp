@@ -4,6 +4,7 @@
 #include <app/Message.h>
 #include <interface/ControlLook.h>
 #include <interface/Window.h>
+#include <support/Utf8.h>
 
 #include <cmath>
 
@@ -16,47 +17,13 @@ bool IsContinuation(uint8 byte)
 	return (byte & 0xc0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at `text`, or 0 when it is not one.
-size_t SequenceLength(const std::string& text, size_t at)
-{
-	const uint8 lead = uint8(text[at]);
-	if (lead < 0x80)
-		return 1;
-	size_t length = 0;
-	uint8 low = 0x80;
-	uint8 high = 0xbf;
-	if (lead >= 0xc2 && lead <= 0xdf) {
-		length = 2;
-	} else if (lead >= 0xe0 && lead <= 0xef) {
-		length = 3;
-		low = lead == 0xe0 ? 0xa0 : 0x80;
-		high = lead == 0xed ? 0x9f : 0xbf;
-	} else if (lead >= 0xf0 && lead <= 0xf4) {
-		length = 4;
-		low = lead == 0xf0 ? 0x90 : 0x80;
-		high = lead == 0xf4 ? 0x8f : 0xbf;
-	} else {
-		return 0;
-	}
-	if (at + length > text.size())
-		return 0;
-	const uint8 second = uint8(text[at + 1]);
-	if (second < low || second > high)
-		return 0;
-	for (size_t i = 2; i < length; i++) {
-		if (!IsContinuation(uint8(text[at + i])))
-			return 0;
-	}
-	return length;
-}
-
 // What may stand in a one-line field: ill-formed bytes are dropped, and line breaks, tabs and
 // other control characters become spaces.
 std::string OneLine(const std::string& input)
 {
 	std::string output;
 	for (size_t at = 0; at < input.size();) {
-		const size_t length = SequenceLength(input, at);
+		const size_t length = DecodeUtf8(std::string_view(input).substr(at)).length;
 		if (length == 0) {
 			at++;
 			continue;

@@ -135,7 +135,7 @@ public:
 	void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
 	status_t SetMouseEventMask(uint32 mask, uint32 options = 0);
 	// Starts a drag of `message` (copied); views under the pointer see it in MouseMoved, and the
-	// view under the pointer at release gets it with "_drop_point_" in screen coordinates.
+	// view under the pointer at release gets it with its DropPoint() in screen coordinates.
 	void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = nullptr);
 
 	// Draws on `canvas` with no window: the view's frame origin maps to the canvas origin.

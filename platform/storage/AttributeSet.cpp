@@ -1,8 +1,8 @@
 #include <storage/AttributeSet.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -11,26 +11,9 @@ constexpr uint32 kVersion = 1;
 // Name length, type code and value length.
 constexpr size_t kEntryOverhead = 2 + 4 + 4;
 
-constexpr std::array<uint32, 256> MakeCrcTable()
-{
-	std::array<uint32, 256> table{};
-	for (uint32 i = 0; i < 256; i++) {
-		uint32 crc = i;
-		for (int bit = 0; bit < 8; bit++)
-			crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-		table[i] = crc;
-	}
-	return table;
-}
-
-constexpr std::array<uint32, 256> kCrcTable = MakeCrcTable();
-
 uint32 Crc32(std::span<const uint8> bytes)
 {
-	uint32 crc = 0xFFFFFFFFu;
-	for (uint8 byte : bytes)
-		crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-	return crc ^ 0xFFFFFFFFu;
+	return uint32(crc32_z(0, bytes.data(), bytes.size()));
 }
 
 // Reads little-endian numbers from the front of a span; any read past its end sets `failed`.

@@ -9,3 +9,6 @@ target_sources(storage_kit PRIVATE
 	${CMAKE_CURRENT_LIST_DIR}/Node.cpp
 	${CMAKE_CURRENT_LIST_DIR}/Path.cpp
 	${CMAKE_CURRENT_LIST_DIR}/StorageNotice.cpp)
+# zlib's CRC-32 checks the attribute file.
+find_package(ZLIB REQUIRED)
+target_link_libraries(storage_kit PRIVATE ZLIB::ZLIB)

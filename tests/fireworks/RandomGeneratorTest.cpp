@@ -53,7 +53,8 @@ TEST(RandomGenerator, TakenOverItGoesOnFromWhereLibcStands)
 		for (size_t skip : {size_t(0), size_t(1), size_t(30), size_t(31), size_t(1000)}) {
 			const std::vector<uint32> expected = LibcRun(seed, skip, kCount);
 			LibcRun(seed, skip, 0);
-			RandomGenerator generator = RandomGenerator::TakeOverLibc();
+			RandomGenerator generator;
+			generator.TakeOverLibc();
 			std::vector<uint32> libcAfter(kCount);
 			for (uint32& value : libcAfter)
 				value = uint32(random());
@@ -71,7 +72,8 @@ TEST(RandomGenerator, InstalledForAThreadItFeedsThatThreadsDraws)
 {
 	RandomGenerator mine;
 	mine.Seed(99);
-	RandomGenerator copy = mine;
+	RandomGenerator copy;
+	copy.Seed(99);
 	const std::vector<uint32> libc = LibcRun(5, 0, 2);
 	srandom(5);
 	std::vector<uint32> drawn;

@@ -15,9 +15,8 @@ struct Taken {
 	unsigned char mark;
 };
 
-// Small blocks are cut side by side from shared slabs: a block of one size must never reach into
-// its neighbour of another, also once blocks come back and are taken again, and every block is
-// aligned as the heap's are.
+// A block kept for reuse goes only to a block of its own size: none must reach into another,
+// also once blocks come back and are taken again, and every block is aligned as the heap's are.
 TEST(Recycling, BlocksOfMixedSizesKeepToThemselves)
 {
 	const std::size_t sizes[] = {48, 64, 24, 40, 200};

@@ -4,7 +4,6 @@
 // block of the screen's, the last ones cut at the edges).
 #include "HeadlessApp.h"
 
-#include <RunSettings.h>
 #include <SaverRunner.h>
 
 #include <graphics/Canvas.h>
@@ -26,13 +25,11 @@ TEST_F(DamagePresent, WhatIsShownIsAFullRepaintAtEveryFrame)
 		settings.numfireworks = 40;
 		settings.clearscreen = 3;  // frames that keep what was drawn, and clears
 		settings.updatespeed = 1000;
-		std::unique_ptr<VelkSaver> saver;
-		{
-			RunSettings given({FindSettingKey("numfireworks"), FindSettingKey("clearscreen"),
-								  FindSettingKey("updatespeed")},
+		BMessage given =
+			SettingsMessage({FindSettingKey("numfireworks"), FindSettingKey("clearscreen"),
+								FindSettingKey("updatespeed")},
 				settings);
-			saver = std::make_unique<VelkSaver>(nullptr, 0);
-		}
+		auto saver = std::make_unique<VelkSaver>(&given, 0);
 		auto* window = new BWindow(BRect(10, 10, 10 + 320, 10 + 200), "damage",
 			B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 		window->SetPixelScale(scale);

@@ -7,7 +7,6 @@
 #include "RunningApp.h"
 #include "Xvfb.h"
 
-#include <RunSettings.h>
 #include <SaverWindow.h>
 
 #include <app/Messenger.h>
@@ -63,23 +62,17 @@ bool WaitForFrames(int32 count)
 	return true;
 }
 
-// The module's saver, at a tick of 2 ms, with 30 fireworks. Made before the application runs:
-// the settings reach it through the environment, which another thread must not read while it
-// changes (the X backend reads the locale's as it opens).
-std::unique_ptr<BScreenSaver> FastSaver()
+// Runs the module's saver in a window of `frame` at a tick of 2 ms, with 30 fireworks, and
+// counts the allocations between its 200th and 600th frames, but those that grow the fireworks'
+// recycled memory to a new most in use at once, which come ever more rarely as a run goes on.
+long AllocationsOfARun(BRect frame, bool fullScreen)
 {
 	Settings settings;
 	settings.updatespeed = 2000;
 	settings.numfireworks = 30;
-	RunSettings given({FindSettingKey("updatespeed"), FindSettingKey("numfireworks")}, settings);
-	return std::make_unique<VelkSaver>(nullptr, 0);
-}
-
-// Runs `saver` in a window of `frame` and counts the allocations between its 200th and 600th
-// frames, but those that grow the fireworks' recycled memory to a new most in use at once, which
-// come ever more rarely as a run goes on.
-long AllocationsOfARun(std::unique_ptr<BScreenSaver> saver, BRect frame, bool fullScreen)
-{
+	BMessage given =
+		SettingsMessage({FindSettingKey("updatespeed"), FindSettingKey("numfireworks")}, settings);
+	auto saver = std::make_unique<VelkSaver>(&given, 0);
 	CountingSaver::frames = 0;
 	std::atomic<bool> ended = false;
 	auto* window = new SaverWindow(frame, std::make_unique<CountingSaver>(std::move(saver)), false,
@@ -101,9 +94,8 @@ long AllocationsOfARun(std::unique_ptr<BScreenSaver> saver, BRect frame, bool fu
 
 TEST(LiveAllocation, NothingAllocatesFromFrameToFrameOnTheHeadlessDisplay)
 {
-	std::unique_ptr<BScreenSaver> saver = FastSaver();
 	RunningApp running;
-	EXPECT_EQ(AllocationsOfARun(std::move(saver), BRect(0, 0, 639, 479), false), 0);
+	EXPECT_EQ(AllocationsOfARun(BRect(0, 0, 639, 479), false), 0);
 }
 
 TEST(LiveAllocation, NothingOfOursAllocatesFromFrameToFrameOnX)
@@ -111,10 +103,9 @@ TEST(LiveAllocation, NothingOfOursAllocatesFromFrameToFrameOnX)
 	Xvfb xvfb(800, 600);
 	if (!xvfb.Available())
 		GTEST_SKIP() << "Xvfb is not installed";
-	std::unique_ptr<BScreenSaver> saver = FastSaver();
 	RunningApp running{DisplayOptions()};
 	ASSERT_NE(running.App(), nullptr) << running.Error();
-	EXPECT_EQ(AllocationsOfARun(std::move(saver), BRect(0, 0, 799, 599), true), 0);
+	EXPECT_EQ(AllocationsOfARun(BRect(0, 0, 799, 599), true), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // bevelk render, through the real command and the real module.
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
+#include "Unwritable.h"
 
 #include <graphics/Canvas.h>
 #include <graphics/PngFile.h>
@@ -484,6 +485,56 @@ TEST_F(Render, SettingsGivenForARunLeaveTheFileAsItWas)
 	EXPECT_EQ(Bytes(file), before);
 	EXPECT_EQ(std::filesystem::last_write_time(file), modified);
 	EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << "the run's settings are gone";
+}
+
+// Settings given for a run need no place to write: not the settings folder, read-only here and
+// left as it was, nor a temporary directory, whatever TMPDIR holds. The keys not given come from
+// the file, or take their defaults when there is none.
+TEST_F(Render, SettingsGivenForARunNeedNoWritablePlace)
+{
+	TemporaryDirectory expected, stored, empty;
+	auto set = [](const TemporaryDirectory& home, const char* key, const char* value) {
+		HostProcess config({"config", "set", key, value}, {"XDG_CONFIG_HOME=" + home.Path()});
+		ASSERT_EQ(config.Wait(), 0) << config.Errors();
+	};
+	set(expected, "numfireworks", "20");
+	set(expected, "gravity", "2");
+	set(stored, "numfireworks", "3");
+	set(stored, "gravity", "2");
+	auto render = [&](const TemporaryDirectory& home, std::vector<std::string> given,
+					  const std::string& temporary) {
+		std::vector<std::string> arguments = {"render", "--size", "200x150", "--frames", "60",
+			"--seed", "4", "-o", Output("frame.png")};
+		arguments.insert(arguments.end(), given.begin(), given.end());
+		HostProcess bevelk(arguments, {"XDG_CONFIG_HOME=" + home.Path(), temporary});
+		EXPECT_EQ(bevelk.Wait(), 0) << bevelk.Errors();
+		EXPECT_EQ(bevelk.Errors(), "");
+		return Bytes(Output("frame.png"));
+	};
+	const std::string frame = render(expected, {}, "TMPDIR");
+	ASSERT_NE(render(stored, {}, "TMPDIR"), frame);
+
+	struct Case {
+		const TemporaryDirectory* home;
+		std::vector<std::string> given;
+		std::string temporary;  // TMPDIR, as HostProcess takes it
+	};
+	const Case cases[] = {
+		{&stored, {"--numfireworks", "20"}, "TMPDIR"},
+		{&stored, {"--numfireworks", "20"}, "TMPDIR="},
+		{&stored, {"--numfireworks", "20"}, "TMPDIR=/nonexistent/bevelk"},
+		{&stored, {"--numfireworks", "20"}, "TMPDIR=relative"},
+		{&empty, {"--numfireworks", "20", "--gravity", "2"}, "TMPDIR"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE((c.home == &empty ? "no file, " : "") + c.temporary);
+		Unwritable readOnly(c.home->Path());
+		if (!readOnly.Applied())
+			GTEST_SKIP() << "cannot take write access to a directory away here";
+		const std::string before = c.home->State();
+		EXPECT_EQ(render(*c.home, c.given, c.temporary), frame);
+		EXPECT_EQ(c.home->State(), before);
+	}
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // screen-saver daemon would drive it.
 #include "HostProcess.h"
 #include "TemporaryDirectory.h"
+#include "Unwritable.h"
 #include "XScreen.h"
 
 #include <Xvfb.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -82,6 +84,27 @@ TEST_F(OnX, FpsShowsTheFrameRateOverTheSaversPicture)
 	}
 	XScreen::Xdotool("windowfocus --sync " + Hex(window) + " key Escape");
 	EXPECT_EQ(bevelk->Wait(20), 0) << bevelk->Errors();
+}
+
+// A run takes the settings it is given though the settings folder is read-only, and leaves the
+// folder as it was and nothing in TMPDIR, even when it is killed.
+TEST_F(OnX, ARunGivenSettingsWritesNothingEvenWhenKilled)
+{
+	// Stored, no firework flies: whatever is lit comes from the command line.
+	ASSERT_EQ(Start({"config", "set", "numfireworks", "0"})->Wait(20), 0);
+	Unwritable readOnly(settingsHome.Path());
+	if (!readOnly.Applied())
+		GTEST_SKIP() << "cannot take write access to a directory away here";
+	const std::string before = settingsHome.State();
+	TemporaryDirectory temporary;
+	HostProcess bevelk({"--window=320x200", "--numfireworks", "20"},
+		{"XDG_CONFIG_HOME=" + settingsHome.Path(), "TMPDIR=" + temporary.Path(),
+			"XSCREENSAVER_WINDOW"});
+	ASSERT_NE(screen->WaitForLitWindow("BeVELK", 320, 200), 0u) << bevelk.Errors();
+	bevelk.Signal(SIGKILL);
+	bevelk.Wait(20);
+	EXPECT_EQ(settingsHome.State(), before);
+	EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
 TEST_F(OnX, ADisplayNamedOnTheCommandLineIsTheOneUsed)

@@ -12,6 +12,8 @@ public:
 
 	const std::string& Path() const { return path; }
 	std::string File(const std::string& name) const { return path + "/" + name; }
+	// Each entry's name, time of change and bytes, to tell that nothing touched the directory.
+	std::string State() const;
 
 private:
 	std::string path;

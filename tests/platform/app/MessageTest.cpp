@@ -215,6 +215,14 @@ TEST(MessageTest, RemoveNameAndDropPoint)
 	message.AddPoint("_drop_point_", BPoint(300, 40));
 	EXPECT_TRUE(message.WasDropped());
 	EXPECT_EQ(message.DropPoint(), BPoint(300, 40));
+	// Dropped again, as a drag message may be: the new point stands alone.
+	message.SetDropPoint(BPoint(5, 6));
+	EXPECT_EQ(message.DropPoint(), BPoint(5, 6));
+	type_code type;
+	int32 count = 0;
+	EXPECT_EQ(message.GetInfo("_drop_point_", &type, &count), B_OK);
+	EXPECT_EQ(count, 1);
+	EXPECT_EQ(message.CountNames(), 2);
 }
 
 }  // namespace

@@ -519,7 +519,7 @@ TEST(CanvasDamage, EachWriteIsDamagedAtTheSizeOfWhatItWrote)
 				c.FillRect(BRect(2, 2, 3, 3), kWhite);
 				c.FillRect(BRect(140, 30, 141, 31), kWhite);
 			},
-			{{2, 2, 3, 3}, {140, 30, 141, 31}}},
+			{{2, 2, 7, 7}, {136, 24, 141, 31}}},
 		{"a blend",
 			[](Canvas& c) {
 				const uint8 mask[2] = {0, 128};
@@ -552,7 +552,7 @@ TEST(CanvasDamage, ClearingADrawnFrameRewritesExactlyWhatWasDrawn)
 	canvas.TakeDamage();
 
 	canvas.FillRect(kEverything, 0);
-	EXPECT_EQ(Rects(canvas.TakeDamage()), (std::vector<IntRect>{{4, 4, 6, 6}, {140, 35, 141, 36}}));
+	EXPECT_EQ(Rects(canvas.TakeDamage()), (std::vector<IntRect>{{4, 4, 7, 7}, {136, 32, 141, 36}}));
 	EXPECT_TRUE(AllPixelsAre(canvas, 0));
 
 	canvas.FillRect(kEverything, 0);
@@ -594,13 +594,13 @@ TEST(CanvasDamage, AWholeFillInTheCanvassColourRewritesWhatWasDrawn)
 				c.FillRect(BRect(2, 3, 2, 3), kWhite);
 				c.FillEllipse(BRect(10, 8, 12, 10), kRed);
 			},
-			{{2, 3, 2, 3}, {10, 8, 12, 10}}},
+			{{2, 3, 7, 7}, {8, 8, 12, 10}}},
 		{"a part in the canvas's own colour is written again",
 			[](Canvas& c) {
 				c.FillRect(BRect(30, 1, 31, 2), kWhite);
 				c.FillRect(BRect(5, 5, 20, 12), 0);
 			},
-			{{30, 1, 31, 2}, {5, 5, 20, 12}}},
+			{{5, 1, 31, 7}, {5, 8, 23, 12}}},
 		{"a glyph",
 			[](Canvas& c) {
 				const uint8 mask[4] = {0, 80, 160, 255};
@@ -666,7 +666,7 @@ TEST(CanvasDamage, TakingTheDirtyBoundsTakesTheDamageToo)
 }
 
 // Frames of particles drawn and cleared as a saver does: whatever changed from one frame to the
-// next lies in the damage, which is not much bigger than what changed.
+// next lies in the damage, which stays with the particles: their cells, a small part of the frame.
 TEST(CanvasDamage, CoversEveryChangedPixelWithLittleWaste)
 {
 	Canvas canvas(320, 200);
@@ -704,7 +704,7 @@ TEST(CanvasDamage, CoversEveryChangedPixelWithLittleWaste)
 					<< "frame " << frame << " pixel " << x << ", " << y;
 			}
 	}
-	EXPECT_LE(pushed, 4 * changed);
+	EXPECT_LE(pushed, int64(200) * 320 * 200 / 4);
 }
 
 TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
@@ -717,25 +717,21 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 	const Case cases[] = {
 		{"nothing", {}, {}},
 		{"an empty rectangle", {IntRect()}, {}},
-		{"side by side, joined as added", {{0, 0, 1, 1}, {2, 0, 3, 1}}, {{0, 0, 3, 1}}},
-		{"one inside another", {{0, 0, 9, 9}, {20, 20, 29, 29}, {2, 2, 3, 3}},
-			{{0, 0, 9, 9}, {20, 20, 29, 29}}},
+		{"one alone, as it is", {{3, 3, 5, 5}}, {{3, 3, 5, 5}}},
+		{"in one cell, the cell within the bounds", {{1, 1, 2, 2}, {4, 5, 5, 6}}, {{1, 1, 5, 6}}},
+		{"one inside another", {{0, 0, 15, 15}, {2, 2, 3, 3}}, {{0, 0, 15, 15}}},
 		{"far apart", {{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}},
-			{{0, 0, 1, 1}, {50, 0, 51, 1}, {0, 50, 1, 51}}},
-		{"the same columns, rows apart", {{0, 0, 1, 1}, {0, 5, 1, 6}},
-			{{0, 0, 1, 1}, {0, 5, 1, 6}}},
-		{"a diagonal pair", {{0, 0, 9, 0}, {10, 10, 19, 10}}, {{0, 0, 9, 0}, {10, 10, 19, 10}}},
-		{"overlapping, cut where each starts and ends",
-			{{0, 0, 9, 9}, {20, 0, 29, 0}, {5, 5, 14, 14}},
-			{{0, 0, 9, 0}, {20, 0, 29, 0}, {0, 1, 9, 4}, {0, 5, 14, 9}, {5, 10, 14, 14}}},
-		{"apart by as many pixels as a rectangle costs, joined",
-			{{0, 0, 0, 0}, {9, 0, 9, 0}, {20, 0, 20, 0}}, {{0, 0, 9, 0}, {20, 0, 20, 0}}},
-		{"a gap pushed on every row of its band", {{0, 0, 0, 1}, {5, 0, 5, 1}, {11, 0, 11, 1}},
-			{{0, 0, 5, 1}, {11, 0, 11, 1}}},
-		{"touching across rows", {{0, 0, 1, 1}, {50, 50, 51, 51}, {2, 1, 3, 2}},
-			{{0, 0, 1, 0}, {0, 1, 3, 1}, {2, 2, 3, 2}, {50, 50, 51, 51}}},
-		{"wider than the columns counted", {{20000, 0, 20001, 0}, {0, 5, 1, 5}, {0, 0, 1, 0}},
-			{{0, 0, 1, 0}, {20000, 0, 20001, 0}, {0, 5, 1, 5}}},
+			{{0, 0, 7, 7}, {48, 0, 51, 7}, {0, 48, 7, 51}}},
+		{"cells side by side joined", {{0, 0, 0, 0}, {9, 0, 9, 0}, {20, 0, 20, 0}},
+			{{0, 0, 20, 0}}},
+		{"a cell between them left out", {{0, 0, 0, 0}, {16, 0, 16, 0}},
+			{{0, 0, 7, 0}, {16, 0, 16, 0}}},
+		{"overlapping, cut into bands", {{0, 0, 9, 9}, {20, 0, 29, 0}, {5, 5, 14, 14}},
+			{{0, 0, 29, 7}, {0, 8, 15, 14}}},
+		{"the same cells on the rows below lengthen the band",
+			{{0, 0, 1, 1}, {0, 20, 1, 21}, {0, 10, 1, 10}}, {{0, 0, 1, 21}}},
+		{"too wide for the bitmap, in larger cells", {{0, 0, 0, 0}, {70000, 70000, 70000, 70000}},
+			{{0, 0, 127, 127}, {69888, 69888, 70000, 70000}}},
 	};
 	for (const Case& c : cases) {
 		Damage damage;
@@ -748,8 +744,8 @@ TEST(Damage, SimplifiedItCoversTheSamePixelsInBands)
 
 // What the X server asks of a clip it is told lies in bands, and what its regions rely on: no
 // band overlaps another, and on every row the rectangles share their band's top and bottom and
-// lie apart from left to right. Each pixel past those added buys one rectangle fewer than the
-// runs of added pixels on their rows, at Damage::kRectangleCost.
+// lie apart from left to right. They cover every pixel added, and no pixel outside the cells
+// that the rectangles added touch.
 TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverTheirPixels)
 {
 	constexpr int32 kSize = 200;
@@ -771,11 +767,16 @@ TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverTheirPixels)
 			for (int32 y = rect.top; y <= rect.bottom; y++)
 				for (int32 x = rect.left; x <= rect.right; x++)
 					covered[size_t(y) * kSize + size_t(x)] = true;
-		int64 coveredPixels = 0, runs = 0;
-		for (size_t i = 0; i < covered.size(); i++) {
-			coveredPixels += covered[i];
-			runs += covered[i] && (i % kSize == 0 || !covered[i - 1]);
-		}
+		constexpr int32 kSide = Damage::kCellSide;
+		const int32 cellsAcross = (kSize + kSide - 1) / kSide;
+		std::vector<bool> touched(size_t(cellsAcross) * size_t(cellsAcross), false);
+		auto cell = [&](int32 x, int32 y) {
+			return size_t(y / kSide) * size_t(cellsAcross) + size_t(x / kSide);
+		};
+		for (const IntRect& rect : damage)
+			for (int32 y = rect.top; y <= rect.bottom; y++)
+				for (int32 x = rect.left; x <= rect.right; x++)
+					touched[cell(x, y)] = true;
 		damage.Simplify();
 		std::vector<bool> banded(size_t(kSize) * kSize, false);
 		const IntRect* before = nullptr;
@@ -791,15 +792,14 @@ TEST(Damage, ManyRectanglesSimplifiedLieInBandsAndCoverTheirPixels)
 				for (int32 x = rect.left; x <= rect.right; x++) {
 					EXPECT_FALSE(banded[size_t(y) * kSize + size_t(x)])
 						<< "round " << round << " pixel " << x << ", " << y << " twice";
+					EXPECT_TRUE(touched[cell(x, y)])
+						<< "round " << round << " pixel " << x << ", " << y << " in no cell added";
 					banded[size_t(y) * kSize + size_t(x)] = true;
 				}
 		}
 		for (size_t i = 0; i < covered.size(); i++)
 			ASSERT_TRUE(banded[i] || !covered[i])
 				<< "round " << round << " pixel " << i % kSize << ", " << i / kSize;
-		EXPECT_LE(damage.Area() - coveredPixels,
-			Damage::kRectangleCost * (runs - int64(damage.Count())))
-			<< "round " << round;
 	}
 }
 
