@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The CPU share of one core that `bevelk --window=WxH` takes at its default settings on each path
-# a Wayland desktop offers, in one run: natively on a private headless sway (process + compositor),
-# through that sway's XWayland (process + XWayland + compositor), and under a private Xvfb
-# (process + X server), the X path's known figure.
+# The CPU share of one core that `bevelk --window=WxH` takes at its default settings and at 100
+# fireworks on each path a Wayland desktop offers, in one run: natively on a private headless sway
+# (process + compositor), through that sway's XWayland (process + XWayland + compositor), and under
+# a private Xvfb (process + X server), the X path's known figure; with bevelk's peak memory, and
+# its own process natively over its own under Xvfb.
 #
 #   bench/cpu-wayland.sh [BUILD_DIR] [SECONDS]     (defaults: build-bench, 30)
 set -euo pipefail
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 seconds=${2:-30}
 size=1920x1080
+seed=7  # every path draws the same fireworks
 
 source bench/common.sh
 need_bevelk "$build"
@@ -53,6 +55,8 @@ our_xwayland() {
 	for pid in $(pgrep -x Xwayland || true); do
 		tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
 	done
+	# Another user's XWayland last in the list is no failure.
+	return 0
 }
 for _ in $(seq 200); do
 	xwayland=$(our_xwayland | head -1)
@@ -68,8 +72,9 @@ x_display=$DISPLAY
 unset DISPLAY
 
 
-# measure NAME "SERVER PIDS" ENV... -- COMMAND...: (ENV as env(1) takes it, unsets first) runs COMMAND with ENV for $seconds after a
-# warm-up second and prints its share and that of the servers, in % of one core.
+# measure NAME "SERVER PIDS" ENV... -- COMMAND...: (ENV as env(1) takes it, unsets first) runs
+# COMMAND with ENV for $seconds after a warm-up second and prints its share and that of the
+# servers, in % of one core, and its peak memory; sets own (its share) and peak (in MB).
 measure() {
 	local name=$1 servers=$2
 	shift 2
@@ -89,19 +94,28 @@ measure() {
 	own_end=$(cpu_ns "$pid")
 	server_end=$(cpu_ns $servers)
 	end=$(date +%s%N)
+	peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
 	kill -TERM "$pid"
 	wait "$pid" || true
-	awk -v name="$name" -v own=$((own_end - own_start)) -v server=$((server_end - server_start)) \
-		-v ns=$((end - start)) 'BEGIN {
+	read -r own < <(awk -v name="$name" -v own=$((own_end - own_start)) \
+		-v server=$((server_end - server_start)) -v ns=$((end - start)) -v peak="$peak" 'BEGIN {
 			s = ns / 1e9
-			printf "%-34s %6.2f %% + servers %6.2f %% = %6.2f %% of one core\n",
-				name, 100 * own / 1e9 / s, 100 * server / 1e9 / s, 100 * (own + server) / 1e9 / s
-		}'
+			printf "%.4f\n", 100 * own / 1e9 / s
+			printf "%-34s %6.2f %% + servers %6.2f %% = %6.2f %% of one core, peak %5.1f MB\n",
+				name, 100 * own / 1e9 / s, 100 * server / 1e9 / s, 100 * (own + server) / 1e9 / s,
+				peak > "/dev/stderr"
+		}')
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "CPU of bevelk --window=$size at default settings, over ${seconds} s each ($(nproc) cores):"
-measure "Wayland (sway)" "$sway" -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" -- \
-	"$bin/bevelk" "--window=$size"
-measure "X through XWayland (+ sway)" "$xwayland $sway" -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" -- \
-	"$bin/bevelk" "--window=$size"
-measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY="$x_display" -- "$bin/bevelk" "--window=$size"
+echo "CPU of bevelk --window=$size, over ${seconds} s each ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)):"
+for settings in "" "--numfireworks 100"; do
+	echo "-- ${settings:-default settings}"
+	# shellcheck disable=SC2086 # the settings are words
+	run=("$bin/bevelk" --seed "$seed" "--window=$size" $settings)
+	measure "Wayland (sway)" "$sway" -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" -- "${run[@]}"
+	native=$own native_peak=$peak
+	measure "X through XWayland (+ sway)" "$xwayland $sway" -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" -- "${run[@]}"
+	measure "X under Xvfb" "$xvfb" -u WAYLAND_DISPLAY DISPLAY="$x_display" -- "${run[@]}"
+	echo "   bevelk's own process natively: $(ratio "$native" "$own")x its own under Xvfb; peak $native_peak MB against $peak MB"
+done

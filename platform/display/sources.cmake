@@ -31,25 +31,27 @@ add_backend_module(platform-x11
 	${CMAKE_CURRENT_LIST_DIR}/x11/XPresenter.cpp
 	${CMAKE_CURRENT_LIST_DIR}/x11/XWindowManager.cpp)
 add_backend_module(platform-wayland
+	${CMAKE_CURRENT_LIST_DIR}/wayland/DamageRequests.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/ShmBufferPool.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandConnection.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandDisplay.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandSeat.cpp
 	${CMAKE_CURRENT_LIST_DIR}/wayland/WaylandWindow.cpp)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr xinerama)
-pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
 target_link_libraries(platform-x11 PRIVATE PkgConfig::X11)
 target_link_libraries(platform-wayland PRIVATE PkgConfig::WAYLAND)
 
 # The client code of the protocols beyond the core: xdg-shell for windows, xdg-output for where
-# the outputs lie.
+# the outputs lie, xdg-decoration for frames drawn by the compositor.
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
 	message(FATAL_ERROR "wayland-protocols and wayland-scanner are needed (scripts/install-deps)")
 endif()
 set(protocol_dir ${CMAKE_BINARY_DIR}/wayland-protocols)
-foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unstable-v1)
+foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-output/xdg-output-unstable-v1
+		unstable/xdg-decoration/xdg-decoration-unstable-v1)
 	get_filename_component(name ${protocol} NAME)
 	set(xml ${WAYLAND_PROTOCOLS_DIR}/${protocol}.xml)
 	add_custom_command(OUTPUT ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -57,6 +59,19 @@ protected:
 		return picture;
 	}
 
+	// The area shows new pictures for that long, and bevelk runs after it.
+	bool KeepsDrawing(const Sway::Window& area, HostProcess& bevelk, int seconds)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		Sway::Picture picture = sway.Screenshot(&area);
+		while (std::chrono::steady_clock::now() < end) {
+			picture = WaitForNewPicture(area, picture);
+			if (picture.Lit() == 0 || !bevelk.Running())
+				return false;
+		}
+		return bevelk.Running();
+	}
+
 	bool Gone(const std::function<bool(const Sway::Window&)>& wanted)
 	{
 		return Sway::WaitFor([&] {
@@ -71,6 +86,12 @@ protected:
 	static bool FullScreen(const Sway::Window& window)
 	{
 		return window.fullScreen && window.width == kScreenWidth && window.height == kScreenHeight;
+	}
+
+	// Once sway has framed it: until then its content lies where the title bar goes.
+	static bool SettingsWindow(const Sway::Window& window)
+	{
+		return window.width == 520 && window.height == 270 && window.border == "normal";
 	}
 
 	Sway sway{kScreenWidth, kScreenHeight};
@@ -148,14 +169,13 @@ TEST_F(OnWayland, WindowedModesAreToplevelsThatEndOnTheirKeys)
 TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 {
 	auto bevelk = Start({"settings"});
-	auto window = WaitForLitWindow(
-		[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+	auto window = WaitForLitWindow(SettingsWindow);
 	ASSERT_TRUE(window) << bevelk->Errors();
 	EXPECT_EQ(sway.Screenshot(&*window).At(5, 5), 0xd8d8d8u) << "the panel's grey";
 
 	// The Color Mode menu opens below its field, past the bottom of the window: a popup placed
 	// on its parent, not a window of its own.
-	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18};
+	const Sway::Window belowWindow{"", window->x + 180, window->y + 272, 45, 18, false, ""};
 	auto menuShown = [this, &belowWindow] {
 		const Sway::Picture picture = sway.Screenshot(&belowWindow);
 		return picture.width > 0 && picture.Brighter(0xc0) == picture.width * picture.height;
@@ -194,6 +214,48 @@ TEST_F(OnWayland, SettingsPlacesItsMenuUnderTheFieldAndTestsTheSaver)
 	EXPECT_EQ(bevelk->Errors(), "");
 }
 
+// Windows with a title have the compositor's title bar, and a dialog's close backs out of it as its
+// Cancel does.
+TEST_F(OnWayland, SettingsAndItsDialogsHaveTitleBarsAndADialogsCloseCancels)
+{
+	auto bevelk = Start({"settings"});
+	auto window = WaitForLitWindow(SettingsWindow);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	EXPECT_EQ(window->border, "normal");
+
+	// The Misc. Options button, at (70, 215, 160, 240) of the window.
+	ASSERT_TRUE(sway.Click(window->x + 115, window->y + 227));
+	// The dialog is taken for drawn once its panel's grey covers most of it: before, the
+	// preview's black shows through.
+	std::optional<Sway::Window> options;
+	EXPECT_TRUE(Sway::WaitFor([&] {
+		for (const Sway::Window& window : sway.Windows("bevelk")) {
+			const Sway::Picture picture = sway.Screenshot(&window);
+			if (window.title == "Misc. Options" && window.border == "normal"
+				&& picture.Brighter(0xc0) > picture.width * picture.height * 4 / 5)
+				options = window;
+		}
+		return options.has_value();
+	}));
+	ASSERT_TRUE(options) << bevelk->Errors();
+	EXPECT_EQ(options->border, "normal");
+	EXPECT_EQ(options->width, 231);
+	// Swirlie, at (45, 60) of the dialog, off; then the dialog closed.
+	const Sway::Picture before = sway.Screenshot(&*options);
+	ASSERT_TRUE(sway.Click(options->x + 45, options->y + 60));
+	EXPECT_NE(WaitForNewPicture(*options, before).pixels, before.pixels) << "Swirlie is off";
+	ASSERT_TRUE(sway.Close("Misc. Options"));
+	EXPECT_TRUE(Gone([](const Sway::Window& window) { return window.title == "Misc. Options"; }));
+	HostProcess config({"config"}, {"XDG_CONFIG_HOME=" + settingsHome.Path()});
+	EXPECT_EQ(config.Wait(), 0);
+	EXPECT_EQ(config.Output().find("swirlie       false"), std::string::npos) << config.Output();
+	EXPECT_TRUE(bevelk->Running());
+
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
 // On an output of scale 2 a window at --scale 2, or at auto, keeps its logical size, and its
 // buffer of twice the pixels is shown pixel for pixel: text at the finer resolution, not a
 // magnified picture.
@@ -204,8 +266,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 			 std::vector<std::string>{"settings"}}) {
 		SCOPED_TRACE(arguments.size() == 1 ? "auto" : "--scale 2");
 		auto bevelk = Start(arguments);
-		auto window = WaitForLitWindow(
-			[](const Sway::Window& window) { return window.width == 520 && window.height == 270; });
+		auto window = WaitForLitWindow(SettingsWindow);
 		ASSERT_TRUE(window) << bevelk->Errors();
 		const Sway::Picture picture = sway.Screenshot(&*window);
 		ASSERT_EQ(picture.width, 1040);
@@ -232,9 +293,7 @@ TEST_F(OnWayland, AtTheOutputsScaleTheSettingsWindowIsShownAtItsOwnResolution)
 TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 {
 	auto bevelk = Start({"settings"});
-	ASSERT_TRUE(WaitForLitWindow([](const Sway::Window& window) {
-		return window.width == 520 && window.height == 270;
-	})) << bevelk->Errors();
+	ASSERT_TRUE(WaitForLitWindow(SettingsWindow)) << bevelk->Errors();
 	// The fireworks slider, the fourth stop, held at Right: sway repeats after 600 ms, 25 a
 	// second, and each step is stored.
 	ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab"}));
@@ -249,6 +308,59 @@ TEST_F(OnWayland, AHeldKeyRepeatsAtTheCompositorsRate)
 	EXPECT_TRUE(Sway::WaitFor([&] { return stored() >= 15; })) << stored();
 	bevelk->Signal(SIGTERM);
 	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
+}
+
+// Frames that change much of the screen, and those gathered while the compositor takes none (a
+// lock over the saver, a compositor too busy to read), reach it as a few rectangles each and
+// never fill the connection: the run goes on.
+TEST_F(OnWayland, HeavyFramesKeepDrawing)
+{
+	const std::vector<std::string> cases[] = {
+		{"--numfireworks", "100"},
+		{"--numfireworks", "30", "--clearscreen", "6"},
+		{"--window", "--numfireworks", "100"},
+	};
+	for (const auto& arguments : cases) {
+		SCOPED_TRACE(arguments.size() == 2 ? arguments[1] : arguments[0] + " " + arguments[1]);
+		auto bevelk = Start(arguments);
+		auto window = WaitForLitWindow([](const Sway::Window&) { return true; });
+		ASSERT_TRUE(window) << bevelk->Errors();
+		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 5)) << bevelk->Errors();
+		bevelk->Signal(SIGTERM);
+		EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
+		EXPECT_EQ(bevelk->Errors(), "");
+	}
+}
+
+TEST_F(OnWayland, TheSaverDrawsOnAfterEachUnlock)
+{
+	auto bevelk = Start({});
+	auto window = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	for (int cycle = 0; cycle < 3; cycle++) {
+		SCOPED_TRACE(cycle);
+		ASSERT_TRUE(sway.Lock());
+		ASSERT_TRUE(sway.Unlock());
+		EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 1)) << bevelk->Errors();
+	}
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
+}
+
+TEST_F(OnWayland, ACompositorThatStopsReadingForAWhileIsWaitedFor)
+{
+	auto bevelk = Start({"--numfireworks", "100"});
+	auto window = WaitForLitWindow(FullScreen);
+	ASSERT_TRUE(window) << bevelk->Errors();
+	sway.Pause();
+	// The length of the stall is what is tested: nothing shows while it lasts.
+	std::this_thread::sleep_for(std::chrono::seconds(2));
+	sway.Resume();
+	EXPECT_TRUE(KeepsDrawing(*window, *bevelk, 2)) << bevelk->Errors();
+	bevelk->Signal(SIGTERM);
+	EXPECT_EQ(bevelk->Wait(30), 128 + SIGTERM) << bevelk->Errors();
+	EXPECT_EQ(bevelk->Errors(), "");
 }
 
 TEST_F(OnWayland, ACompositorThatGoesEndsTheRunWithAMessage)

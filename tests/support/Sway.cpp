@@ -14,8 +14,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-const char* const kSessionVariables[] = {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SWAYSOCK",
-	"DISPLAY"};
 
 std::string Quoted(const std::string& text)
 {
@@ -80,38 +78,24 @@ Sway::Sway(int width, int height)
 	{
 		std::ofstream file(config);
 		file << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n"
-			 << "default_border none\ndefault_floating_border none\nxwayland disable\n"
+			 << "default_border normal\ndefault_floating_border normal\nxwayland disable\n"
 			 << "focus_follows_mouse no\n";
 	}
 	std::filesystem::permissions(config, std::filesystem::perms(0644));
 
 	const std::string log = directory + "/sway.log";
-	pid_t child = fork();
-	if (child == 0) {
-		FILE* out = std::fopen(log.c_str(), "w");
-		if (out != nullptr) {
-			dup2(fileno(out), 1);
-			dup2(fileno(out), 2);
-		}
-		clearenv();
-		setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-		setenv("HOME", directory.c_str(), 1);
-		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-		setenv("WLR_BACKENDS", "headless", 1);
-		setenv("WLR_RENDERER", "pixman", 1);
-		setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-		if (root)
-			execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway",
-				"-c", config.c_str(), (char*)nullptr);
-		else
-			execlp("sway", "sway", "-c", config.c_str(), (char*)nullptr);
-		_exit(127);
-	}
-	if (child < 0) {
+	std::vector<std::string> command = {"sway", "-c", config};
+	if (root)
+		command.insert(command.begin(),
+			{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+	pid = Compositor::Start(command,
+		{"HOME=" + directory, "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
+			"WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"},
+		log);
+	if (pid < 0) {
 		problem = "cannot start sway";
 		return;
 	}
-	pid = child;
 	std::string wayland, ipc;
 	const bool started = WaitFor(
 		[&] {
@@ -126,21 +110,14 @@ Sway::Sway(int width, int height)
 		},
 		30);
 	if (!started || pid < 0) {
-		std::ifstream file(log);
-		std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-		problem = "sway did not start: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+		problem = Compositor::Failed("sway did not start", log);
 		if (pid > 0)
 			Kill();
 		return;
 	}
-	for (const char* name : kSessionVariables) {
-		if (const char* value = getenv(name))
-			saved.emplace_back(name, value);
-	}
-	setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
-	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-	setenv("SWAYSOCK", (runtime + "/" + ipc).c_str(), 1);
-	unsetenv("DISPLAY");
+	session = std::make_unique<Compositor::Session>(
+		std::vector<std::pair<std::string, std::string>>{{"WAYLAND_DISPLAY", wayland},
+			{"XDG_RUNTIME_DIR", runtime}, {"SWAYSOCK", runtime + "/" + ipc}});
 
 	// The output at its size, and a keyboard on the seat.
 	keyboard = fork();
@@ -161,10 +138,7 @@ Sway::Sway(int width, int height)
 Sway::~Sway()
 {
 	Kill();
-	for (const char* name : kSessionVariables)
-		unsetenv(name);
-	for (const auto& [name, value] : saved)
-		setenv(name.c_str(), value.c_str(), 1);
+	session.reset();
 	if (!directory.empty()) {
 		std::error_code error;
 		std::filesystem::remove_all(directory, error);
@@ -233,13 +207,60 @@ void Sway::Kill()
 			std::fclose(*file);
 		*file = nullptr;
 	}
-	for (pid_t* child : {&pointer, &keyboard, &pid}) {
+	for (pid_t* child : {&lock, &pointer, &keyboard, &pid}) {
 		if (*child <= 0)
 			continue;
 		kill(*child, SIGTERM);
+		// A paused compositor hears the end once it goes on.
+		kill(*child, SIGCONT);
 		waitpid(*child, nullptr, 0);
 		*child = -1;
 	}
+}
+
+bool Sway::Close(const std::string& title) const
+{
+	int status = -1;
+	Run("swaymsg " + Quoted("[title=\"^" + title + "$\"] kill") + " >/dev/null", &status);
+	return status == 0;
+}
+
+bool Sway::Lock()
+{
+	char colour[8];
+	std::snprintf(colour, sizeof(colour), "%06x", kLockColour);
+	lock = fork();
+	if (lock == 0) {
+		execlp("swaylock", "swaylock", "--color", colour, "--no-unlock-indicator", (char*)nullptr);
+		_exit(127);
+	}
+	return lock > 0 && WaitFor([this] {
+		const Picture picture = Screenshot();
+		return picture.width > 0
+			&& picture.At(picture.width / 2, picture.height / 2) == kLockColour;
+	});
+}
+
+bool Sway::Unlock()
+{
+	if (lock <= 0)
+		return false;
+	kill(lock, SIGUSR1);
+	int status = -1;
+	const bool ended = WaitFor([&] { return waitpid(lock, &status, WNOHANG) == lock; });
+	if (ended)
+		lock = -1;
+	return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Sway::Pause()
+{
+	kill(pid, SIGSTOP);
+}
+
+void Sway::Resume()
+{
+	kill(pid, SIGCONT);
 }
 
 bool Sway::WaitFor(const std::function<bool()>& done, int limitSeconds)
@@ -301,8 +322,9 @@ std::vector<Sway::Window> Sway::Windows(const std::string& appId) const
 {
 	const std::string query = "swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == \""
 		+ appId
-		+ "\" and .visible) | \"\\(.id) \\(.rect.x) \\(.rect.y) \\(.rect.width) "
-		  "\\(.rect.height) \\(.fullscreen_mode) \\(.name)\"' | sort -n";
+		+ "\" and .visible) | \"\\(.id) \\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) "
+		  "\\(.window_rect.width) \\(.window_rect.height) \\(.fullscreen_mode) \\(.border) "
+		  "\\(.name)\"' | sort -n";
 	std::vector<Window> windows;
 	const std::string text = Run(query);
 	size_t start = 0;
@@ -314,11 +336,13 @@ std::vector<Sway::Window> Sway::Windows(const std::string& appId) const
 		start = end + 1;
 		long id;
 		int fullScreen, consumed = 0;
+		char border[16];
 		Window window;
-		if (std::sscanf(line.c_str(), "%ld %d %d %d %d %d %n", &id, &window.x, &window.y,
-				&window.width, &window.height, &fullScreen, &consumed)
-			< 6)
+		if (std::sscanf(line.c_str(), "%ld %d %d %d %d %d %15s %n", &id, &window.x, &window.y,
+				&window.width, &window.height, &fullScreen, border, &consumed)
+			< 7)
 			continue;
+		window.border = border;
 		window.fullScreen = fullScreen != 0;
 		window.title = line.substr(size_t(consumed));
 		windows.push_back(window);
@@ -332,7 +356,11 @@ Sway::Picture Sway::Screenshot(const Window* area) const
 	if (area != nullptr)
 		command += " -g '" + std::to_string(area->x) + "," + std::to_string(area->y) + " "
 			+ std::to_string(area->width) + "x" + std::to_string(area->height) + "'";
-	const std::string data = Run(command + " - 2>/dev/null");
+	return Picture::FromPpm(Run(command + " - 2>/dev/null"));
+}
+
+Sway::Picture Sway::Picture::FromPpm(const std::string& data)
+{
 	Picture picture;
 	int width, height, maximum, consumed = 0;
 	if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &consumed) < 3

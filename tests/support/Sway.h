@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Compositor.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +23,9 @@ public:
 		int width = 0;
 		int height = 0;
 		bool fullScreen = false;
+		// Who frames it: "csd" for the client, else sway's kind of border ("normal" has a title
+		// bar).
+		std::string border;
 	};
 
 	struct Picture {
@@ -32,6 +38,8 @@ public:
 		int Brighter(uint32_t level) const;
 		// Pixels brighter than the compositor's dark background.
 		int Lit() const;
+		// From a binary portable pixmap (P6); empty when it is none.
+		static Picture FromPpm(const std::string& data);
 	};
 
 	explicit Sway(int width = 1280, int height = 1024);
@@ -49,7 +57,7 @@ public:
 	// dense monitor, and magnifies a client's buffer of a smaller scale without blending.
 	bool SetScale(int scale);
 
-	// Mapped windows of the application id, oldest first.
+	// Mapped windows of the application id, oldest first, at the area of their content.
 	std::vector<Window> Windows(const std::string& appId) const;
 	// What the output shows, or the part of it that `area` covers; empty when grim fails.
 	Picture Screenshot(const Window* area = nullptr) const;
@@ -62,6 +70,17 @@ public:
 	bool PressButton();
 	bool ReleaseButton();
 	bool Click(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
+
+	// Asks the window of that title to close, as its close button or a shortcut of sway's would.
+	bool Close(const std::string& title) const;
+	// Locks the session with swaylock, which covers the output in kLockColour, until Unlock; that
+	// unlocks by the lock's own signal, since typing a password needs one known for our user.
+	static constexpr uint32_t kLockColour = 0x2040c0;
+	bool Lock();
+	bool Unlock();
+	// Stops the compositor and lets it go on, as one too busy to read from its clients.
+	void Pause();
+	void Resume();
 
 	// Checks `done` until it holds or the limit passes.
 	static bool WaitFor(const std::function<bool()>& done, int limitSeconds = 60);
@@ -79,10 +98,11 @@ private:
 	pid_t pid = -1;
 	pid_t keyboard = -1;
 	pid_t pointer = -1;
+	pid_t lock = -1;
 	FILE* pointerInput = nullptr;
 	FILE* pointerAnswers = nullptr;
 	std::string problem;
 	std::string directory;
 	std::string runtime;
-	std::vector<std::pair<std::string, std::string>> saved;  // variables to put back
+	std::unique_ptr<Compositor::Session> session;
 };

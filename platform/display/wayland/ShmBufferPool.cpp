@@ -51,7 +51,10 @@ void ShmBufferPool::Write(Buffer* buffer, const uint32* pixels, const std::vecto
 		const IntRect inside = rect.Intersect(whole);
 		for (int32 y = inside.top; y <= inside.bottom; y++) {
 			const size_t row = size_t(y) * size_t(buffer->width) + size_t(inside.left);
-			std::memcpy(buffer->pixels + row, pixels + row, size_t(inside.Width()) * 4);
+			// The canvas leaves the top byte 0; a compositor that passes it on (weston's
+			// screenshots) takes it for alpha, and the picture for transparent.
+			for (int32 x = 0; x < inside.Width(); x++)
+				buffer->pixels[row + size_t(x)] = pixels[row + size_t(x)] | 0xff000000u;
 		}
 	};
 	// What the buffer lacks and this frame's damage overlap much: a few pixels copied twice cost
@@ -132,16 +135,17 @@ void ShmBufferPool::Released(void* data, wl_buffer* released)
 	self->released();
 }
 
-void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& damage)
+void ShmBufferPool::Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& changed,
+	const std::vector<IntRect>& requests)
 {
 	buffer->busy = true;
 	for (auto& other : buffers) {
 		if (other.get() == buffer)
 			continue;
-		for (const IntRect& rect : damage)
+		for (const IntRect& rect : changed)
 			other->stale.Add(rect);
 	}
 	wl_surface_attach(surface, buffer->buffer, 0, 0);
-	for (const IntRect& rect : damage)
+	for (const IntRect& rect : requests)
 		wl_surface_damage_buffer(surface, rect.left, rect.top, rect.Width(), rect.Height());
 }

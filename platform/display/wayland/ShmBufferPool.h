@@ -31,9 +31,10 @@ public:
 	// the last frame shown: it copies the damage and what the buffer lacks of earlier frames.
 	void Write(Buffer* buffer, const uint32* pixels, const std::vector<IntRect>& damage);
 
-	// Attaches the written buffer to the surface with `damage` as what changed since the last
-	// frame shown; the caller commits.
-	void Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& damage);
+	// Attaches the written buffer to the surface, `changed` having changed since the last frame
+	// shown, and tells the compositor of it as `requests`, which cover it; the caller commits.
+	void Attach(Buffer* buffer, wl_surface* surface, const std::vector<IntRect>& changed,
+		const std::vector<IntRect>& requests);
 
 private:
 	static void Released(void* data, wl_buffer* buffer);

@@ -1,11 +1,14 @@
 #include <display/wayland/WaylandConnection.h>
 
+#include <libdecor.h>
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,6 +19,18 @@ void Ping(void*, xdg_wm_base* shell, uint32 serial)
 }
 
 const xdg_wm_base_listener kShellListener = {Ping};
+
+void DecoratorFailed(libdecor*, libdecor_error, const char* message)
+{
+	// The window goes on without its frame.
+	std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, message);
+}
+
+libdecor_interface kDecoratorInterface = [] {
+	libdecor_interface calls{};
+	calls.error = DecoratorFailed;
+	return calls;
+}();
 
 void OutputGeometry(void* data, wl_output*, int32 x, int32 y, int32 widthMm, int32 heightMm, int32,
 	const char*, const char*, int32)
@@ -131,6 +146,10 @@ WaylandConnection::~WaylandConnection()
 	}
 	if (placements != nullptr)
 		zxdg_output_manager_v1_destroy(placements);
+	if (decorations != nullptr)
+		zxdg_decoration_manager_v1_destroy(decorations);
+	if (decorator != nullptr)
+		libdecor_unref(decorator);
 	if (seat != nullptr)
 		wl_seat_destroy(seat);
 	if (shell != nullptr)
@@ -142,6 +161,17 @@ WaylandConnection::~WaylandConnection()
 	if (registry != nullptr)
 		wl_registry_destroy(registry);
 	wl_display_disconnect(display);
+}
+
+libdecor* WaylandConnection::Decorator()
+{
+	if (decorator == nullptr) {
+		// Its globals, then its plugin's.
+		decorator = libdecor_new(display, &kDecoratorInterface);
+		if (decorator != nullptr && !(Roundtrip() && Roundtrip()))
+			return nullptr;
+	}
+	return decorator;
 }
 
 bool WaylandConnection::Roundtrip()
@@ -187,6 +217,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32 name,
 		self->seatVersion = std::min(version, 5u);
 	} else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
 		self->AddOutput(name, version);
+	} else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+		self->decorations = static_cast<zxdg_decoration_manager_v1*>(
+			bind(&zxdg_decoration_manager_v1_interface, 1));
 	} else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
 		self->placements =
 			static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+struct libdecor;
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -13,6 +14,7 @@ struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -51,6 +53,11 @@ public:
 	wl_compositor* Compositor() const { return compositor; }
 	wl_shm* Shm() const { return shm; }
 	xdg_wm_base* Shell() const { return shell; }
+	// Null where the compositor draws no frames (GNOME's).
+	zxdg_decoration_manager_v1* Decorations() const { return decorations; }
+	// What draws frames where the compositor does not, ready on the first call; null when it
+	// cannot be had.
+	libdecor* Decorator();
 	// The first seat, bound on the first call so that its listener hears what it says when bound;
 	// null when there is none.
 	wl_seat* Seat();
@@ -78,6 +85,8 @@ private:
 	wl_shm* shm = nullptr;
 	xdg_wm_base* shell = nullptr;
 	zxdg_output_manager_v1* placements = nullptr;
+	zxdg_decoration_manager_v1* decorations = nullptr;
+	libdecor* decorator = nullptr;
 	wl_seat* seat = nullptr;
 	uint32 seatName = 0;
 	uint32 seatVersion = 0;

@@ -121,6 +121,17 @@ void WaylandDisplay::Lost()
 		Fail("lost the connection to the Wayland display '" + name + "'");
 }
 
+bool WaylandDisplay::Flush()
+{
+	if (wl_display_flush(connection->Display()) >= 0) {
+		sendBlocked = false;
+		return true;
+	}
+	// Any other failure is the connection's, which the next read reports.
+	sendBlocked = errno == EAGAIN;
+	return !sendBlocked;
+}
+
 void WaylandDisplay::WaitForInput(std::vector<InputEvent>* events)
 {
 	if (!failure.empty())
@@ -135,12 +146,18 @@ void WaylandDisplay::WaitForInput(std::vector<InputEvent>* events)
 		}
 		if (Gather(events)) {
 			wl_display_cancel_read(display);
-			wl_display_flush(display);
+			Flush();
 			return;
 		}
-		// What could not be sent yet goes once the socket takes it.
-		const bool flushed = wl_display_flush(display) >= 0 || errno != EAGAIN;
-		pollfd fds[3] = {{wl_display_get_fd(display), short(POLLIN | (flushed ? 0 : POLLOUT)), 0},
+		// What could not be sent yet goes once the socket takes it, and the frames owed with it;
+		// the wake still ends the wait, so that a run may end while the compositor reads nothing.
+		const bool wasBlocked = sendBlocked;
+		if (Flush() && wasBlocked) {
+			wl_display_cancel_read(display);
+			return;
+		}
+		pollfd fds[3] = {
+			{wl_display_get_fd(display), short(POLLIN | (sendBlocked ? POLLOUT : 0)), 0},
 			{wakeFd, POLLIN, 0}, {seat != nullptr ? seat->RepeatFd() : -1, POLLIN, 0}};
 		if (poll(fds, 3, -1) < 0 && errno != EINTR) {
 			wl_display_cancel_read(display);
@@ -336,7 +353,9 @@ void WaylandDisplay::Update(WindowSurface& surface)
 		}
 	}
 	auto* memory = dynamic_cast<MemoryFrameBuffer*>(surface.buffer.get());
-	if (memory == nullptr)
+	// A frame's requests go into an empty buffer of libwayland's, which they cannot overflow;
+	// what the window draws meanwhile joins the damage of the frame owed.
+	if (memory == nullptr || !Flush())
 		return;
 	const int32 scale = surface.scale;
 	// What the window presented and the compositor has not been given yet; kept while the
@@ -344,9 +363,8 @@ void WaylandDisplay::Update(WindowSurface& surface)
 	memory->ShowUnshown([&](const uint32* pixels, int32 width, int32 height, const Damage& damage) {
 		if (damage.IsEmpty() && window.ShowsSize(width, height))
 			return true;
-		native.damage.assign(damage.begin(), damage.end());
 		std::string error;
-		if (window.Present(pixels, width, height, scale, native.damage, &error))
+		if (window.Present(pixels, width, height, scale, damage, &error))
 			return true;
 		if (!error.empty())
 			Fail(error);
@@ -386,7 +404,9 @@ void WaylandDisplay::Create(WindowSurface& surface, Native& native)
 		native.window->MakePopup(*parentWindow, area, seat != nullptr ? seat->Seat() : nullptr,
 			seat != nullptr ? seat->LastPressSerial() : 0);
 	} else {
-		native.window->MakeToplevel(native.title, appId, fullScreen ? nullptr : parentWindow);
+		// A full-screen window is all picture.
+		native.window->MakeToplevel(native.title, appId, fullScreen ? nullptr : parentWindow,
+			surface.style.bordered && !fullScreen);
 		if (!surface.style.resizable && !fullScreen)
 			native.window->SetFixedSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	}

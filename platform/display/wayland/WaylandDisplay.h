@@ -40,7 +40,6 @@ private:
 		std::unique_ptr<WaylandWindow> window;
 		std::string title;
 		bool fullScreen = false;
-		std::vector<IntRect> damage;  // kept to present without allocating
 	};
 
 	WaylandDisplay() = default;
@@ -58,6 +57,8 @@ private:
 	void Fail(const std::string& why);
 	// The connection broke: says why, as far as libwayland tells.
 	void Lost();
+	// Sends what was asked; false while the compositor reads too slowly to take it all.
+	bool Flush();
 
 	std::string name;
 	std::unique_ptr<WaylandConnection> connection;
@@ -65,7 +66,8 @@ private:
 	std::string appId;
 	std::map<WindowSurface*, Native> natives;
 	std::map<WaylandWindow*, WindowSurface*> byWindow;
-	bool attention = false;  // a window has news, or can take a frame again
+	bool attention = false;    // a window has news, or can take a frame again
+	bool sendBlocked = false;  // the socket was full: frames wait until it takes more
 	int wakeFd = -1;
 	std::mutex sizeMutex;
 	int32 screenWidth = 0;

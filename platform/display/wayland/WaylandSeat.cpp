@@ -1,5 +1,7 @@
 #include <display/wayland/WaylandSeat.h>
 
+#include <display/wayland/WaylandWindow.h>
+
 #include <app/InputDefs.h>
 
 #include <wayland-client.h>
@@ -71,12 +73,6 @@ char SpecialKeyByte(xkb_keysym_t key)
 	default:
 		return key >= XKB_KEY_F1 && key <= XKB_KEY_F12 ? char(B_FUNCTION_KEY) : 0;
 	}
-}
-
-WaylandWindow* WindowOf(wl_surface* surface)
-{
-	return surface != nullptr ? static_cast<WaylandWindow*>(wl_surface_get_user_data(surface))
-							  : nullptr;
 }
 
 }  // namespace
@@ -220,7 +216,7 @@ void WaylandSeat::PointerEnter(void* data, wl_pointer*, uint32 serial, wl_surfac
 	wl_fixed_t x, wl_fixed_t y)
 {
 	auto* self = static_cast<WaylandSeat*>(data);
-	self->pointerWindow = WindowOf(surface);
+	self->pointerWindow = WaylandWindow::Of(surface);
 	self->enterSerial = serial;
 	self->where = BPoint(float(wl_fixed_to_double(x)), float(wl_fixed_to_double(y)));
 	self->ShowCursor(serial);
@@ -296,7 +292,7 @@ void WaylandSeat::KeyboardKeymap(void* data, wl_keyboard*, uint32 format, int32 
 void WaylandSeat::KeyboardEnter(void* data, wl_keyboard*, uint32, wl_surface* surface, wl_array*)
 {
 	auto* self = static_cast<WaylandSeat*>(data);
-	self->keyboardWindow = WindowOf(surface);
+	self->keyboardWindow = WaylandWindow::Of(surface);
 	if (self->keyboardWindow == nullptr)
 		return;
 	Event event;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <display/wayland/ShmBufferPool.h>
+#include <graphics/Damage.h>
 #include <graphics/IntRect.h>
 
 #include <string>
 #include <vector>
 
 class WaylandConnection;
+struct libdecor;
+struct libdecor_configuration;
+struct libdecor_frame;
 struct wl_callback;
 struct wl_output;
 struct wl_seat;
@@ -14,9 +18,12 @@ struct wl_surface;
 struct xdg_popup;
 struct xdg_surface;
 struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
 
 // One surface on the compositor in one of xdg-shell's roles: a toplevel, or a popup placed
-// relative to its parent. It shows frames from its buffer pool, paced by frame callbacks.
+// relative to its parent. It shows frames from its buffer pool, paced by frame callbacks. A
+// framed toplevel has the compositor's frame where it offers xdg-decoration, else one that
+// libdecor draws around it (title, close button, moving and resizing).
 class WaylandWindow {
 public:
 	// What the compositor asked of the window since its owner last took it.
@@ -37,9 +44,13 @@ public:
 	WaylandWindow(const WaylandWindow&) = delete;
 	WaylandWindow& operator=(const WaylandWindow&) = delete;
 
-	// One of the roles, once, right after construction. A popup's `area` is relative to the
-	// parent's surface; `grabSerial` is that of the input that opened it (0: no grab).
-	void MakeToplevel(const std::string& title, const std::string& appId, WaylandWindow* parent);
+	// The window of one of our surfaces; null for any other (a frame of libdecor's).
+	static WaylandWindow* Of(wl_surface* surface);
+
+	// One of the roles, once, right after construction. A popup's `area` is relative to the parent's surface;
+	// `grabSerial` is that of the input that opened it (0: no grab).
+	void MakeToplevel(const std::string& title, const std::string& appId, WaylandWindow* parent,
+		bool framed);
 	void MakePopup(WaylandWindow& parent, const IntRect& area, wl_seat* seat, uint32 grabSerial);
 
 	void SetTitle(const std::string& title);
@@ -65,8 +76,8 @@ public:
 	// `scale` x `scale` of them one pixel of the surface, which the compositor shows at the
 	// output's own scale. False while the compositor holds every buffer, and the frame is still
 	// owed; false with `error` set when no buffer can be had.
-	bool Present(const uint32* pixels, int32 width, int32 height, int32 scale,
-		const std::vector<IntRect>& dirty, std::string* error);
+	bool Present(const uint32* pixels, int32 width, int32 height, int32 scale, const Damage& dirty,
+		std::string* error);
 	News TakeNews();
 
 private:
@@ -78,6 +89,18 @@ private:
 		int32 height);
 	static void PopupDone(void* data, xdg_popup* popup);
 	static void FrameDone(void* data, wl_callback* callback, uint32 time);
+	static void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuration,
+		void* data);
+	static void FrameClosed(libdecor_frame* frame, void* data);
+	static void FrameCommitted(libdecor_frame* frame, void* data);
+	static void FramePopupsDismissed(libdecor_frame* frame, const char* seat, void* data);
+	void MakeXdgSurface();
+	void MakeDecorated(libdecor& decorator, const std::string& title, const std::string& appId,
+		WaylandWindow* parent);
+	// libdecor's frame around content of that size, in the surface's units.
+	void CommitFrame(int32 width, int32 height, libdecor_configuration* configuration);
+	xdg_surface* XdgSurface() const;
+	xdg_toplevel* XdgToplevel() const;
 	void Ready();
 
 	WaylandConnection& connection;
@@ -86,6 +109,14 @@ private:
 	xdg_surface* xdgSurface = nullptr;
 	xdg_toplevel* toplevel = nullptr;
 	xdg_popup* popup = nullptr;
+	zxdg_toplevel_decoration_v1* decoration = nullptr;
+	libdecor_frame* decorated = nullptr;  // owns the xdg objects of a toplevel it frames
+	int32 contentWidth = 0;               // of a decorated one, in the surface's units
+	int32 contentHeight = 0;
+	int32 fixedWidth = 0;  // 0 while the window may be resized
+	int32 fixedHeight = 0;
+	int parentOffsetX = 0;  // where a popup's parent's content lies in its frame
+	int parentOffsetY = 0;
 	WaylandWindow* parent = nullptr;  // a popup's
 	wl_callback* frame = nullptr;     // the compositor has not yet shown the last frame
 	bool configured = false;
@@ -96,5 +127,7 @@ private:
 	News pending;  // of the configure sequence under way
 	News news;
 	ShmBufferPool buffers;
-	std::vector<IntRect> damage;  // kept to present without allocating
+	// Kept to present without allocating: what changed, and the rectangles the compositor is told.
+	std::vector<IntRect> changed;
+	std::vector<IntRect> damage;
 };
