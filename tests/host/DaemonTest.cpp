@@ -140,12 +140,16 @@ protected:
 	{
 		for (int activation = 1; activation <= times; activation++) {
 			SCOPED_TRACE("activation " + std::to_string(activation));
-			// The daemon answers once it has started.
-			ASSERT_TRUE(
-				WaitUntil([&] { return Command("-activate") == 0; }, std::chrono::seconds(20)))
-				<< Log();
-			ASSERT_TRUE(
-				WaitUntil([&] { return !Running(bevelk).empty(); }, std::chrono::seconds(20)))
+			// The daemon answers once it has started. While it starts its drawing process over,
+			// as after a fade it cut short, it may take an activation and blank nothing: asked
+			// again, it runs the saver then.
+			ASSERT_TRUE(WaitUntil(
+				[&] {
+					return Command("-activate") == 0
+						&& WaitUntil([&] { return !Running(bevelk).empty(); },
+							std::chrono::seconds(4));
+				},
+				std::chrono::seconds(40)))
 				<< Log();
 			EXPECT_GT(XScreen::Lit(screen->WaitForNewLitPicture(screen->Root())), 0) << Log();
 
