@@ -388,8 +388,9 @@ TEST_F(OnX, ADaemonsWindowResizedWithoutPauseCostsNoMemoryAndHoldsUpNoSignal)
 	screen->Resize(daemon, 640, 480);
 	picture = screen->WaitForNewLitPicture(daemon, picture);
 	EXPECT_EQ(picture.size(), 640u * 480u);
-#if !defined(__SANITIZE_THREAD__)
-	// The thread sanitizer keeps the shadow of all memory ever touched, the freed too.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+	// The sanitizers keep what was freed: the thread sanitizer the shadow of all memory ever
+	// touched, the address sanitizer the freed blocks in quarantine.
 	EXPECT_LT(ResidentKb(bevelk->Pid()), 2 * before);
 #endif
 
