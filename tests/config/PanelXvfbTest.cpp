@@ -313,7 +313,10 @@ TEST_F(PanelOnX, UnderAWindowManagerThePickerIsADialogOfTheSettingsWindow)
 	EXPECT_TRUE(screen->WaitUntilGone(picker));
 	EXPECT_EQ(FileBytes(settingsHome.SettingsFile()), stored);
 	// The window manager gives the focus back to the settings window once its dialog is gone.
+	// Until it has taken that window as its active one too, openbox may keep a click to itself:
+	// the click then reaches no window of ours.
 	EXPECT_TRUE(screen->WaitForFocus(window));
+	EXPECT_TRUE(screen->WaitUntilActive(window));
 	ClickAt(window, kPanelOrigin + BPoint(187, 72));  // "Random" of slot 2
 	expected.color_two = make_color(255, 255, 255, 255);
 	EXPECT_TRUE(WaitForStored([&](const Settings& s) { return s == expected; })) << Listing();

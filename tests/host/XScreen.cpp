@@ -326,6 +326,25 @@ std::vector<long> XScreen::WorkArea()
 	return area;
 }
 
+bool XScreen::WaitUntilActive(Window window)
+{
+	const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+	return PollUntil([&] {
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0, after = 0;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(display, Root(), active, 0, 1, False, XA_WINDOW, &type, &format,
+				&count, &after, &data)
+				!= Success
+			|| data == nullptr)
+			return false;
+		const bool named = count == 1 && format == 32 && *reinterpret_cast<Window*>(data) == window;
+		XFree(data);
+		return named;
+	});
+}
+
 bool XScreen::WaitForFocus(Window window)
 {
 	return PollUntil([&] {

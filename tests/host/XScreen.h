@@ -66,6 +66,8 @@ public:
 	std::vector<long> WorkArea();
 	// Waits until `window` has the keyboard focus.
 	bool WaitForFocus(Window window);
+	// Until the window manager names `window` its active window (_NET_ACTIVE_WINDOW).
+	bool WaitUntilActive(Window window);
 	void Resize(Window window, int width, int height);
 	void Unmap(Window window);
 	void Destroy(Window window);
