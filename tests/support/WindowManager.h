@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryDirectory.h"
+
 #include <sys/types.h>
 
 // A real window manager (openbox) on the test's X server, for tests of what a desktop does to
@@ -14,6 +16,7 @@ public:
 	bool Available() const { return managing; }
 
 private:
+	TemporaryDirectory configuration;
 	pid_t pid = -1;
 	bool managing = false;
 };
