@@ -490,6 +490,14 @@ TEST(SettingsFile, PlantsOfAnotherUserChangeNoVictim)
 	if (geteuid() != 0 || system("setpriv --help >/dev/null 2>&1") != 0)
 		GTEST_SKIP() << "only root can run commands as two other users";
 	constexpr uid_t kVictim = 4101, kAttacker = 4102;
+	// A build in a private folder (root's home, say) is out of the other users' reach.
+	if (!Contains(
+			Shell(As(kVictim, kVictim, "test -x " + Quoted(HostProcess::BuildPath("bevelk")))),
+			"status 0"))
+		GTEST_SKIP() << "another user cannot run this build's bevelk";
+	// A mount namespace of their own, which a chroot, for one, cannot give.
+	const bool namespaces =
+		Contains(Shell("unshare -m --propagation private true 2>/dev/null"), "status 0");
 	struct Case {
 		const char* what;
 		bool primaryGroup;  // the attacker's primary group is the victim's private group
@@ -504,6 +512,10 @@ TEST(SettingsFile, PlantsOfAnotherUserChangeNoVictim)
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.what);
+		if (test.primaryGroup && !namespaces) {
+			GTEST_LOG_(INFO) << "not tried: no mount namespace of its own can be had here";
+			continue;
+		}
 		SettingsHome home;
 		const std::string victim = home.Beside("victim");
 		const std::string notes = victim + "/notes";
