@@ -231,22 +231,31 @@ int XScreen::StackingIndex(Window topLevel)
 	return index;
 }
 
+std::vector<long> XScreen::Values(Window window, Atom property, Atom type, long most)
+{
+	std::vector<long> values;
+	Atom found = 0;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char* data = nullptr;
+	if (XGetWindowProperty(display, window, property, 0, most, False, type, &found, &format, &count,
+			&after, &data)
+			== Success
+		&& data != nullptr && format == 32) {
+		const long* read = reinterpret_cast<const long*>(data);
+		values.assign(read, read + count);
+	}
+	if (data != nullptr)
+		XFree(data);
+	return values;
+}
+
 bool XScreen::WaitForIconic(Window window, bool iconic)
 {
 	const Atom wmState = XInternAtom(display, "WM_STATE", False);
 	return PollUntil([&] {
-		Atom type = 0;
-		int format = 0;
-		unsigned long count = 0, after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format,
-				&count, &after, &data)
-				!= Success
-			|| data == nullptr)
-			return false;
-		const long state = count > 0 ? reinterpret_cast<const long*>(data)[0] : -1;
-		XFree(data);
-		return state == (iconic ? IconicState : NormalState);
+		const std::vector<long> state = Values(window, wmState, wmState, 2);
+		return !state.empty() && state[0] == (iconic ? IconicState : NormalState);
 	});
 }
 
@@ -309,20 +318,10 @@ Window XScreen::CreatePanel(int width, int height)
 
 std::vector<long> XScreen::WorkArea()
 {
-	std::vector<long> area;
-	Atom type = 0;
-	int format = 0;
-	unsigned long count = 0, after = 0;
-	unsigned char* data = nullptr;
-	if (XGetWindowProperty(display, Root(), XInternAtom(display, "_NET_WORKAREA", False), 0, 4,
-			False, XA_CARDINAL, &type, &format, &count, &after, &data)
-			== Success
-		&& data != nullptr && format == 32 && count == 4) {
-		const long* values = reinterpret_cast<const long*>(data);
-		area.assign(values, values + 4);
-	}
-	if (data != nullptr)
-		XFree(data);
+	std::vector<long> area =
+		Values(Root(), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 4);
+	if (area.size() != 4)
+		area.clear();
 	return area;
 }
 
@@ -330,18 +329,8 @@ bool XScreen::WaitUntilActive(Window window)
 {
 	const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
 	return PollUntil([&] {
-		Atom type = 0;
-		int format = 0;
-		unsigned long count = 0, after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(display, Root(), active, 0, 1, False, XA_WINDOW, &type, &format,
-				&count, &after, &data)
-				!= Success
-			|| data == nullptr)
-			return false;
-		const bool named = count == 1 && format == 32 && *reinterpret_cast<Window*>(data) == window;
-		XFree(data);
-		return named;
+		const std::vector<long> named = Values(Root(), active, XA_WINDOW, 1);
+		return named.size() == 1 && Window(named[0]) == window;
 	});
 }
 

@@ -7,6 +7,7 @@
 // Xlib's own types, without its macros, which clash with the test framework's names.
 struct _XDisplay;
 using Window = unsigned long;
+using Atom = unsigned long;
 
 // A client of the test's X server that looks at what bevelk put on it. Waits poll the server and
 // give up after a limit, so a broken run fails instead of hanging.
@@ -80,6 +81,8 @@ public:
 
 private:
 	void FindNamed(Window parent, const std::string& name, std::vector<Window>* found);
+	// The 32-bit values, at most `most`, of a property of type `type`; none where it is not so.
+	std::vector<long> Values(Window window, Atom property, Atom type, long most);
 
 	_XDisplay* display = nullptr;
 };
