@@ -178,23 +178,22 @@ private:
 	// A sanitizer build's reports must reach the log, and its suppressions the daemon's user.
 	void PassOnSanitizerOptions()
 	{
-		for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
-			if (const char* value = getenv(name))
-				environment.push_back(std::string(name) + "=" + value);
+		for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+			const char* value = getenv(name);
+			if (value == nullptr)
+				continue;
+			std::string options = value;
+			const size_t start = options.find("suppressions=");
+			if (start != std::string::npos) {
+				const size_t from = start + std::string("suppressions=").size();
+				const size_t end = options.find(':', from);
+				const std::string copy = tree.Path(std::string(name) + ".supp");
+				std::filesystem::copy_file(options.substr(from, end - from), copy);
+				options.replace(from, end == std::string::npos ? std::string::npos : end - from,
+					copy);
+			}
+			environment.push_back(std::string(name) + "=" + options);
 		}
-		const char* leaks = getenv("LSAN_OPTIONS");
-		if (leaks == nullptr)
-			return;
-		std::string options = leaks;
-		const size_t start = options.find("suppressions=");
-		if (start != std::string::npos) {
-			const size_t from = start + std::string("suppressions=").size();
-			const size_t end = options.find(':', from);
-			const std::string copy = tree.Path("lsan.supp");
-			std::filesystem::copy_file(options.substr(from, end - from), copy);
-			options.replace(from, end == std::string::npos ? std::string::npos : end - from, copy);
-		}
-		environment.push_back("LSAN_OPTIONS=" + options);
 	}
 
 	void StartDaemon()
